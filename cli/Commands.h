@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Exit statuses of every command.
+enum : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
+
+struct CliCommand {
+    const char* name;
+    const char* usage; // arguments after the command's name
+    const char* summary;
+    int (*run)(std::span<const std::string> args);
+};
+
+// The commands of each area, in the order --help lists them.
+std::span<const CliCommand> CoreCommands();
+
+// Shared helpers for the commands.
+int UsageError(const CliCommand& command, const std::string& problem);
+int Fail(const std::string& message);
+bool ParseNumber(std::string_view text, unsigned long min, unsigned long max, unsigned long& value);

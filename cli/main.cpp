@@ -1,0 +1,91 @@
+// orvane-cli: the librarian's commands for dumps of the Alesis MMT-8.
+
+#include "cli/Commands.h"
+
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+namespace {
+
+std::vector<CliCommand> AllCommands() {
+    std::vector<CliCommand> commands;
+    for (auto area : {CoreCommands()})
+        commands.insert(commands.end(), area.begin(), area.end());
+    return commands;
+}
+
+void PrintHelp(const std::vector<CliCommand>& commands) {
+    std::cout << "Usage: orvane-cli COMMAND [ARGS]\n"
+                 "Librarian for the memory dumps of the Alesis MMT-8 sequencer.\n\n"
+                 "Commands:\n";
+    for (const CliCommand& command : commands) {
+        std::cout << "  " << command.name << ' ' << command.usage << "\n      " << command.summary
+                  << '\n';
+    }
+    std::cout << "\nOptions:\n  --help     show this help\n  --version  show the version\n";
+}
+
+} // namespace
+
+int UsageError(const CliCommand& command, const std::string& problem) {
+    std::cerr << "orvane-cli " << command.name << ": " << problem << "\nUsage: orvane-cli "
+              << command.name << ' ' << command.usage << '\n';
+    return kExitUsage;
+}
+
+int Fail(const std::string& message) {
+    std::cerr << message;
+    if (!message.empty() && message.back() != '\n')
+        std::cerr << '\n';
+    return kExitFailure;
+}
+
+bool ParseNumber(std::string_view text, unsigned long min, unsigned long max,
+                 unsigned long& value) {
+    if (text.empty() || text.size() > 9)
+        return false;
+    unsigned long n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        n = n * 10 + static_cast<unsigned long>(c - '0');
+    }
+    if (n < min || n > max)
+        return false;
+    value = n;
+    return true;
+}
+
+int main(int argc, char** argv) {
+    const std::vector<CliCommand> commands = AllCommands();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        PrintHelp(commands);
+        return kExitUsage;
+    }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        PrintHelp(commands);
+        return kExitOk;
+    }
+    if (args[0] == "--version") {
+        std::cout << "orvane-cli " ORVANE_VERSION "\n";
+        return kExitOk;
+    }
+    for (const CliCommand& command : commands) {
+        if (args[0] == command.name) {
+            const std::span<const std::string> rest(args.begin() + 1, args.end());
+            for (const std::string& arg : rest) {
+                if (arg == "--help") {
+                    std::cout << "Usage: orvane-cli " << command.name << ' ' << command.usage
+                              << "\n"
+                              << command.summary << '\n';
+                    return kExitOk;
+                }
+            }
+            return command.run(rest);
+        }
+    }
+    std::cerr << "orvane-cli: unknown command \"" << args[0] << "\"; try orvane-cli --help\n";
+    return kExitUsage;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class CMmt8Document;
+class CMmt8Song;
+class CStream;
+
+// Kinds of tree nodes, the low 16 bits of a node key.
+enum : uint32_t { kNoNode = 0, kAllParts = 1, kOnePart = 2, kAllSongs = 3, kOneSong = 4 };
+
+// The private format of a node kind's list items: "Orvane_Parts", "Orvane_Tracks",
+// "Orvane_Songs", "Orvane_Steps"; nullptr for another kind.
+const char* GetClipboardFormat(uint32_t nodeKind);
+// The format a paste on the tree reads: parts for part nodes, songs for song nodes.
+const char* GetTreePasteFormat(uint32_t nodeKind);
+
+// One clipboard block: a 4-byte little-endian payload length, then the payload.
+struct ClipboardData {
+    std::string format;
+    std::vector<uint8_t> bytes;
+};
+
+// Copy with the tree focused: the node's part or song, or all 100 of them.
+std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_t nodeKind,
+                                          uint32_t index);
+// Copy with the list focused: the selected rows of the list the node shows, in list order.
+std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_t nodeKind,
+                                          uint32_t index, std::span<const uint32_t> selectedRows);
+
+// Pastes block (read under the format the node needs) and returns true when its items were
+// read and applied; the caller then marks the document modified. A payload that ends before
+// its counts are satisfied pastes nothing and sets message to the stream's text.
+bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+                 std::span<const uint8_t> block, std::string& message);
+bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+                 std::span<const uint32_t> selectedRows, std::span<const uint8_t> block,
+                 std::string& message);
+
+// A step item at position: written only when the song has that step; read over it, or
+// appended behind the last step while the song has room.
+void SerializeStep(CMmt8Song& song, CStream& stream, size_t position);

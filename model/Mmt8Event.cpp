@@ -1,0 +1,185 @@
+#include "model/Mmt8Event.h"
+
+#include "model/MidiNames.h"
+#include "streams/ByteBuffer.h"
+#include "streams/TextBuffer.h"
+
+namespace {
+
+constexpr uint8_t kTimeFollows = 0x80;
+constexpr uint8_t kProgramKind = 0x7A;
+constexpr uint8_t kAftertouchKind = 0x7B;
+constexpr uint8_t kPitchBendKind = 0x7C;
+constexpr uint8_t kSysexKind = 0x7D;
+
+} // namespace
+
+CMmt8Event CMmt8Event::Note(uint8_t channel, uint8_t note, uint8_t velocity, uint16_t duration) {
+    return {kNoteEvent, channel, note, velocity, duration};
+}
+
+CMmt8Event CMmt8Event::Control(uint8_t channel, uint8_t controller, uint8_t value) {
+    return {kControlEvent, channel, controller, value, 0};
+}
+
+CMmt8Event CMmt8Event::Program(uint8_t channel, uint8_t program) {
+    return {kProgramEvent, channel, program, 0, 0};
+}
+
+CMmt8Event CMmt8Event::Aftertouch(uint8_t channel, uint8_t pressure) {
+    return {kAftertouchEvent, channel, pressure, 0, 0};
+}
+
+CMmt8Event CMmt8Event::PitchBend(uint8_t channel, uint16_t value) {
+    return {kPitchBendEvent, channel, 0, 0, value};
+}
+
+CMmt8Event CMmt8Event::Sysex(uint8_t first, uint8_t second, uint8_t third) {
+    return {kSysexEvent, first, second, third, 0};
+}
+
+void CMmt8Event::WriteImage(CByteBuffer& buffer, bool withTime) const {
+    if (!IsEncodable())
+        return;
+    uint8_t bytes[7];
+    size_t n = 0;
+    uint8_t kind = 0;
+    switch (type) {
+    case kNoteEvent:
+        kind = data1 & 0x7F;
+        break;
+    case kControlEvent:
+        kind = data1;
+        break;
+    case kProgramEvent:
+        kind = kProgramKind;
+        break;
+    case kAftertouchEvent:
+        kind = kAftertouchKind;
+        break;
+    case kPitchBendEvent:
+        kind = kPitchBendKind;
+        break;
+    default:
+        kind = kSysexKind;
+        break;
+    }
+    bytes[n++] = withTime ? kind | kTimeFollows : kind;
+    if (withTime) {
+        bytes[n++] = static_cast<uint8_t>(time);
+        bytes[n++] = static_cast<uint8_t>(time >> 8);
+    }
+    const uint8_t channel = common & 0x0F;
+    switch (type) {
+    case kNoteEvent:
+        bytes[n++] = data2 & 0x7F;
+        bytes[n++] = channel;
+        bytes[n++] = static_cast<uint8_t>(wide >> 8);
+        bytes[n++] = static_cast<uint8_t>(wide);
+        break;
+    case kControlEvent:
+        bytes[n++] = 0x80 | (data2 & 0x7F);
+        bytes[n++] = channel;
+        bytes[n++] = 0;
+        bytes[n++] = 0;
+        break;
+    case kProgramEvent:
+    case kAftertouchEvent:
+        bytes[n++] = 0x80 | (data1 & 0x7F);
+        bytes[n++] = channel;
+        bytes[n++] = 0;
+        bytes[n++] = 0;
+        break;
+    case kPitchBendEvent:
+        bytes[n++] = 0x80;
+        bytes[n++] = channel;
+        bytes[n++] = static_cast<uint8_t>(wide);
+        bytes[n++] = static_cast<uint8_t>(wide >> 8);
+        break;
+    default:
+        bytes[n++] = 0x80 | (common & 0x7F);
+        bytes[n++] = data1;
+        bytes[n++] = 0;
+        bytes[n++] = data2;
+        break;
+    }
+    buffer.Write(bytes, static_cast<uint32_t>(n));
+}
+
+std::optional<CMmt8Event> ParseEvent(std::span<const uint8_t> bytes, size_t& position,
+                                     uint16_t& runningTime) {
+    if (position >= bytes.size())
+        return std::nullopt;
+    const uint8_t b = bytes[position];
+    const bool explicitTime = (b & kTimeFollows) != 0;
+    const size_t header = explicitTime ? 3 : 1;
+    if (bytes.size() - position < header + 4)
+        return std::nullopt;
+    const uint8_t kind = b & 0x7F;
+    uint16_t t = runningTime;
+    if (explicitTime)
+        t = static_cast<uint16_t>(bytes[position + 1] | bytes[position + 2] << 8);
+    const uint8_t* q = bytes.data() + position + header;
+
+    std::optional<CMmt8Event> event;
+    if ((q[0] & 0x80) == 0) {
+        if (q[0] == 0x00 && q[1] == 0x80 && q[2] == 0x00 && q[3] == 0x00) {
+            position += header + 4;
+            return std::nullopt; // end of track
+        }
+        event = CMmt8Event::Note(q[1], kind, q[0], static_cast<uint16_t>(q[2] << 8 | q[3]));
+    } else if (kind <= kMaxEncodableController) {
+        event = CMmt8Event::Control(q[1], kind, q[0] & 0x7F);
+    } else if (kind == kProgramKind) {
+        event = CMmt8Event::Program(q[1], q[0] & 0x7F);
+    } else if (kind == kAftertouchKind) {
+        event = CMmt8Event::Aftertouch(q[1], q[0] & 0x7F);
+    } else if (kind == kPitchBendKind) {
+        event = CMmt8Event::PitchBend(q[1], static_cast<uint16_t>(q[2] | q[3] << 8));
+    } else if (kind == kSysexKind) {
+        event = CMmt8Event::Sysex(q[0] & 0x7F, q[1], q[3]);
+    } else {
+        // A reserved kind ends the track like the end marker.
+        position += header;
+        runningTime = t;
+        return std::nullopt;
+    }
+    position += header + 4;
+    runningTime = t;
+    event->time = t;
+    event->hasTime = explicitTime;
+    return event;
+}
+
+void CMmt8Event::DumpTime(CTextBuffer& text) const {
+    if (hasTime)
+        text.AppendFormat("%04X ", time);
+    else
+        text.Append("     ");
+}
+
+void CMmt8Event::Dump(CTextBuffer& text) const {
+    DumpTime(text);
+    switch (type) {
+    case kNoteEvent:
+        text.AppendFormat("%02X NOTE %02X %02X %04X  %s\n", common, data1, data2, wide,
+                          NoteName(data1));
+        break;
+    case kControlEvent:
+        text.AppendFormat("%02X CTRL %02X %02X       %s\n", common, data1, data2,
+                          ControllerName(data1));
+        break;
+    case kProgramEvent:
+        text.AppendFormat("%02X PROG %02X          %s\n", common, data1, ProgramName(data1));
+        break;
+    case kAftertouchEvent:
+        text.AppendFormat("%02X ATCH %02X\n", common, data1);
+        break;
+    case kPitchBendEvent:
+        text.AppendFormat("%02X PTCH %04X %d\n", common, wide, static_cast<int>(wide) - 16384);
+        break;
+    default:
+        text.AppendFormat("   SYSX %02X %02X %02X\n", common, data1, data2);
+        break;
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+// A thin POSIX file whose every failure yields a ready-made message naming the file and the
+// system's reason.
+class CDiskFile {
+public:
+    enum class Access { Read, Write };
+    enum class Creation { OpenExisting, CreateAlways };
+    enum class Origin { Begin, Current, End };
+
+    CDiskFile() { SetError(0); }
+    CDiskFile(const CDiskFile&) = delete;
+    CDiskFile& operator=(const CDiskFile&) = delete;
+    virtual ~CDiskFile();
+
+    virtual bool Open(const std::string& path, std::string& message, Access access,
+                      Creation creation);
+    virtual void Close();
+    bool Read(void* buffer, uint32_t n, std::string& message, uint32_t* bytesRead = nullptr);
+    bool Write(const void* buffer, uint32_t n, std::string& message,
+               uint32_t* bytesWritten = nullptr);
+    // The new position, or -1 on failure.
+    int64_t Seek(int64_t distance, Origin origin, std::string& message);
+    bool Flush(std::string& message);
+
+    bool IsOpen() const { return handle >= 0; }
+    const std::string& GetPath() const { return path; }
+    uint32_t GetErrorCode() const { return errorCode; }
+    const std::string& GetErrorText() const { return errorText; }
+
+protected:
+    void SetError(int code);
+    std::string FormatError(const char* format) const;
+
+    int handle = -1;
+    uint32_t errorCode = 0;
+    std::string errorText;
+    std::string path;
+};
+
+// A file mapped whole and read-only; an empty file is refused.
+class CMappedFile : public CDiskFile {
+public:
+    CMappedFile() = default;
+    ~CMappedFile() override;
+
+    bool Open(const std::string& path, std::string& message, Access access = Access::Read,
+              Creation creation = Creation::OpenExisting) override;
+    void Close() override;
+
+    const uint8_t* GetView() const { return view; }
+    uint32_t GetFileSize() const { return fileSize; }
+    std::span<const uint8_t> Bytes() const { return {view, fileSize}; }
+
+private:
+    uint8_t* view = nullptr;
+    uint32_t fileSize = 0;
+};
+
+// Replaces the file at path with the given bytes so that a failure leaves the previous file
+// intact: the bytes go to a temporary file in the same folder, which is flushed to disk and
+// renamed over the target. Messages name the target.
+bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& message);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+class CMmt8Document;
+
+// Loading resets the document and decodes the first dump message over it. On failure the
+// message names the reason and the document is left empty (or untouched when the file could
+// not even be read).
+bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string& message);
+bool LoadSysexData(CMmt8Document& document, std::span<const uint8_t> buffer, std::string& message);
+// Replaces the file with the document's dump; a failed save leaves the previous file intact.
+// A document above the device's capacity is refused: its image cannot be addressed.
+bool SaveSysexFile(const CMmt8Document& document, const std::string& path, std::string& message);
