@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# The command-line tool on real files: init, info, resave, track-dump and its failures.
+set -u
+cli=$1
+dumps=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { # description, command...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+
+"$cli" init "$work/empty.syx"
+check "init writes 612 bytes" test "$(stat -c %s "$work/empty.syx")" -eq 612
+check "init begins with the dump header" \
+    test "$(head -c 5 "$work/empty.syx" | od -An -tx1 | tr -d ' \n')" = "f000000e00"
+check "init ends with F7" test "$(tail -c 1 "$work/empty.syx" | od -An -tx1 | tr -d ' \n')" = "f7"
+check "info on an empty memory" test "$("$cli" info "$work/empty.syx")" = "Memory available: 100%"
+
+"$cli" info "$work/missing.syx" 2> "$work/err"
+check "missing file exits 1" test $? -eq 1
+check "missing file message" test "$(cat "$work/err")" = "Can't open file: $work/missing.syx"
+
+printf 'F0 7E' > "$work/bad.syx"
+"$cli" info "$work/bad.syx" 2> "$work/err"
+check "invalid file exits 1" test $? -eq 1
+check "invalid file message" test "$(cat "$work/err")" = "Invalid sysex file: $work/bad.syx"
+
+"$cli" track-dump "$work/empty.syx" 100 1 2> /dev/null
+check "part out of range is a usage error" test $? -eq 2
+"$cli" frobnicate 2> /dev/null
+check "unknown command is a usage error" test $? -eq 2
+check "version" test "$("$cli" --version)" = "orvane-cli 1.10"
+
+if [ -d "$dumps" ]; then
+    "$cli" resave "$dumps/B-content.syx" "$work/b.syx"
+    check "resave of a device dump loads back the same" \
+        test "$("$cli" info --json "$dumps/B-content.syx")" = "$("$cli" info --json "$work/b.syx")"
+    "$cli" track-dump "$dumps/B-content.syx" 0 1 > "$work/dump.txt"
+    check "track-dump header and first line" \
+        test "$(head -n 3 "$work/dump.txt" | tr -d '\r')" = "$(printf 'Time Ch Type Data\n----------------------------\n0000 00 NOTE 3C 64 0031  C3')"
+    check "track-dump has Windows line ends" grep -q $'\r$' "$work/dump.txt"
+else
+    echo "skipped: no device dumps at $dumps"
+fi
+
+[ "$failures" -eq 0 ]

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "model/Mmt8Document.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A folder of its own under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string File(const std::string& name) const { return (path / name).string(); }
+    const std::filesystem::path& Path() const { return path; }
+
+private:
+    std::filesystem::path path;
+};
+
+std::vector<uint8_t> ReadFile(const std::string& path);
+void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> Bytes(std::initializer_list<int> values);
+
+// The device's own dump of that name, or an empty vector when the folder is absent.
+std::string FirmwareDump(const std::string& name);
+bool HaveFirmwareDumps();
+
+// Random content that keeps the model's rules: times in order, hasTime where times change.
+CMmt8Event RandomEvent(std::mt19937& random);
+CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats);
+CMmt8Part RandomPart(std::mt19937& random, uint32_t maxEventsPerTrack);
+CMmt8Song RandomSong(std::mt19937& random);
+void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEventsPerTrack);
+
+} // namespace test
