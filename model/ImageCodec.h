@@ -17,9 +17,9 @@ constexpr uint32_t kImageBase = 0x400;
 // The signature that opens the device's dump message.
 inline constexpr uint8_t kDumpHeader[5] = {0xF0, 0x00, 0x00, 0x0E, 0x00};
 
-// Unpacks count packed bytes into image. The byte at packed[count], when present, completes
-// the last image byte of a short final group. Returns the number of image bytes written:
-// 7 * (count / 8) + count % 8.
+// Unpacks count packed bytes into image, which has room for GetUnpackedSize(count) bytes. The
+// byte at packed[count], when present, completes the last image byte of a short final group.
+// Returns the number of image bytes written: 7 * (count / 8) + count % 8.
 size_t Unpack7Bit(std::span<const uint8_t> packed, size_t count, uint8_t* image);
 // Room Unpack7Bit may need for count packed bytes.
 size_t GetUnpackedSize(size_t count);

@@ -6,6 +6,7 @@
 #include "streams/ByteBuffer.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -33,17 +34,36 @@ void ForEachWrittenEvent(const std::vector<CMmt8Event>& events, Visit visit) {
     }
 }
 
-void PutU16(CByteBuffer& buffer, uint32_t value) {
-    const uint8_t bytes[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
-    buffer.Write(bytes, 2);
-}
+// Writes into memory sized by the size rule beforehand.
+struct ImageWriter {
+    uint8_t* out;
 
-void PutName(CByteBuffer& buffer, const std::string& name) {
-    char field[kNameLength];
-    std::fill(std::begin(field), std::end(field), ' ');
-    std::copy_n(name.begin(), std::min(name.size(), kNameLength), field);
-    buffer.Write(field, kNameLength);
-}
+    void U8(uint8_t value) { *out++ = value; }
+    void U16(uint32_t value) {
+        out[0] = static_cast<uint8_t>(value);
+        out[1] = static_cast<uint8_t>(value >> 8);
+        out += 2;
+    }
+    void Name(const std::string& name) {
+        const size_t n = std::min(name.size(), kNameLength);
+        std::copy_n(name.begin(), n, out);
+        std::fill(out + n, out + kNameLength, ' ');
+        out += kNameLength;
+    }
+    void Events(const CMmt8Track& track) {
+        ForEachWrittenEvent(track.events, [this](const CMmt8Event& event, bool withTime) {
+            out = event.EncodeTo(out, withTime);
+        });
+    }
+    void EndMarker(uint32_t beatCount) {
+        U8(0x80);
+        U16(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{beatCount} * kTicksPerBeat, 0xFFFF)));
+        U8(0x00);
+        U8(0x80);
+        U8(0x00);
+        U8(0x00);
+    }
+};
 
 uint16_t EncodeBcd(uint32_t value) {
     value = std::min<uint32_t>(value, 9999);
@@ -55,66 +75,66 @@ uint16_t EncodeBcd(uint32_t value) {
     return field;
 }
 
-void PutEndMarker(CByteBuffer& buffer, uint32_t beatCount) {
-    buffer.WriteU8(0x80);
-    PutU16(buffer,
-           static_cast<uint32_t>(std::min<uint64_t>(uint64_t{beatCount} * kTicksPerBeat, 0xFFFF)));
-    const uint8_t body[4] = {0x00, 0x80, 0x00, 0x00};
-    buffer.Write(body, 4);
+void WritePartRecord(ImageWriter& writer, const CMmt8Part& part) {
+    uint8_t* const record = writer.out;
+    // The length and the slot offsets are filled in once the tracks are written.
+    writer.out += 2 + 2 * kTrackCount;
+    writer.U16(EncodeBcd(part.beatCount + 1));
+    // Image slot j holds the track shown as 8 - j.
+    for (uint32_t j = 0; j < kTrackCount; ++j)
+        writer.U8(part.tracks[kTrackCount - 1 - j].channel);
+    writer.Name(part.name);
+    ImageWriter header{record};
+    header.U16(0);
+    for (uint32_t j = 0; j < kTrackCount; ++j) {
+        header.U16(static_cast<uint32_t>(writer.out - record));
+        writer.Events(part.tracks[kTrackCount - 1 - j]);
+        writer.EndMarker(part.beatCount);
+    }
+    ImageWriter{record}.U16(static_cast<uint32_t>(writer.out - record));
 }
 
-void WritePartRecord(CByteBuffer& buffer, const CMmt8Part& part) {
-    PutU16(buffer, part.GetImageSize());
-    uint32_t offset = kPartHeaderSize;
-    for (uint32_t slot = 0; slot < kTrackCount; ++slot) {
-        PutU16(buffer, offset);
-        offset += part.tracks[kTrackCount - 1 - slot].GetImageSize();
-    }
-    PutU16(buffer, EncodeBcd(part.beatCount + 1));
-    for (uint32_t slot = 0; slot < kTrackCount; ++slot)
-        buffer.WriteU8(part.tracks[kTrackCount - 1 - slot].channel);
-    PutName(buffer, part.name);
-    for (uint32_t slot = 0; slot < kTrackCount; ++slot) {
-        part.tracks[kTrackCount - 1 - slot].WriteEvents(buffer);
-        PutEndMarker(buffer, part.beatCount);
-    }
-}
-
-void WriteSongRecord(CByteBuffer& buffer, const CMmt8Song& song) {
-    PutU16(buffer, song.GetImageSize());
-    buffer.WriteU8(song.tempo);
-    PutName(buffer, song.name);
+void WriteSongRecord(ImageWriter& writer, const CMmt8Song& song) {
+    writer.U16(song.GetImageSize());
+    writer.U8(song.tempo);
+    writer.Name(song.name);
     for (const CMmt8Step& step : song.steps) {
-        buffer.WriteU8(step.partNumber);
-        buffer.WriteU8(step.trackMask);
+        writer.U8(step.partNumber);
+        writer.U8(step.trackMask);
     }
-    buffer.WriteU8(kStepsEnd);
+    writer.U8(kStepsEnd);
 }
 
-void WriteEmptySongRecord(CByteBuffer& buffer) {
-    PutU16(buffer, 18);
-    buffer.WriteU8(kEmptySongTempo);
-    buffer.Write(kEmptySongName, kNameLength);
-    buffer.WriteU8(kStepsEnd);
+void WriteEmptySongRecord(ImageWriter& writer) {
+    writer.U16(18);
+    writer.U8(kEmptySongTempo);
+    writer.Name(kEmptySongName);
+    writer.U8(kStepsEnd);
 }
 
-void SetPointer(CByteBuffer& image, size_t entry, uint32_t offset) {
-    const uint32_t address = offset + kImageBase;
-    image.GetData()[entry] = static_cast<uint8_t>(address >> 8);
-    image.GetData()[entry + 1] = static_cast<uint8_t>(address);
+void SetPointer(std::vector<uint8_t>& image, size_t entry, size_t offset) {
+    const size_t address = offset + kImageBase;
+    image[entry] = static_cast<uint8_t>(address >> 8);
+    image[entry + 1] = static_cast<uint8_t>(address);
 }
 
-void SetU16(CByteBuffer& image, size_t at, uint32_t value) {
-    image.GetData()[at] = static_cast<uint8_t>(value);
-    image.GetData()[at + 1] = static_cast<uint8_t>(value >> 8);
+void SetU16(std::vector<uint8_t>& image, size_t at, uint32_t value) {
+    image[at] = static_cast<uint8_t>(value);
+    image[at + 1] = static_cast<uint8_t>(value >> 8);
 }
 
 } // namespace
 
 uint32_t CMmt8Track::GetImageSize() const {
+    // Counted without branches on the kinds: the size rule runs on every idle cycle.
     uint32_t size = kEndMarkerSize;
-    ForEachWrittenEvent(events,
-                        [&size](const CMmt8Event&, bool withTime) { size += withTime ? 7 : 5; });
+    uint16_t readerTime = 0;
+    for (const CMmt8Event& event : events) {
+        const bool encodable = event.IsEncodable();
+        const bool withTime = event.hasTime | (event.time != readerTime);
+        size += encodable * (5u + 2u * withTime);
+        readerTime = encodable ? event.time : readerTime;
+    }
     return size;
 }
 
@@ -148,15 +168,18 @@ uint32_t CMmt8Document::GetImageSize() const {
 }
 
 std::vector<uint8_t> CMmt8Document::EncodeImage() const {
-    CByteBuffer image(systemBlock.data(), kSystemBlockSize);
-    std::fill_n(image.GetData() + kPartPointers, 2 * kPartCount, 0);
-    std::fill_n(image.GetData() + kSongPointers, 2 * kSongCount, 0);
+    std::vector<uint8_t> image(GetImageSize());
+    std::copy(systemBlock.begin(), systemBlock.end(), image.begin());
+    std::fill_n(image.begin() + kPartPointers, 2 * kPartCount, 0);
+    std::fill_n(image.begin() + kSongPointers, 2 * kSongCount, 0);
+    ImageWriter writer{image.data() + kSystemBlockSize};
+    auto offset = [&] { return static_cast<size_t>(writer.out - image.data()); };
 
     // The device needs its records in this order, without gaps.
     for (uint32_t i = 0; i < kPartCount; ++i) {
         if (!parts[i].IsEmpty()) {
-            SetPointer(image, kPartPointers + 2 * i, image.GetSize());
-            WritePartRecord(image, parts[i]);
+            SetPointer(image, kPartPointers + 2 * i, offset());
+            WritePartRecord(writer, parts[i]);
         }
     }
     for (uint32_t i = 0; i < kSongCount; ++i) {
@@ -164,20 +187,19 @@ std::vector<uint8_t> CMmt8Document::EncodeImage() const {
         const bool last = i + 1 == kSongCount;
         if (song.IsEmpty() && !last)
             continue;
-        SetPointer(image, kSongPointers + 2 * i, image.GetSize());
+        SetPointer(image, kSongPointers + 2 * i, offset());
         if (song.IsEmpty())
-            WriteEmptySongRecord(image);
+            WriteEmptySongRecord(writer);
         else
-            WriteSongRecord(image, song);
+            WriteSongRecord(writer, song);
     }
+    assert(offset() == image.size());
 
     // The firmware trusts these completely: stale values make later recordings overwrite data.
-    const uint32_t freeStart = image.GetSize() + kImageBase;
+    const uint32_t freeStart = static_cast<uint32_t>(image.size()) + kImageBase;
     for (size_t at : kFreeStartFields)
         SetU16(image, at, freeStart);
     for (size_t at : kFreeLengthFields)
         SetU16(image, at, kFreeMemoryEnd - freeStart);
-
-    const uint8_t* data = image.GetData();
-    return std::vector<uint8_t>(data, data + image.GetSize());
+    return image;
 }

@@ -4,6 +4,8 @@
 #include "streams/ByteBuffer.h"
 #include "streams/TextBuffer.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr uint8_t kTimeFollows = 0x80;
@@ -39,71 +41,64 @@ CMmt8Event CMmt8Event::Sysex(uint8_t first, uint8_t second, uint8_t third) {
 }
 
 void CMmt8Event::WriteImage(CByteBuffer& buffer, bool withTime) const {
-    if (!IsEncodable())
-        return;
     uint8_t bytes[7];
-    size_t n = 0;
-    uint8_t kind = 0;
-    switch (type) {
-    case kNoteEvent:
-        kind = data1 & 0x7F;
-        break;
-    case kControlEvent:
-        kind = data1;
-        break;
-    case kProgramEvent:
-        kind = kProgramKind;
-        break;
-    case kAftertouchEvent:
-        kind = kAftertouchKind;
-        break;
-    case kPitchBendEvent:
-        kind = kPitchBendKind;
-        break;
-    default:
-        kind = kSysexKind;
-        break;
-    }
-    bytes[n++] = withTime ? kind | kTimeFollows : kind;
-    if (withTime) {
-        bytes[n++] = static_cast<uint8_t>(time);
-        bytes[n++] = static_cast<uint8_t>(time >> 8);
-    }
+    const uint8_t* end = EncodeTo(bytes, withTime);
+    buffer.Write(bytes, static_cast<uint32_t>(end - bytes));
+}
+
+uint8_t* CMmt8Event::EncodeTo(uint8_t* out, bool withTime) const {
+    // Kind byte and body by kind; the 7-bit values carry bit 7 where the family needs it.
+    uint8_t kind;
+    uint8_t body[4];
     const uint8_t channel = common & 0x0F;
     switch (type) {
     case kNoteEvent:
-        bytes[n++] = data2 & 0x7F;
-        bytes[n++] = channel;
-        bytes[n++] = static_cast<uint8_t>(wide >> 8);
-        bytes[n++] = static_cast<uint8_t>(wide);
+        kind = data1 & 0x7F;
+        body[0] = data2 & 0x7F;
+        body[1] = channel;
+        body[2] = static_cast<uint8_t>(wide >> 8);
+        body[3] = static_cast<uint8_t>(wide);
         break;
     case kControlEvent:
-        bytes[n++] = 0x80 | (data2 & 0x7F);
-        bytes[n++] = channel;
-        bytes[n++] = 0;
-        bytes[n++] = 0;
+        if (!IsEncodable())
+            return out;
+        kind = data1;
+        body[0] = 0x80 | (data2 & 0x7F);
+        body[1] = channel;
+        body[2] = body[3] = 0;
         break;
     case kProgramEvent:
     case kAftertouchEvent:
-        bytes[n++] = 0x80 | (data1 & 0x7F);
-        bytes[n++] = channel;
-        bytes[n++] = 0;
-        bytes[n++] = 0;
+        kind = type == kProgramEvent ? kProgramKind : kAftertouchKind;
+        body[0] = 0x80 | (data1 & 0x7F);
+        body[1] = channel;
+        body[2] = body[3] = 0;
         break;
     case kPitchBendEvent:
-        bytes[n++] = 0x80;
-        bytes[n++] = channel;
-        bytes[n++] = static_cast<uint8_t>(wide);
-        bytes[n++] = static_cast<uint8_t>(wide >> 8);
+        kind = kPitchBendKind;
+        body[0] = 0x80;
+        body[1] = channel;
+        body[2] = static_cast<uint8_t>(wide);
+        body[3] = static_cast<uint8_t>(wide >> 8);
         break;
     default:
-        bytes[n++] = 0x80 | (common & 0x7F);
-        bytes[n++] = data1;
-        bytes[n++] = 0;
-        bytes[n++] = data2;
+        kind = kSysexKind;
+        body[0] = 0x80 | (common & 0x7F);
+        body[1] = data1;
+        body[2] = 0;
+        body[3] = data2;
         break;
     }
-    buffer.Write(bytes, static_cast<uint32_t>(n));
+    if (withTime) {
+        out[0] = kind | kTimeFollows;
+        out[1] = static_cast<uint8_t>(time);
+        out[2] = static_cast<uint8_t>(time >> 8);
+        out += 3;
+    } else {
+        *out++ = kind;
+    }
+    std::memcpy(out, body, 4);
+    return out + 4;
 }
 
 std::optional<CMmt8Event> ParseEvent(std::span<const uint8_t> bytes, size_t& position,

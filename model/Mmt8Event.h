@@ -54,10 +54,15 @@ public:
     uint8_t GetSysexByte(int slot) const { return slot == 0 ? common : slot == 1 ? data1 : data2; }
 
     // False for a control event whose controller number has no form in the encoding.
-    bool IsEncodable() const { return type != kControlEvent || data1 <= kMaxEncodableController; }
+    bool IsEncodable() const {
+        // Without a branch: the size rule runs this for every event on every idle cycle.
+        return (type != kControlEvent) | (data1 <= kMaxEncodableController);
+    }
     // Appends the event's image bytes (nothing when not encodable), with or without its time.
     void WriteImage(CByteBuffer& buffer) const { WriteImage(buffer, hasTime); }
     void WriteImage(CByteBuffer& buffer, bool withTime) const;
+    // The same into memory with room for 7 bytes; returns the end of what was written.
+    uint8_t* EncodeTo(uint8_t* out, bool withTime) const;
     void Dump(CTextBuffer& text) const;
     void DumpTime(CTextBuffer& text) const;
 

@@ -4,6 +4,7 @@
 #include "model/Mmt8Document.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -25,10 +26,10 @@ uint32_t CSysexReader::Walk() {
     while (!rest.empty()) {
         if (rest.front() != kSysexStart)
             break;
-        const auto end = std::find(rest.begin(), rest.end(), kSysexEnd);
-        if (end == rest.end())
+        const void* end = std::memchr(rest.data(), kSysexEnd, rest.size());
+        if (end == nullptr)
             break;
-        const size_t length = static_cast<size_t>(end - rest.begin()) + 1;
+        const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - rest.data()) + 1;
         if (!OnMessage(rest.first(length)))
             break;
         consumed += static_cast<uint32_t>(length);

@@ -1,0 +1,63 @@
+// Decoding, encoding and measuring a device memory filled to the brim.
+
+#include "model/ImageCodec.h"
+#include "model/Mmt8Document.h"
+#include "sysex/SysexFile.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+// About 64,000 bytes of image: every part 6 beats, with events of all kinds on all tracks.
+CMmt8Document FullDocument() {
+    CMmt8Document document;
+    std::mt19937 random(1);
+    uint32_t part = 0;
+    while (document.GetImageSize() < 63500 && part < kPartCount) {
+        CMmt8Part& p = document.parts[part++];
+        p.beatCount = 6;
+        for (CMmt8Track& track : p.tracks) {
+            for (uint16_t tick = 0; tick < 6 * kTicksPerBeat && document.GetImageSize() < 63500;
+                 tick += static_cast<uint16_t>(random() % 24 + 1)) {
+                CMmt8Event event = random() % 2 ? CMmt8Event::Note(0, 60, 100, 20)
+                                                : CMmt8Event::Control(0, 1, random() & 0x7F);
+                event.time = tick;
+                event.hasTime = true;
+                track.events.push_back(event);
+            }
+        }
+    }
+    for (uint32_t song = 0; song < 10; ++song)
+        for (uint32_t step = 0; step < 20; ++step)
+            document.songs[song].AppendStep(static_cast<uint8_t>(step), 0xFF);
+    return document;
+}
+
+void DecodeFullMemory(benchmark::State& state) {
+    const std::vector<uint8_t> dump = EncodeDump(FullDocument());
+    CMmt8Document document;
+    std::string message;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LoadSysexData(document, dump, message));
+    state.counters["imageBytes"] = static_cast<double>(document.GetImageSize());
+}
+
+void EncodeFullMemory(benchmark::State& state) {
+    const CMmt8Document document = FullDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(EncodeDump(document));
+}
+
+void SizeRuleFullMemory(benchmark::State& state) {
+    const CMmt8Document document = FullDocument();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.GetImageSize());
+}
+
+} // namespace
+
+BENCHMARK(DecodeFullMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EncodeFullMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SizeRuleFullMemory)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,18 @@
+// Any bytes as clipboard data of each format, pasted on the tree and on the list.
+
+#include "model/Clipboard.h"
+#include "model/Mmt8Document.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static CMmt8Document document;
+    const std::span<const uint8_t> block(data, size);
+    const uint32_t rows[] = {3, 1};
+    std::string message;
+    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong}) {
+        PasteOnTree(document, kind, 97, block, message);
+        PasteOnList(document, kind, 98, rows, block, message);
+    }
+    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong})
+        CopyFromTree(document, kind, 1);
+    return 0;
+}
