@@ -14,13 +14,14 @@ namespace {
 CMmt8Document FullDocument() {
     CMmt8Document document;
     std::mt19937 random(1);
-    uint32_t part = 0;
-    while (document.GetImageSize() < 63500 && part < kPartCount) {
-        CMmt8Part& p = document.parts[part++];
+    uint32_t size = document.GetImageSize();
+    for (uint32_t part = 0; part < kPartCount && size < 63000; ++part) {
+        CMmt8Part& p = document.parts[part];
         p.beatCount = 6;
+        size += p.GetImageSize();
         for (CMmt8Track& track : p.tracks) {
-            for (uint16_t tick = 0; tick < 6 * kTicksPerBeat && document.GetImageSize() < 63500;
-                 tick += static_cast<uint16_t>(random() % 24 + 1)) {
+            for (uint16_t tick = 0; tick < 6 * kTicksPerBeat && size < 63300;
+                 tick += static_cast<uint16_t>(random() % 24 + 1), size += 7) {
                 CMmt8Event event = random() % 2 ? CMmt8Event::Note(0, 60, 100, 20)
                                                 : CMmt8Event::Control(0, 1, random() & 0x7F);
                 event.time = tick;
@@ -61,3 +62,25 @@ void SizeRuleFullMemory(benchmark::State& state) {
 BENCHMARK(DecodeFullMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(EncodeFullMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SizeRuleFullMemory)->Unit(benchmark::kMicrosecond);
+
+namespace {
+
+void UnpackFullMemory(benchmark::State& state) {
+    const std::vector<uint8_t> dump = EncodeDump(FullDocument());
+    std::vector<uint8_t> image(GetUnpackedSize(dump.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            Unpack7Bit(std::span(dump).subspan(5), dump.size() - 7, image.data()));
+}
+
+void DecodeImageFullMemory(benchmark::State& state) {
+    const std::vector<uint8_t> image = FullDocument().EncodeImage();
+    CMmt8Document document;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.Decode(image));
+}
+
+} // namespace
+
+BENCHMARK(UnpackFullMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(DecodeImageFullMemory)->Unit(benchmark::kMicrosecond);

@@ -64,8 +64,13 @@ void CMmt8Track::Decode(std::span<const uint8_t> data, uint8_t channelByte) {
     channel = channelByte;
     size_t position = 0;
     uint16_t runningTime = 0;
-    while (auto event = ParseEvent(data, position, runningTime))
-        events.push_back(*event);
+    for (;;) {
+        CMmt8Event& event = events.emplace_back(CMmt8Event::Program(0, 0));
+        if (!ParseEvent(data, position, runningTime, event)) {
+            events.pop_back();
+            break;
+        }
+    }
 }
 
 void CMmt8Part::Decode(std::span<const uint8_t> record) {

@@ -101,48 +101,74 @@ uint8_t* CMmt8Event::EncodeTo(uint8_t* out, bool withTime) const {
     return out + 4;
 }
 
-std::optional<CMmt8Event> ParseEvent(std::span<const uint8_t> bytes, size_t& position,
-                                     uint16_t& runningTime) {
+bool ParseEvent(std::span<const uint8_t> bytes, size_t& position, uint16_t& runningTime,
+                CMmt8Event& event) {
     if (position >= bytes.size())
-        return std::nullopt;
+        return false;
     const uint8_t b = bytes[position];
     const bool explicitTime = (b & kTimeFollows) != 0;
     const size_t header = explicitTime ? 3 : 1;
     if (bytes.size() - position < header + 4)
-        return std::nullopt;
+        return false;
     const uint8_t kind = b & 0x7F;
     uint16_t t = runningTime;
     if (explicitTime)
         t = static_cast<uint16_t>(bytes[position + 1] | bytes[position + 2] << 8);
     const uint8_t* q = bytes.data() + position + header;
 
-    std::optional<CMmt8Event> event;
+    // Fields are stored one by one into the event: decoding runs this for every event.
+    uint8_t type;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+    uint16_t wide = 0;
+    uint8_t common = q[1];
     if ((q[0] & 0x80) == 0) {
         if (q[0] == 0x00 && q[1] == 0x80 && q[2] == 0x00 && q[3] == 0x00) {
             position += header + 4;
-            return std::nullopt; // end of track
+            return false; // end of track
         }
-        event = CMmt8Event::Note(q[1], kind, q[0], static_cast<uint16_t>(q[2] << 8 | q[3]));
+        type = kNoteEvent;
+        data1 = kind;
+        data2 = q[0];
+        wide = static_cast<uint16_t>(q[2] << 8 | q[3]);
     } else if (kind <= kMaxEncodableController) {
-        event = CMmt8Event::Control(q[1], kind, q[0] & 0x7F);
-    } else if (kind == kProgramKind) {
-        event = CMmt8Event::Program(q[1], q[0] & 0x7F);
-    } else if (kind == kAftertouchKind) {
-        event = CMmt8Event::Aftertouch(q[1], q[0] & 0x7F);
+        type = kControlEvent;
+        data1 = kind;
+        data2 = q[0] & 0x7F;
+    } else if (kind == kProgramKind || kind == kAftertouchKind) {
+        type = kind == kProgramKind ? kProgramEvent : kAftertouchEvent;
+        data1 = q[0] & 0x7F;
     } else if (kind == kPitchBendKind) {
-        event = CMmt8Event::PitchBend(q[1], static_cast<uint16_t>(q[2] | q[3] << 8));
+        type = kPitchBendEvent;
+        wide = static_cast<uint16_t>(q[2] | q[3] << 8);
     } else if (kind == kSysexKind) {
-        event = CMmt8Event::Sysex(q[0] & 0x7F, q[1], q[3]);
+        type = kSysexEvent;
+        common = q[0] & 0x7F;
+        data1 = q[1];
+        data2 = q[3];
     } else {
         // A reserved kind ends the track like the end marker.
         position += header;
         runningTime = t;
-        return std::nullopt;
+        return false;
     }
     position += header + 4;
     runningTime = t;
-    event->time = t;
-    event->hasTime = explicitTime;
+    event.time = t;
+    event.hasTime = explicitTime;
+    event.type = type;
+    event.common = common;
+    event.data1 = data1;
+    event.data2 = data2;
+    event.wide = wide;
+    return true;
+}
+
+std::optional<CMmt8Event> ParseEvent(std::span<const uint8_t> bytes, size_t& position,
+                                     uint16_t& runningTime) {
+    CMmt8Event event = CMmt8Event::Program(0, 0);
+    if (!ParseEvent(bytes, position, runningTime, event))
+        return std::nullopt;
     return event;
 }
 

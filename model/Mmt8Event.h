@@ -69,6 +69,8 @@ public:
     bool operator==(const CMmt8Event&) const = default;
 
 private:
+    friend bool ParseEvent(std::span<const uint8_t>, size_t&, uint16_t&, CMmt8Event&);
+
     CMmt8Event(uint8_t type, uint8_t common, uint8_t data1, uint8_t data2, uint16_t wide)
         : type(type), common(common), data1(data1), data2(data2), wide(wide) {}
 
@@ -84,3 +86,6 @@ private:
 // nothing is ever read outside bytes.
 std::optional<CMmt8Event> ParseEvent(std::span<const uint8_t> bytes, size_t& position,
                                      uint16_t& runningTime);
+// The same into an existing event, which keeps its contents when none is read.
+bool ParseEvent(std::span<const uint8_t> bytes, size_t& position, uint16_t& runningTime,
+                CMmt8Event& event);
