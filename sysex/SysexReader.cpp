@@ -29,7 +29,8 @@ uint32_t CSysexReader::Walk() {
         const void* end = std::memchr(rest.data(), kSysexEnd, rest.size());
         if (end == nullptr)
             break;
-        const size_t length = static_cast<size_t>(static_cast<const uint8_t*>(end) - rest.data()) + 1;
+        const size_t length =
+            static_cast<size_t>(static_cast<const uint8_t*>(end) - rest.data()) + 1;
         if (!OnMessage(rest.first(length)))
             break;
         consumed += static_cast<uint32_t>(length);
