@@ -65,6 +65,7 @@ struct ImageWriter {
     }
 };
 
+// Four BCD digits: values above 9999 are written as 9999.
 uint16_t EncodeBcd(uint32_t value) {
     value = std::min<uint32_t>(value, 9999);
     uint16_t field = 0;
@@ -79,7 +80,7 @@ void WritePartRecord(ImageWriter& writer, const CMmt8Part& part) {
     uint8_t* const record = writer.out;
     // The length and the slot offsets are filled in once the tracks are written.
     writer.out += 2 + 2 * kTrackCount;
-    writer.U16(EncodeBcd(part.beatCount + 1));
+    writer.U16(EncodeBcd(std::min<uint32_t>(part.beatCount, 9998) + 1));
     // Image slot j holds the track shown as 8 - j.
     for (uint32_t j = 0; j < kTrackCount; ++j)
         writer.U8(part.tracks[kTrackCount - 1 - j].channel);

@@ -265,3 +265,12 @@ TEST(Decoder, NeverReadsOutsideTheImage) {
     EXPECT_EQ(document.parts[0].tracks[0].events.size(), 1u);
     EXPECT_EQ(document.parts[0].beatCount, 1u);
 }
+
+TEST(Encoder, AnOversizedBeatCountStaysAPart) {
+    // Beat counts only reach this from foreign clipboard data; the part must not vanish.
+    CMmt8Document document;
+    document.parts[0].beatCount = 0xFFFFFFFF;
+    CMmt8Document decoded;
+    decoded.Decode(document.EncodeImage());
+    EXPECT_EQ(decoded.parts[0].beatCount, 9998u);
+}
