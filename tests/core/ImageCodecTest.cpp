@@ -205,11 +205,13 @@ TEST(Decoder, SongRecords) {
         document.Decode(image);
         return document.songs[99];
     };
-    auto record = [](uint16_t length, const char* name, std::vector<uint8_t> tail) {
-        std::vector<uint8_t> r = {static_cast<uint8_t>(length), static_cast<uint8_t>(length >> 8),
-                                  100};
-        r.insert(r.end(), name, name + 14);
-        r.insert(r.end(), tail.begin(), tail.end());
+    auto record = [](uint16_t length, const char* name, const std::vector<uint8_t>& tail) {
+        std::vector<uint8_t> r(17 + tail.size());
+        r[0] = static_cast<uint8_t>(length);
+        r[1] = static_cast<uint8_t>(length >> 8);
+        r[2] = 100;
+        std::copy_n(name, 14, r.begin() + 3);
+        std::copy(tail.begin(), tail.end(), r.begin() + 17);
         return r;
     };
     CMmt8Song two = decode(record(22, "TWO STEPS     ", {5, 255, 7, 1, 0xFF}));
