@@ -22,8 +22,8 @@ int RunSettings(std::span<const std::string> args) {
                       << key.GetFileMessage();
         }
         if (key.GetKeptLineCount() > 0) {
-            std::cout << key.GetKeptLineCount()
-                      << " unreadable lines are kept in the file as comments\n";
+            std::cout << "Unreadable lines, kept in the file as comments: "
+                      << key.GetKeptLineCount() << '\n';
         }
         for (const CAppSettings::Setting& setting : CAppSettings::Settings())
             std::cout << setting.name << ' ' << settings.GetValueText(setting) << '\n';

@@ -25,7 +25,7 @@ sed -i 's/"MidiInBufSize"=dword:00000100/"MidiInBufSize"=dword:00000400/' "$work
 echo 'this line is damaged' >> "$work/own/Orvane.reg"
 out=$("$cli" settings)
 check "takes a hand edit" grep -qx 'MidiInBufSize 1024' <<< "$out"
-check "reports the damaged line" grep -q '^1 unreadable lines' <<< "$out"
+check "reports the damaged line" grep -qx 'Unreadable lines, kept in the file as comments: 1' <<< "$out"
 check "keeps the damaged line" grep -qx '; unreadable: this line is damaged' "$work/own/Orvane.reg"
 
 unset ORVANE_CONFIG_DIR
