@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -292,18 +295,22 @@ TEST(RegistryKey, FileWithoutReadPermissionIsLeftAlone) {
 
 // A file that cannot be written is lost silently, and the old file stays whole.
 TEST(RegistryKey, FailedWriteKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into every folder";
     test::TempDir dir;
     const std::string path = dir.File("Orvane.reg");
     WriteText(path, "REGEDIT4\n");
-    ::chmod(dir.Path().c_str(), 0500);
+    // A file size limit makes the write fail, for root too.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
     {
         CRegistryKey key("Tamsel", "Orvane", path);
         key.WriteDword("", "N", 1);
+        rlimit small = saved;
+        small.rlim_cur = 12;
+        ::setrlimit(RLIMIT_FSIZE, &small);
         EXPECT_FALSE(key.Save());
-    }
-    ::chmod(dir.Path().c_str(), 0700);
+    } // the write at exit fails too
+    ::setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(ReadText(path), "REGEDIT4\n");
 }
 
