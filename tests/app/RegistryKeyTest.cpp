@@ -2,6 +2,8 @@
 
 #include "tests/support/TestSupport.h"
 
+#include "tests/app/RegistryFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -14,20 +16,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using test::kKey;
+using test::kRecent;
+using test::Number;
+using test::Text;
+
 namespace {
-
-const std::string kKey = "HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane";
-
-std::vector<uint8_t> Text(const std::string& text) {
-    std::vector<uint8_t> data(text.begin(), text.end());
-    data.push_back(0);
-    return data;
-}
-
-std::vector<uint8_t> Number(uint32_t n) {
-    return {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
-            static_cast<uint8_t>(n >> 24)};
-}
 
 std::string ReadText(const std::string& path) {
     const std::vector<uint8_t> bytes = test::ReadFile(path);

@@ -2,14 +2,7 @@
 # orvane-cli settings: the file's place, the values it shows, and the file it leaves behind.
 set -u
 cli=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 export ORVANE_CONFIG_DIR="$work/own"
 out=$("$cli" settings)

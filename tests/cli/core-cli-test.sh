@@ -3,14 +3,7 @@
 set -u
 cli=$1
 dumps=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 "$cli" init "$work/empty.syx"
 check "init writes 612 bytes" test "$(stat -c %s "$work/empty.syx")" -eq 612
