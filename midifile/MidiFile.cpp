@@ -262,6 +262,8 @@ std::unique_ptr<CMidiFileEvent> CMidiFileMetaEvent::Clone() const {
 
 bool CMidiFileTrack::Read(CMidiFileSource& source) {
     bool ok = ReadChunkHeader(source) && kind == Track;
+    // Events take about three bytes; the bytes left bound what a wrong length can ask for.
+    events.reserve(events.size() + std::min<uint64_t>(length, source.GetRemaining()) / 3);
     uint32_t consumed = 0;
     // A first event without a status byte has nothing to repeat: it ends the track.
     int runningStatus = -1;

@@ -121,10 +121,11 @@ void CMidiDumpSink::HexDump(uint8_t status, std::span<const uint8_t> data) {
     }
 }
 
+// Channel events are most of a file: their lines are built by hand, not through printf.
 void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
     if (!sink.dumpChannelEvents)
         return;
-    sink.WriteFormat("%08X Midi %02X", deltaTime, status);
+    static const char digits[] = "0123456789ABCDEF";
     const char* name = "";
     switch (GetIndex()) {
     case 0:
@@ -141,12 +142,36 @@ void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
     default:
         break;
     }
-    if (dataCount == 1)
-        sink.WriteFormat(" %02X      %-16s %s\n", data1, GetName(), name);
-    else if (dataCount == 2)
-        sink.WriteFormat(" %02X %02X   %-16s %s\n", data1, data2, GetName(), name);
-    else
-        sink.WriteFormat("         %-16s %s\n", GetName(), name);
+    std::string line;
+    line.reserve(64);
+    for (int shift = 28; shift >= 0; shift -= 4)
+        line += digits[(deltaTime >> shift) & 0x0F];
+    line += " Midi ";
+    auto hex = [&](uint8_t b) {
+        line += digits[b >> 4];
+        line += digits[b & 0x0F];
+    };
+    hex(status);
+    if (dataCount == 1) {
+        line += ' ';
+        hex(data1);
+        line += "      ";
+    } else if (dataCount == 2) {
+        line += ' ';
+        hex(data1);
+        line += ' ';
+        hex(data2);
+        line += "   ";
+    } else {
+        line += "         ";
+    }
+    const std::string_view eventName = GetName();
+    line += eventName;
+    line.append(eventName.size() < 16 ? 16 - eventName.size() : 0, ' ');
+    line += ' ';
+    line += name;
+    line += '\n';
+    sink.WriteText(line);
 }
 
 void CMidiFileSysexEvent::Dump(CMidiDumpSink& sink) const {
