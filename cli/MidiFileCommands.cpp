@@ -118,8 +118,9 @@ int RunMidiDump(std::span<const std::string> args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return UsageError(kCommands[0], "expected one file");
     try {
-        const std::string text = BuildMidiFileDump(args[0]).GetText();
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        const CTextBuffer text = BuildMidiFileDump(args[0]);
+        // Without the closing zero byte that the text view needs.
+        std::fwrite(text.GetData(), 1, text.GetSize() - 1, stdout);
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
     }
