@@ -42,6 +42,12 @@ check "import with an assignment" test "$(cat "$work/out")" = 'File track 1 "Dem
 check "assigned track holds both notes" grep -q '^  Track 3: channel Unchanged, 2 events' \
     <("$cli" info "$work/two.syx")
 
+"$cli" import "$work/empty.syx" "$work/demo.mid" --parts 4,5 -o "$work/m.syx" > /dev/null
+check "markers name the parts" grep -q '^Part 04 "Intro"' <("$cli" info "$work/m.syx")
+"$cli" import "$work/empty.syx" "$work/demo.mid" --parts 4,5 --no-markers -o "$work/m.syx" > /dev/null
+check "without markers the file goes whole into the first part" \
+    test "$("$cli" info "$work/m.syx" | grep -c '^Part ')" -eq 1
+check "without markers the part takes the file's name" grep -q '^Part 04 "Demo"' <("$cli" info "$work/m.syx")
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --tracks "" -o "$work/x.syx" 2> "$work/err"
 check "no tracks exits 1" test $? -eq 1
 check "no tracks message" test "$(cat "$work/err")" = "No tracks selected."
