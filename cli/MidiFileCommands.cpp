@@ -34,34 +34,40 @@ const CliCommand kCommands[] = {
      RunImport},
 };
 
-// "0,3-5" within min..max, in the order given.
-bool ParseList(std::string_view text, unsigned long min, unsigned long max,
-               std::vector<uint32_t>& values) {
-    values.clear();
-    if (text.empty())
-        return true;
+// Calls item for each comma-separated item of text until it returns false.
+template <typename Item> bool ForEachItem(std::string_view text, Item item) {
     size_t start = 0;
     while (start <= text.size()) {
         size_t comma = text.find(',', start);
         if (comma == std::string_view::npos)
             comma = text.size();
-        const std::string_view item = text.substr(start, comma - start);
-        const size_t dash = item.find('-');
-        unsigned long first = 0;
-        unsigned long last = 0;
-        if (dash == std::string_view::npos) {
-            if (!ParseNumber(item, min, max, first))
-                return false;
-            last = first;
-        } else if (!ParseNumber(item.substr(0, dash), min, max, first) ||
-                   !ParseNumber(item.substr(dash + 1), min, max, last) || last < first) {
+        if (!item(text.substr(start, comma - start)))
             return false;
-        }
-        for (unsigned long v = first; v <= last; ++v)
-            values.push_back(static_cast<uint32_t>(v));
         start = comma + 1;
     }
     return true;
+}
+
+// "0,3-5" within min..max, in the order given; an empty text is an empty list.
+bool ParseList(std::string_view text, unsigned long min, unsigned long max,
+               std::vector<uint32_t>& values) {
+    values.clear();
+    return text.empty() || ForEachItem(text, [&](std::string_view item) {
+               const size_t dash = item.find('-');
+               unsigned long first = 0;
+               unsigned long last = 0;
+               if (dash == std::string_view::npos) {
+                   if (!ParseNumber(item, min, max, first))
+                       return false;
+                   last = first;
+               } else if (!ParseNumber(item.substr(0, dash), min, max, first) ||
+                          !ParseNumber(item.substr(dash + 1), min, max, last) || last < first) {
+                   return false;
+               }
+               for (unsigned long v = first; v <= last; ++v)
+                   values.push_back(static_cast<uint32_t>(v));
+               return true;
+           });
 }
 
 // The selection options shared by export and import.
@@ -74,6 +80,25 @@ bool TakeValue(std::span<const std::string> args, size_t& i, std::optional<std::
         return false;
     value = args[++i];
     return true;
+}
+
+// The slot of a selection option or of -o, or none when arg is something else.
+std::optional<std::string>* FindOption(const std::string& arg, SelectionArgs& a, bool import) {
+    if (arg == "--parts")
+        return &a.parts;
+    if (arg == "--part")
+        return &a.part;
+    if (arg == "--tracks")
+        return &a.tracks;
+    if (arg == "--songs")
+        return &a.songs;
+    if (arg == "-o")
+        return &a.output;
+    if (import && arg == "--song")
+        return &a.song;
+    if (import && arg == "--assign")
+        return &a.assign;
+    return nullptr;
 }
 
 // Builds the selection; a problem is returned as text for the usage message.
@@ -134,16 +159,8 @@ int RunExport(std::span<const std::string> args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool ok = true;
-        if (arg == "--parts")
-            ok = TakeValue(args, i, a.parts);
-        else if (arg == "--part")
-            ok = TakeValue(args, i, a.part);
-        else if (arg == "--tracks")
-            ok = TakeValue(args, i, a.tracks);
-        else if (arg == "--songs")
-            ok = TakeValue(args, i, a.songs);
-        else if (arg == "-o")
-            ok = TakeValue(args, i, a.output);
+        if (auto* option = FindOption(arg, a, false))
+            ok = TakeValue(args, i, *option);
         else if (dump.empty() && !arg.starts_with("-"))
             dump = arg;
         else
@@ -170,12 +187,7 @@ int RunExport(std::span<const std::string> args) {
 
 // "2=1,4=5": file track (from 1) to device track (1..8).
 bool ParseAssignment(std::string_view text, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t comma = text.find(',', start);
-        if (comma == std::string_view::npos)
-            comma = text.size();
-        const std::string_view item = text.substr(start, comma - start);
+    return ForEachItem(text, [&](std::string_view item) {
         const size_t equals = item.find('=');
         unsigned long file = 0;
         unsigned long device = 0;
@@ -184,9 +196,8 @@ bool ParseAssignment(std::string_view text, std::vector<std::pair<uint32_t, uint
             !ParseNumber(item.substr(equals + 1), 1, 8, device))
             return false;
         pairs.emplace_back(static_cast<uint32_t>(file), static_cast<uint32_t>(device));
-        start = comma + 1;
-    }
-    return true;
+        return true;
+    });
 }
 
 int RunImport(std::span<const std::string> args) {
@@ -198,20 +209,8 @@ int RunImport(std::span<const std::string> args) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool ok = true;
-        if (arg == "--parts")
-            ok = TakeValue(args, i, a.parts);
-        else if (arg == "--part")
-            ok = TakeValue(args, i, a.part);
-        else if (arg == "--tracks")
-            ok = TakeValue(args, i, a.tracks);
-        else if (arg == "--song")
-            ok = TakeValue(args, i, a.song);
-        else if (arg == "--songs")
-            ok = TakeValue(args, i, a.songs);
-        else if (arg == "--assign")
-            ok = TakeValue(args, i, a.assign);
-        else if (arg == "-o")
-            ok = TakeValue(args, i, a.output);
+        if (auto* option = FindOption(arg, a, true))
+            ok = TakeValue(args, i, *option);
         else if (arg == "--aftertouch")
             job.importAftertouch = 1;
         else if (arg == "--sysex")
