@@ -215,12 +215,6 @@ std::unique_ptr<CMidiFileEvent> CMidiFileChannelEvent::Clone() const {
     return std::make_unique<CMidiFileChannelEvent>(*this);
 }
 
-void CMidiFileSysexEvent::SetData(std::span<const uint8_t> bytes) {
-    if (!bytes.empty() && bytes[0] == 0xF0)
-        bytes = bytes.subspan(1);
-    data.assign(bytes.begin(), bytes.end());
-}
-
 bool CMidiFileSysexEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
     return ReadData(source, data, consumed);
 }

@@ -118,8 +118,6 @@ public:
     CMidiFileSysexEvent(uint32_t deltaTime, uint8_t status)
         : CMidiFileEvent(Sysex, deltaTime, status) {}
     uint32_t GetLength() const { return static_cast<uint32_t>(data.size()); }
-    // Takes a message as sent: a first byte F0 is the status and is left out.
-    void SetData(std::span<const uint8_t> bytes);
 
     bool Read(CMidiFileSource& source, uint32_t& consumed) override;
     void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;

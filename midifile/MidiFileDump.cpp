@@ -5,6 +5,7 @@
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
