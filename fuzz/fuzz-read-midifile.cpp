@@ -1,0 +1,29 @@
+// Any bytes as a Standard MIDI File: read, dump, explode, write back and import.
+
+#include "midifile/MidiFile.h"
+#include "midifile/MidiFileDump.h"
+#include "midifile/MidiImport.h"
+#include "model/Mmt8Document.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    CMmt8Document document;
+    CMidiImport job(document);
+    job.midiFile.Read({data, size});
+    CMidiDumpSink sink;
+    job.midiFile.Dump(sink);
+    job.midiFile.Explode();
+    CMidiFile again;
+    again.Read(job.midiFile.Write());
+    for (uint32_t i = 0; i < job.midiFile.GetTrackCount(); ++i)
+        job.midiFile.GetTrack(i)->deviceTrack = i % 9;
+    for (uint32_t p = 0; p < 4; ++p)
+        job.AddTargetPart(p);
+    job.trackMask = 0xFF;
+    job.targetSong = 0;
+    job.importAftertouch = job.importSysex = job.startAtZero = size & 1;
+    job.RunImport();
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "streams/TextBuffer.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+class CMidiFile;
+class CMidiFileTrack;
+
+// Collects the text listing of a Standard MIDI File, line ends as carriage return + line feed.
+class CMidiDumpSink {
+public:
+    bool dumpChannelEvents = true;
+    bool dumpSysexEvents = true;
+    bool dumpMetaEvents = true;
+    CTextBuffer text;
+
+    virtual ~CMidiDumpSink() = default;
+    virtual void WriteText(std::string_view line);
+    // The status byte and the data as one sequence, 16 bytes to a line.
+    virtual void HexDump(uint8_t status, std::span<const uint8_t> data);
+    void WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
+};
+
+// Sysex manufacturer of an id byte, "<unknown>" for none.
+const char* ManufacturerName(uint8_t id);
+// The major key with that many sharps (positive) or flats (negative), "<invalid>" past 7.
+const char* KeyName(int8_t sharps);
+
+// The "MIDI File Dump" of a file read from path, closed with a zero byte. Throws the stream's
+// CMidiFileException when the file cannot be opened or memory runs out.
+CTextBuffer BuildMidiFileDump(const std::string& path);
+// The "MIDI Track Dump" of one track, closed with a zero byte.
+CTextBuffer BuildMidiTrackDump(const CMidiFileTrack& track);

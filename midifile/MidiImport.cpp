@@ -1,0 +1,344 @@
+#include "midifile/MidiImport.h"
+
+#include "streams/Format.h"
+#include "streams/MidiFileStream.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+std::string Trim(std::string_view text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin])))
+        ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1])))
+        --end;
+    return std::string(text.substr(begin, end - begin));
+}
+
+// Controllers 122..127 are channel mode messages: the device's encoding has no form for them.
+constexpr uint8_t kFirstModeController = 122;
+
+} // namespace
+
+uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
+    const uint64_t d = division == 0 ? 120 : division;
+    const unsigned __int128 scaled = static_cast<unsigned __int128>(ticks) * 96;
+    unsigned __int128 q = scaled / d;
+    if ((scaled % d) * 2 > d)
+        ++q;
+    return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(q);
+}
+
+void CImportMarkerList::AddMarker(uint16_t time, std::string_view text) {
+    std::string name = Trim(text);
+    if (name.empty())
+        name = Format("Marker %u", static_cast<unsigned>(entries.size() + 1));
+    entries.push_back({time, std::move(name)});
+}
+
+void CImportMarkerList::ShiftMarkers(int32_t offset) {
+    for (Entry& entry : entries)
+        entry.time =
+            static_cast<uint16_t>(std::clamp<int64_t>(int64_t{entry.time} + offset, 0, 0xFFFF));
+}
+
+void CMidiImport::AddTargetPart(uint32_t part) {
+    const auto number = static_cast<uint8_t>(part);
+    if (std::find(targetParts.begin(), targetParts.end(), number) == targetParts.end())
+        targetParts.push_back(number);
+}
+
+void CMidiImport::LoadFile(const std::string& path) {
+    midiFile.Clear();
+    fileName = path;
+    CMidiFileStream stream;
+    stream.Open(path, CMidiFileStream::Reading);
+    midiFile.Serialize(stream);
+    if (explodeType0)
+        midiFile.Explode();
+    std::vector<bool> ticked;
+    for (const auto& track : midiFile.tracks)
+        ticked.push_back(IsTrackTicked(*track));
+    AssignTracks(midiFile, ticked, trackMask);
+}
+
+void CMidiImport::GetImportName(std::string& text) const {
+    if (midiFile.GetFirstTrackName(text))
+        return;
+    // Either separator ends the folder part of the name.
+    const size_t slash = fileName.find_last_of("/\\");
+    text = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+}
+
+bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack) {
+    track.Clear();
+    uint64_t ticks = 0;
+    uint16_t last = 0;
+    auto place = [&](CMmt8Event event, uint16_t t) {
+        if (!track.events.empty() && t <= last) {
+            event.time = last;
+            event.hasTime = false;
+        } else {
+            event.time = t;
+            event.hasTime = true;
+            last = t;
+        }
+        track.AppendEvent(event);
+    };
+    for (const auto& event : smfTrack.events) {
+        if (!event)
+            continue;
+        ticks += event->deltaTime;
+        const uint32_t time = TicksToDeviceTime(ticks, midiFile.GetDivision());
+        if (time > 0xFFFF)
+            return false;
+        const auto t = static_cast<uint16_t>(time);
+        if (event->kind == CMidiFileEvent::Channel) {
+            const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
+            const uint8_t channel = e.GetChannel();
+            switch (e.GetIndex()) {
+            case 0:
+            case 1:
+                if (e.GetIndex() == 1 && e.data2 != 0) {
+                    place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
+                } else if (CMmt8Event* note = track.FindNote(channel, e.data1);
+                           note != nullptr && t > note->time) {
+                    note->SetDuration(static_cast<uint16_t>(t - note->time));
+                }
+                break;
+            case 3:
+                if (e.data1 < kFirstModeController)
+                    place(CMmt8Event::Control(channel, e.data1, e.data2), t);
+                break;
+            case 4:
+                place(CMmt8Event::Program(channel, e.data1), t);
+                break;
+            case 5:
+                if (importAftertouch)
+                    place(CMmt8Event::Aftertouch(channel, e.data1), t);
+                break;
+            case 6:
+                place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
+                      t);
+                break;
+            default: // poly aftertouch and anything else
+                break;
+            }
+        } else if (event->kind == CMidiFileEvent::Sysex) {
+            const auto& data = static_cast<const CMidiFileSysexEvent&>(*event).data;
+            if (!importSysex || data.empty())
+                continue;
+            const auto end = std::find(data.begin(), data.end(), 0xF7);
+            const size_t count = static_cast<size_t>(end - data.begin());
+            for (size_t i = 0; i < count; i += 3) {
+                auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
+                CMmt8Event packet = CMmt8Event::Sysex(data[i], slot(1), slot(2));
+                if (i == 0) {
+                    packet.time = t;
+                    packet.hasTime = true;
+                    last = t;
+                } else {
+                    packet.time = last;
+                    packet.hasTime = false;
+                }
+                track.AppendEvent(packet);
+            }
+        } else {
+            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
+            if (meta.metaType == kMetaChannelPrefix && !meta.data.empty() && !ignoreChannelPrefix &&
+                meta.data[0] < 16)
+                track.channel = static_cast<uint8_t>(meta.data[0] + 1);
+        }
+    }
+    return true;
+}
+
+void CMidiImport::ShiftToZero() {
+    uint16_t first = 0xFFFF;
+    for (const CMmt8Track& track : image.tracks) {
+        if (!track.events.empty())
+            first = std::min(first, track.events.front().time);
+    }
+    if (first > 0 && first < 0xFFFF) {
+        timeShift = -int32_t{first};
+        for (CMmt8Track& track : image.tracks)
+            track.ShiftTimes(timeShift);
+    }
+}
+
+void CMidiImport::BuildImage() {
+    std::string name;
+    GetImportName(name);
+    image.SetName(name);
+    for (const auto& smfTrack : midiFile.tracks) {
+        if (smfTrack->deviceTrack >= 1 && smfTrack->deviceTrack <= kTrackCount)
+            ConvertTrack(image.tracks[smfTrack->deviceTrack - 1], *smfTrack);
+    }
+    if (startAtZero)
+        ShiftToZero();
+    image.ComputeBeatCount();
+}
+
+bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
+    for (const auto& track : midiFile.tracks) {
+        uint64_t ticks = 0;
+        for (const auto& event : track->events) {
+            if (!event)
+                continue;
+            ticks += event->deltaTime;
+            const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
+            if (t > 0xFFFF)
+                break;
+            if (event->kind != CMidiFileEvent::Meta)
+                continue;
+            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
+            if (meta.metaType == kMetaMarker && !meta.data.empty()) {
+                const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
+                markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
+            }
+        }
+    }
+    // Stable: of markers at one time the last one in the file starts the segment.
+    std::stable_sort(markers.entries.begin(), markers.entries.end(),
+                     [](const auto& a, const auto& b) { return a.time < b.time; });
+    return !markers.entries.empty();
+}
+
+bool CMidiImport::RunImport() {
+    if (targetParts.empty())
+        return false;
+    BuildImage();
+    if (targetSong < kSongCount) {
+        std::string name;
+        GetImportName(name);
+        CMmt8Song& song = document.songs[targetSong];
+        song.SetName(name);
+        song.SetTempo(midiFile.GetTempoBpm() & 0xFFFF);
+    }
+    CImportMarkerList markers;
+    if (targetParts.size() > 1 && markersAsParts && BuildMarkerList(markers)) {
+        if (timeShift != 0)
+            markers.ShiftMarkers(timeShift);
+        const auto& list = markers.entries;
+        size_t m = 0;
+        for (uint8_t partNumber : targetParts) {
+            if (m >= list.size())
+                break;
+            while (m + 1 < list.size() && list[m + 1].time == list[m].time)
+                ++m;
+            const uint16_t from = list[m].time;
+            const uint16_t to = m + 1 < list.size() ? list[m + 1].time : 0xFFFF;
+            CMmt8Part& part = document.parts[partNumber];
+            part.CopyFrom(image, trackMask, from, to);
+            part.SetName(list[m].name);
+            ++m;
+        }
+        return true;
+    }
+    document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF);
+    return true;
+}
+
+void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
+                      const CMidiSelection& selection) {
+    job.targetParts.clear();
+    job.trackMask = 0xFF;
+    job.targetSong = 0xFF;
+    auto addSong = [&](uint32_t song) {
+        if (song >= kSongCount)
+            return;
+        for (const CMmt8Step& step : document.songs[song].steps)
+            job.AddTargetPart(step.partNumber);
+    };
+    switch (selection.kind) {
+    case CMidiSelection::AllParts:
+        for (uint32_t p = 0; p < kPartCount; ++p)
+            job.AddTargetPart(p);
+        break;
+    case CMidiSelection::OnePart:
+        if (selection.index < kPartCount)
+            job.AddTargetPart(selection.index);
+        break;
+    case CMidiSelection::AllSongs:
+        for (uint32_t s = 0; s < kSongCount; ++s)
+            addSong(s);
+        job.targetSong = 0;
+        break;
+    case CMidiSelection::OneSong:
+        addSong(selection.index);
+        if (selection.index < kSongCount)
+            job.targetSong = static_cast<uint8_t>(selection.index);
+        break;
+    case CMidiSelection::PartList:
+        for (uint32_t row : selection.rows) {
+            if (row < kPartCount)
+                job.AddTargetPart(row);
+        }
+        break;
+    case CMidiSelection::TrackList:
+        if (selection.index < kPartCount)
+            job.AddTargetPart(selection.index);
+        job.trackMask = 0;
+        for (uint32_t row : selection.rows) {
+            if (row < kTrackCount)
+                job.trackMask |= static_cast<uint8_t>(1u << row);
+        }
+        break;
+    case CMidiSelection::SongList:
+        for (uint32_t row : selection.rows)
+            addSong(row);
+        if (!selection.rows.empty() && selection.rows.front() < kSongCount)
+            job.targetSong = static_cast<uint8_t>(selection.rows.front());
+        break;
+    case CMidiSelection::StepList:
+        if (selection.index < kSongCount) {
+            const auto& steps = document.songs[selection.index].steps;
+            for (uint32_t row : selection.rows) {
+                if (row < steps.size())
+                    job.AddTargetPart(steps[row].partNumber);
+            }
+            job.targetSong = static_cast<uint8_t>(selection.index);
+        }
+        break;
+    }
+}
+
+bool CheckImportTargets(const CMidiImport& job, std::string& message) {
+    if (job.trackMask == 0) {
+        message = "No tracks selected.\n";
+        return false;
+    }
+    if (job.targetParts.empty()) {
+        message = "No parts selected.\n";
+        return false;
+    }
+    return true;
+}
+
+bool IsTrackTicked(const CMidiFileTrack& track) {
+    return track.FindEvent(CMidiFileEvent::Channel, 0) != nullptr ||
+           track.FindEvent(CMidiFileEvent::Sysex, 0) != nullptr;
+}
+
+void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask) {
+    uint32_t bit = 1;
+    uint32_t slot = 0;
+    for (size_t row = 0; row < file.tracks.size(); ++row) {
+        CMidiFileTrack& track = *file.tracks[row];
+        track.deviceTrack = 0;
+        if (row >= ticked.size() || !ticked[row] || bit == 0)
+            continue;
+        while (bit != 0 && (trackMask & bit) == 0) {
+            bit = (bit << 1) & 0xFF;
+            ++slot;
+        }
+        if (bit != 0) {
+            track.deviceTrack = slot + 1;
+            ++slot;
+            bit = (bit << 1) & 0xFF;
+        }
+    }
+}

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "midifile/MidiFile.h"
+#include "model/Mmt8Document.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+// Marker events of the file in device ticks, sorted by time.
+class CImportMarkerList {
+public:
+    struct Entry {
+        uint16_t time;
+        std::string name;
+    };
+    std::vector<Entry> entries;
+
+    // Trims the text; an empty one becomes "Marker %u".
+    void AddMarker(uint16_t time, std::string_view text);
+    void ShiftMarkers(int32_t offset);
+};
+
+// One run of the import: a file, the user's choices, and the parts, tracks and song that
+// receive it.
+class CMidiImport {
+public:
+    std::string fileName;
+    CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
+    CMmt8Part image;    // the file's assigned tracks in device ticks
+    std::vector<uint8_t> targetParts;
+    uint8_t trackMask = 0;
+    uint8_t targetSong = 0xFF; // 0xFF for none
+    int32_t timeShift = 0;
+    uint32_t importAftertouch = 0;
+    uint32_t importSysex = 0;
+    uint32_t markersAsParts = 1;
+    uint32_t startAtZero = 0;
+    uint32_t ignoreChannelPrefix = 0;
+    uint32_t explodeType0 = 1;
+
+    explicit CMidiImport(CMmt8Document& document) : document(document) {}
+
+    // Adds a target part once, at its first place.
+    void AddTargetPart(uint32_t part);
+    // Reads fileName's file into midiFile (exploding a format-0 file when asked) and gives the
+    // tracks the default assignment. Throws the stream's CMidiFileException.
+    void LoadFile(const std::string& path);
+
+    // False only when there is no target part.
+    bool RunImport();
+    void BuildImage();
+    // False when the track was cut at device time 65535.
+    bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
+    void GetImportName(std::string& text) const;
+    void ShiftToZero();
+    bool BuildMarkerList(CImportMarkerList& markers) const;
+
+private:
+    CMmt8Document& document;
+};
+
+// Ticks of the file's division in device ticks (96 a beat), to the nearest tick with an exact
+// half rounding down; division 0 counts as 120.
+uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
+
+// What the user has selected when the import or export starts.
+struct CMidiSelection {
+    enum Kind {
+        AllParts,  // the tree's Parts node
+        OnePart,   // a part's node: index
+        AllSongs,  // the tree's Songs node
+        OneSong,   // a song's node: index
+        PartList,  // the parts list: rows are part numbers
+        TrackList, // part index's tracks: rows are track rows 0..7
+        SongList,  // the songs list: rows are song numbers
+        StepList,  // song index's steps: rows are step rows
+    };
+    Kind kind = AllParts;
+    uint32_t index = 0;
+    std::vector<uint32_t> rows; // selected rows in list order
+};
+
+// Fills the job's target parts, track mask and target song from the selection.
+void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
+                      const CMidiSelection& selection);
+// False with "No tracks selected.\n" or "No parts selected.\n" when the targets take nothing.
+bool CheckImportTargets(const CMidiImport& job, std::string& message);
+
+// A track is ticked for import when it holds a channel or a sysex event.
+bool IsTrackTicked(const CMidiFileTrack& track);
+// Gives the ticked tracks the device tracks enabled in trackMask, in ascending order; the
+// others, and ticked tracks beyond the enabled ones, get 0.
+void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask);

@@ -1,0 +1,414 @@
+#include "midifile/MidiExport.h"
+
+#include "midifile/MidiFile.h"
+#include "midifile/MidiImport.h"
+#include "streams/Format.h"
+#include "tests/midifile/SmfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <map>
+#include <sys/resource.h>
+
+using namespace test;
+
+namespace {
+
+// One event of a file track at its absolute tick, as text: "tick kind bytes...".
+std::vector<std::string> Listing(const CMidiFileTrack& track) {
+    std::vector<std::string> lines;
+    uint64_t tick = 0;
+    for (const auto& event : track.events) {
+        tick += event->deltaTime;
+        std::string line = std::to_string(tick);
+        char hex[4];
+        auto add = [&](uint8_t b) {
+            std::snprintf(hex, sizeof hex, " %02X", b);
+            line += hex;
+        };
+        add(event->status);
+        if (event->kind == CMidiFileEvent::Channel) {
+            const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
+            add(e.data1);
+            if (e.dataCount == 2)
+                add(e.data2);
+        } else if (event->kind == CMidiFileEvent::Sysex) {
+            for (uint8_t b : static_cast<const CMidiFileSysexEvent&>(*event).data)
+                add(b);
+        } else {
+            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
+            add(meta.metaType);
+            if (meta.metaType >= 1 && meta.metaType <= 7)
+                line += " \"" + std::string(meta.data.begin(), meta.data.end()) + "\"";
+            else
+                for (uint8_t b : meta.data)
+                    add(b);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
+    event.time = time;
+    event.hasTime = hasTime;
+    return event;
+}
+
+using Lines = std::vector<std::string>;
+
+} // namespace
+
+TEST(MidiExport, PartsLaidEndToEnd) {
+    CMmt8Document document;
+    CMmt8Part& first = document.parts[2];
+    first.beatCount = 2;
+    first.SetName("Intro");
+    first.tracks[0].channel = 3;
+    first.tracks[0].AppendEvent(At(CMmt8Event::Note(9, 60, 100, 96), 0));
+    first.tracks[0].AppendEvent(At(CMmt8Event::Note(9, 60, 90, 500), 96)); // cut at the end
+    first.tracks[1].AppendEvent(At(CMmt8Event::PitchBend(4, 0x5003), 10));
+    first.tracks[1].AppendEvent(At(CMmt8Event::Program(4, 7), 10, false));
+    first.tracks[1].AppendEvent(At(CMmt8Event::Aftertouch(4, 33), 400)); // past the part
+    CMmt8Part& second = document.parts[5];
+    second.beatCount = 1;
+    second.tracks[0].channel = 0;
+    second.tracks[0].AppendEvent(At(CMmt8Event::Note(9, 60, 80, 10), 0));
+    second.tracks[0].AppendEvent(At(CMmt8Event::Control(9, 7, 100), 0, false));
+
+    CExportRequest request;
+    std::string message;
+    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+    CMidiFile file;
+    BuildExportFile(document, request, "some/folder/My Tune.mid", file);
+    file.Write();
+    EXPECT_EQ(file.GetFormat(), 1);
+    EXPECT_EQ(file.GetDivision(), 96);
+    ASSERT_EQ(file.GetTrackCount(), 3u);
+    EXPECT_EQ(Listing(*file.GetTrack(0)),
+              (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 58 04 02 18 08",
+                     "0 FF 06 \"Intro\"", "192 FF 06 \"Part 05\"", "288 FF 2F"}));
+    // Note offs come first at their tick; a note of the next part starts after them.
+    EXPECT_EQ(
+        Listing(*file.GetTrack(1)),
+        (Lines{"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 92 3C 64", "96 82 3C 40", "96 92 3C 5A",
+               "192 82 3C 40", "192 99 3C 50", "192 B9 07 64", "202 89 3C 40", "288 FF 2F"}));
+    EXPECT_EQ(Listing(*file.GetTrack(2)),
+              (Lines{"0 FF 03 \"Track 2\"", "10 E4 03 50", "10 C4 07", "288 FF 2F"}));
+}
+
+TEST(MidiExport, SysexPacketsJoinIntoMessages) {
+    CMmt8Document document;
+    CMmt8Part& part = document.parts[0];
+    part.beatCount = 1;
+    auto& events = part.tracks[0].events;
+    events.push_back(At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0));
+    events.push_back(At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
+    events.push_back(At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false)); // ends the message
+    events.push_back(At(CMmt8Event::Sysex(0x41, 0x42, 0x43), 0, false)); // a new one
+    events.push_back(At(CMmt8Event::Sysex(0x44, 0x45, 0x46), 5));        // own time: new
+    events.push_back(At(CMmt8Event::Program(0, 1), 5, false));           // another kind
+    events.push_back(At(CMmt8Event::Sysex(0x47, 0x80, 0x48), 5, false)); // 48 is past the end
+    CExportRequest request;
+    request.parts.push_back({0, 0xFF});
+    CMidiFile file;
+    BuildExportFile(document, request, "x.mid", file);
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 F0 43 10 4C 00 00 7E 00 F7", "0 F0 41 42 43 F7",
+                     "5 F0 44 45 46 F7", "5 C0 01", "5 F0 47 F7", "96 FF 2F"}));
+}
+
+TEST(MidiExport, NoteOfNoLengthEndsAfterItStarts) {
+    CMmt8Document document;
+    document.parts[0].beatCount = 1;
+    document.parts[0].tracks[0].AppendEvent(At(CMmt8Event::Note(0, 60, 100, 0), 4));
+    CExportRequest request;
+    request.parts.push_back({0, 0xFF});
+    CMidiFile file;
+    BuildExportFile(document, request, "x.mid", file);
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "4 90 3C 64", "4 80 3C 40", "96 FF 2F"}));
+}
+
+TEST(MidiExport, SongsFollowOneAnother) {
+    CMmt8Document document;
+    CMmt8Part& a = document.parts[1];
+    a.beatCount = 1;
+    a.SetName("A");
+    a.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 0));
+    a.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 2), 0));
+    CMmt8Part& b = document.parts[2];
+    b.beatCount = 2;
+    b.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 3), 1));
+    document.songs[0].SetName("First");
+    document.songs[0].tempo = 100;
+    document.songs[0].AppendStep(1, 0x01); // track 1 only
+    document.songs[0].AppendStep(2, 0xFF);
+    document.songs[7].tempo = 0; // no tempo: 120
+    document.songs[7].AppendStep(1, 0xFF);
+
+    CExportRequest request;
+    std::string message;
+    ASSERT_TRUE(
+        GetExportRequest(document, {CMidiSelection::SongList, 0, {0, 7}}, request, message));
+    CMidiFile file;
+    BuildExportFile(document, request, "songs.mid", file);
+    ASSERT_EQ(file.GetTrackCount(), 3u);
+    EXPECT_EQ(
+        Listing(*file.GetTrack(0)),
+        (Lines{"0 FF 03 \"songs\"", "0 FF 51 09 27 C0", "0 FF 58 04 02 18 08", "0 FF 06 \"First\"",
+               "0 FF 06 \"A\"", "96 FF 06 \"Part 02\"", "288 FF 51 07 A1 20",
+               "288 FF 06 \"Song 07\"", "288 FF 06 \"A\"", "384 FF 2F"}));
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 C0 01", "288 C0 01", "384 FF 2F"}));
+    EXPECT_EQ(Listing(*file.GetTrack(2)),
+              (Lines{"0 FF 03 \"Track 2\"", "97 C1 03", "288 C1 02", "384 FF 2F"}));
+
+    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OneSong, 0, {}}, request, message));
+    BuildExportFile(document, request, "songs.mid", file);
+    EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"First\"");
+    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OnePart, 1, {}}, request, message));
+    BuildExportFile(document, request, "songs.mid", file);
+    EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"A\"");
+}
+
+TEST(MidiExport, SelectionTable) {
+    CMmt8Document document;
+    document.parts[3].beatCount = 1;
+    document.parts[8].beatCount = 1;
+    document.songs[2].AppendStep(8, 0x0F);
+    document.songs[2].AppendStep(3, 0xFF);
+    struct Case {
+        CMidiSelection selection;
+        std::vector<std::pair<int, int>> parts; // number, mask
+        std::vector<int> songs;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{CMidiSelection::AllParts, 0, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{CMidiSelection::OnePart, 8, {}}, {{8, 0xFF}}, {}, ""},
+        {{CMidiSelection::PartList, 0, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{CMidiSelection::TrackList, 3, {0, 7}}, {{3, 0x81}}, {}, ""},
+        {{CMidiSelection::TrackList, 3, {}}, {}, {}, "No tracks selected.\n"},
+        {{CMidiSelection::AllSongs, 0, {}}, {}, {2}, ""},
+        {{CMidiSelection::OneSong, 5, {}}, {}, {}, "No parts selected.\n"},
+        {{CMidiSelection::StepList, 2, {1}}, {}, {2}, ""},
+        {{CMidiSelection::PartList, 0, {}}, {}, {}, "No parts selected.\n"},
+    };
+    for (const Case& c : cases) {
+        CExportRequest request;
+        std::string message;
+        EXPECT_EQ(GetExportRequest(document, c.selection, request, message), c.message.empty());
+        EXPECT_EQ(message, c.message);
+        std::vector<std::pair<int, int>> parts;
+        for (const auto& p : request.parts)
+            parts.emplace_back(p.number, p.trackMask);
+        EXPECT_EQ(parts, c.parts) << c.selection.kind;
+        std::vector<int> songs;
+        for (const auto& s : request.songs)
+            songs.push_back(s.number);
+        EXPECT_EQ(songs, c.songs) << c.selection.kind;
+    }
+    CExportRequest request;
+    std::string message;
+    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::StepList, 2, {1}}, request, message));
+    ASSERT_EQ(request.songs.at(0).steps.size(), 1u);
+    EXPECT_EQ(request.songs[0].steps[0].partNumber, 3);
+}
+
+namespace {
+
+// Random parts whose every note can come back: a MIDI file cannot tell which of two sounding
+// notes of one pitch and channel a Note off ends, and a note needs a length to be a note.
+void MakeRecoverable(CMmt8Part& part) {
+    const uint32_t end = part.beatCount * kTicksPerBeat;
+    for (CMmt8Track& track : part.tracks) {
+        std::map<int, uint32_t> soundingUntil;
+        std::erase_if(track.events, [&](CMmt8Event& e) {
+            if (e.GetType() != kNoteEvent)
+                return false;
+            if (e.GetDuration() == 0)
+                e.SetDuration(1);
+            const int played = track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
+            const int key = played * 128 + e.GetNote();
+            if (soundingUntil.contains(key) && e.time < soundingUntil[key])
+                return true;
+            soundingUntil[key] = std::min<uint32_t>(e.time + uint32_t{e.GetDuration()}, end);
+            return false;
+        });
+        if (!track.events.empty())
+            track.events.front().hasTime = true;
+    }
+}
+
+// What an event should look like after the round trip: on the channel the device plays it,
+// a note cut at the part's end, SysEx slots after an empty one empty too.
+struct Expected {
+    uint16_t time;
+    uint32_t type;
+    int channel;
+    int a, b, c;
+    bool operator==(const Expected&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Expected& e) {
+    return out << e.time << ":" << e.type << "/" << e.channel << "/" << e.a << "," << e.b << ","
+               << e.c;
+}
+
+Expected Describe(const CMmt8Event& e, uint8_t trackChannel, uint32_t end) {
+    const int channel = trackChannel != 0 ? trackChannel - 1 : e.GetChannel() & 0x0F;
+    switch (e.GetType()) {
+    case kNoteEvent:
+        return {
+            e.time,          kNoteEvent,
+            channel,         e.GetNote(),
+            e.GetVelocity(), static_cast<int>(std::min<uint32_t>(e.GetDuration(), end - e.time))};
+    case kControlEvent:
+        return {e.time, kControlEvent, channel, e.GetController(), e.GetValue(), 0};
+    case kProgramEvent:
+        return {e.time, kProgramEvent, channel, e.GetProgram(), 0, 0};
+    case kAftertouchEvent:
+        return {e.time, kAftertouchEvent, channel, e.GetPressure(), 0, 0};
+    case kPitchBendEvent:
+        return {e.time, kPitchBendEvent, channel, e.GetBend(), 0, 0};
+    default: {
+        int slots[3];
+        bool empty = false;
+        for (int i = 0; i < 3; ++i) {
+            empty = empty || e.GetSysexByte(i) == kEmptySysexSlot;
+            slots[i] = empty ? kEmptySysexSlot : e.GetSysexByte(i);
+        }
+        return {e.time, kSysexEvent, -1, slots[0], slots[1], slots[2]};
+    }
+    }
+}
+
+std::vector<Expected> DescribeTrack(const CMmt8Track& track, uint8_t channel, uint32_t end) {
+    std::vector<Expected> events;
+    for (const CMmt8Event& e : track.events)
+        events.push_back(Describe(e, channel, end));
+    return events;
+}
+
+} // namespace
+
+TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
+    std::mt19937 random(20261218);
+    for (int iteration = 0; iteration < 60; ++iteration) {
+        CMmt8Document document;
+        const int count = std::uniform_int_distribution<int>(1, 5)(random);
+        const int maxBeats = static_cast<int>(kMaxBeats) / count;
+        std::array<uint8_t, kTrackCount> channels{};
+        for (uint8_t& channel : channels)
+            channel = static_cast<uint8_t>(std::uniform_int_distribution<int>(0, 16)(random));
+        for (int p = 0; p < count; ++p) {
+            CMmt8Part& part = document.parts[static_cast<size_t>(p)];
+            part = RandomPart(random, 12);
+            part.beatCount =
+                static_cast<uint32_t>(std::uniform_int_distribution<int>(1, maxBeats)(random));
+            for (uint32_t k = 0; k < kTrackCount; ++k) {
+                part.tracks[k] = RandomTrack(random, 12, part.beatCount);
+                part.tracks[k].channel = channels[k];
+            }
+            MakeRecoverable(part);
+        }
+        TempDir dir;
+        const std::string path = dir.File("parts.mid");
+        CExportRequest request;
+        std::string message;
+        ASSERT_TRUE(
+            GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+        ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
+
+        CMmt8Document imported;
+        CMidiImport job(imported);
+        for (int p = 0; p < count; ++p)
+            job.AddTargetPart(static_cast<uint32_t>(p));
+        job.trackMask = 0xFF;
+        job.importAftertouch = 1;
+        job.importSysex = 1;
+        job.LoadFile(path);
+        for (const auto& track : job.midiFile.tracks) {
+            std::string name;
+            track->GetTrackName(name);
+            track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
+        }
+        ASSERT_TRUE(job.RunImport());
+
+        for (int p = 0; p < count; ++p) {
+            SCOPED_TRACE("iteration " + std::to_string(iteration) + " part " + std::to_string(p));
+            const CMmt8Part& before = document.parts[static_cast<size_t>(p)];
+            const CMmt8Part& after = imported.parts[static_cast<size_t>(p)];
+            const uint32_t end = before.beatCount * kTicksPerBeat;
+            uint16_t last = 0;
+            bool any = false;
+            for (uint32_t k = 0; k < kTrackCount; ++k) {
+                EXPECT_EQ(DescribeTrack(after.tracks[k], after.tracks[k].channel, end),
+                          DescribeTrack(before.tracks[k], before.tracks[k].channel, end))
+                    << "track " << k + 1;
+                uint16_t t = 0;
+                if (before.tracks[k].GetLastTime(t)) {
+                    last = any ? std::max(last, t) : t;
+                    any = true;
+                }
+            }
+            if (any && last / kTicksPerBeat + 1 == before.beatCount) {
+                EXPECT_EQ(after.beatCount, before.beatCount);
+            }
+            size_t start = before.name.find_first_not_of(" \t");
+            const std::string name = count == 1                   ? before.name
+                                     : start == std::string::npos ? Format("Part %02d", p)
+                                                                  : before.name.substr(start);
+            EXPECT_EQ(after.name, name);
+        }
+        for (uint32_t k = 0; k < kTrackCount; ++k) {
+            bool used = false;
+            for (int p = 0; p < count; ++p)
+                used = used || !document.parts[static_cast<size_t>(p)].tracks[k].events.empty();
+            EXPECT_EQ(imported.parts[0].tracks[k].channel, used ? channels[k] : 0)
+                << "track " << k + 1;
+        }
+    }
+}
+
+TEST(MidiExport, FailureLeavesNoFileBehind) {
+    TempDir dir;
+    CMmt8Document document;
+    document.parts[0].beatCount = 4;
+    for (uint16_t t = 0; t < 384; ++t)
+        document.parts[0].tracks[0].AppendEvent(At(CMmt8Event::Control(0, 1, t & 0x7F), t));
+    CExportRequest request;
+    request.parts.push_back({0, 0xFF});
+    std::string message;
+
+    const std::string missing = dir.File("no/such/folder/out.mid");
+    EXPECT_FALSE(ExportMidiFile(document, request, missing, message));
+    EXPECT_TRUE(message.starts_with("Can't open file \"" + missing + "\": ")) << message;
+
+    // A write that fails part way (the file size limit stands in for a full disk) keeps the
+    // previous file and leaves no temporary file.
+    const std::string target = dir.File("out.mid");
+    WriteFile(target, Bytes({1, 2, 3}));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 512;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool ok = ExportMidiFile(document, request, target, message);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(message.starts_with("Can't write file \"" + target + "\": ")) << message;
+    EXPECT_EQ(ReadFile(target), Bytes({1, 2, 3}));
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 1u);
+
+    EXPECT_TRUE(ExportMidiFile(document, request, target, message)) << message;
+    EXPECT_GT(ReadFile(target).size(), 512u);
+}

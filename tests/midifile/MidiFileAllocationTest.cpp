@@ -1,0 +1,71 @@
+// A length in a file larger than the file itself must not be allocated. This test runs alone
+// in its program: it counts every allocation through a replaced operator new.
+
+#include "midifile/MidiFile.h"
+#include "tests/midifile/SmfBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace {
+std::atomic<size_t> largestAllocation{0};
+}
+
+// The replaced operators pair malloc with free on both sides.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(size_t size) {
+    size_t seen = largestAllocation.load();
+    while (size > seen && !largestAllocation.compare_exchange_weak(seen, size)) {
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    std::free(p);
+}
+
+using namespace test;
+
+TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> track;
+        int64_t chunkLength; // -1: the true length
+        uint32_t events;
+    };
+    const Case cases[] = {
+        {"meta of 256 MB",
+         Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}), -1, 1},
+        {"sysex of 256 MB", Bytes({0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x43}), -1, 0},
+        {"track of 4 GB", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00}), 0xFFFFFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        const auto bytes = Join({Header(0, 1, 96), Chunk("MTrk", c.track, c.chunkLength)});
+        largestAllocation = 0;
+        CMidiFile file;
+        file.Read(bytes);
+        EXPECT_LT(largestAllocation.load(), size_t{4096}) << c.what;
+        // The overlong track ends inside a delta-time: it is dropped, as a cut file's is.
+        ASSERT_EQ(file.GetTrackCount(), c.chunkLength < 0 ? 1u : 0u) << c.what;
+        if (c.chunkLength < 0) {
+            EXPECT_EQ(file.GetTrack(0)->GetEventCount(), c.events) << c.what;
+        }
+    }
+}

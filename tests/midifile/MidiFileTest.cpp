@@ -1,0 +1,367 @@
+#include "midifile/MidiFile.h"
+
+#include "streams/ByteBuffer.h"
+#include "streams/Exceptions.h"
+#include "streams/MidiFileStream.h"
+#include "tests/midifile/SmfBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+const CMidiFileChannelEvent& AsChannel(const CMidiFileEvent* event) {
+    EXPECT_NE(event, nullptr);
+    EXPECT_EQ(event->kind, CMidiFileEvent::Channel);
+    return static_cast<const CMidiFileChannelEvent&>(*event);
+}
+
+const CMidiFileMetaEvent& AsMeta(const CMidiFileEvent* event) {
+    EXPECT_NE(event, nullptr);
+    EXPECT_EQ(event->kind, CMidiFileEvent::Meta);
+    return static_cast<const CMidiFileMetaEvent&>(*event);
+}
+
+const std::vector<uint8_t> kEndOfTrack = Bytes({0x00, 0xFF, 0x2F, 0x00});
+
+} // namespace
+
+TEST(MidiFileReader, VariableLengthQuantities) {
+    struct Case {
+        std::vector<uint8_t> bytes;
+        bool ok;
+        uint32_t value;
+        uint32_t consumed;
+    };
+    const Case cases[] = {
+        {Bytes({0x00}), true, 0, 1},
+        {Bytes({0x7F}), true, 127, 1},
+        {Bytes({0x81, 0x00}), true, 128, 2},
+        {Bytes({0x83, 0xFF, 0x7F}), true, 65535, 3}, // a real 65535 is no failure
+        {Bytes({0x81, 0x80, 0x80, 0x00}), true, 2097152, 4},
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), true, 0x0FFFFFFF, 4}, // ends after 4 bytes
+        {Bytes({0x81, 0x80}), false, 0, 2},
+        {Bytes({}), false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CMidiFileSource source(c.bytes);
+        const CVarLen v = ReadVarLen(source);
+        EXPECT_EQ(v.ok, c.ok) << c.value;
+        EXPECT_EQ(v.consumed, c.consumed) << c.value;
+        if (c.ok) {
+            EXPECT_EQ(v.value, c.value);
+        }
+    }
+}
+
+TEST(MidiFileReader, DeltaTimeOf65535KeepsTheTrackGoing) {
+    const auto file = ReadSmf(
+        Join({Header(0, 1, 96),
+              Chunk("MTrk", Bytes({0x83, 0xFF, 0x7F, 0x90, 0x3C, 0x40, 0x00, 0x80, 0x3C, 0x40})),
+              Chunk("MTrk", kEndOfTrack)}));
+    ASSERT_EQ(file->GetTrackCount(), 2u);
+    ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 2u);
+    EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->deltaTime, 65535u);
+}
+
+TEST(MidiFileReader, NonMidiBytesGiveAnEmptyFile) {
+    const std::string text = "This is a text file, not a MIDI file at all.\n";
+    const auto file = ReadSmf(std::vector<uint8_t>(text.begin(), text.end()));
+    EXPECT_EQ(file->GetTrackCount(), 0u);
+    EXPECT_EQ(file->header.format, 0);
+    EXPECT_EQ(file->header.trackCount, 0);
+    EXPECT_EQ(file->header.division, 0);
+}
+
+TEST(MidiFileReader, LongerHeaderIsSkipped) {
+    const auto file = ReadSmf(
+        Join({Chunk("MThd", Bytes({0, 1, 0, 1, 0, 96, 9, 9, 9, 9})), Chunk("MTrk", kEndOfTrack)}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetDivision(), 96);
+    EXPECT_EQ(file->GetFormat(), 1);
+}
+
+TEST(MidiFileReader, AnotherChunkIdEndsTheTracks) {
+    const auto file = ReadSmf(Join({Header(1, 3, 96), Chunk("MTrk", kEndOfTrack),
+                                    Chunk("XFIH", Bytes({1, 2, 3})), Chunk("MTrk", kEndOfTrack)}));
+    EXPECT_EQ(file->GetTrackCount(), 1u);
+}
+
+TEST(MidiFileReader, TracksAreReadPastTheHeaderCount) {
+    std::vector<uint8_t> bytes = Header(1, 3, 96);
+    for (int i = 0; i < 5; ++i)
+        bytes = Join({bytes, Chunk("MTrk", kEndOfTrack)});
+    const auto file = ReadSmf(bytes);
+    EXPECT_EQ(file->GetTrackCount(), 5u);
+    EXPECT_EQ(file->header.trackCount, 3);
+    file->UpdateHeader();
+    EXPECT_EQ(file->header.trackCount, 5);
+}
+
+TEST(MidiFileReader, TrackEndsAtItsLengthNotAtEndOfTrack) {
+    const auto file = ReadSmf(
+        Join({Header(1, 2, 96), Chunk("MTrk", Join({kEndOfTrack, Bytes({0x00, 0x90, 0x3C, 0x40})})),
+              Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40}))}));
+    ASSERT_EQ(file->GetTrackCount(), 2u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 2u);
+    EXPECT_EQ(file->GetTrack(1)->GetEventCount(), 1u);
+}
+
+TEST(MidiFileReader, RunningStatus) {
+    const auto file =
+        ReadSmf(Join({Header(0, 1, 96),
+                      Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40, 0x00, 0xFF,
+                                           0x01, 0x01, 0x41, 0x00, 0x06, 0x01, 0x42}))}));
+    const CMidiFileTrack& track = *file->GetTrack(0);
+    ASSERT_EQ(track.GetEventCount(), 4u);
+    EXPECT_EQ(AsChannel(track.GetEvent(1)).status, 0x90);
+    EXPECT_EQ(AsChannel(track.GetEvent(1)).data1, 0x3E);
+    // After a meta event, a data byte where a status belongs repeats the meta status.
+    EXPECT_EQ(AsMeta(track.GetEvent(3)).metaType, 0x06);
+    EXPECT_EQ(AsMeta(track.GetEvent(3)).data, Bytes({0x42}));
+}
+
+TEST(MidiFileReader, FirstEventWithoutStatusEndsTheTrack) {
+    const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x3C, 0x40}))}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 0u);
+}
+
+TEST(MidiFileReader, EmptySysexStays) {
+    const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x00}))}));
+    ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->kind, CMidiFileEvent::Sysex);
+}
+
+TEST(MidiFileReader, TruncatedFiles) {
+    // The file ends inside an event's data: the events before it stay.
+    auto file = ReadSmf(
+        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90}), 20)}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
+    // The file ends inside a delta-time: the track is lost.
+    file =
+        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x81}), 20)}));
+    EXPECT_EQ(file->GetTrackCount(), 0u);
+}
+
+TEST(MidiFileReader, LengthBeyondTheFileFailsOnlyThatEvent) {
+    // A meta event claims 256 MB; the file holds a few bytes.
+    const auto file = ReadSmf(
+        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0xFF,
+                                                     0xFF, 0xFF, 0x7F, 0x41, 0x42}))}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
+    const auto sysex = ReadSmf(
+        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 0x43}))}));
+    ASSERT_EQ(sysex->GetTrackCount(), 1u);
+    EXPECT_EQ(sysex->GetTrack(0)->GetEventCount(), 0u);
+}
+
+TEST(MidiFileReader, TempoInBeatsPerMinute) {
+    struct Case {
+        std::vector<uint8_t> trackBytes;
+        uint32_t bpm;
+    };
+    const Case cases[] = {
+        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), 120}, // 500000
+        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}), 100}, // 600000
+        {Bytes({0x00, 0xFF, 0x51, 0x02, 0x09, 0x27, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}),
+         100},                                                    // too short: passed over
+        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}), 120}, // 0 names no tempo
+        {Bytes({0x00, 0x90, 0x3C, 0x40}), 120},                   // no tempo at all
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", c.trackBytes)}))->GetTempoBpm(),
+                  c.bpm);
+    EXPECT_EQ(CMidiFile().GetTempoBpm(), 120u);
+}
+
+TEST(MidiFileReader, TrackNames) {
+    CMidiFile file;
+    std::string name = "old";
+    EXPECT_FALSE(file.GetFirstTrackName(name));
+    EXPECT_EQ(name, "");
+    file.AddTrack(MakeTrack(TextEv(0, 3, std::string("Bass\0junk", 9))));
+    file.AddTrack(MakeTrack(MetaEv(0, 3)));
+    EXPECT_TRUE(file.GetFirstTrackName(name));
+    EXPECT_EQ(name, "Bass");
+    name = "old";
+    EXPECT_TRUE(file.GetTrack(1)->GetTrackName(name)); // an empty name is still a name
+    EXPECT_EQ(name, "");
+}
+
+TEST(MidiFileReader, MissingFileThrowsTheOpenMessage) {
+    TempDir dir;
+    CMidiFileStream stream;
+    try {
+        stream.Open(dir.File("missing.mid"), CMidiFileStream::Reading);
+        FAIL() << "no exception";
+    } catch (const CMidiFileException& e) {
+        EXPECT_EQ(e.GetMessage(), "Can't open file \"" + dir.File("missing.mid") +
+                                      "\": No such file or directory\n");
+    }
+}
+
+TEST(MidiFileExplode, SplitsFormatZeroByChannel) {
+    CMidiFile file;
+    file.header.division = 480;
+    file.AddTrack(MakeTrack(TextEv(0, 3, "Song"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})),
+                            Ch(0, 0x90, 60, 100), Ch(10, 0x99, 36, 90), Ch(20, 0x80, 60, 0),
+                            Ch(30, 0x89, 36, 0), MetaEv(40, 0x2F)));
+    ASSERT_TRUE(file.Explode());
+    EXPECT_EQ(file.GetFormat(), 1);
+    EXPECT_EQ(file.GetDivision(), 480);
+    ASSERT_EQ(file.GetTrackCount(), 3u);
+    const CMidiFileTrack& conductor = *file.GetTrack(0);
+    ASSERT_EQ(conductor.GetEventCount(), 3u);
+    EXPECT_EQ(AsMeta(conductor.GetEvent(2)).metaType, 0x2F);
+    EXPECT_EQ(conductor.GetEvent(2)->deltaTime, 0u);
+    const CMidiFileTrack& one = *file.GetTrack(1);
+    ASSERT_EQ(one.GetEventCount(), 3u);
+    EXPECT_EQ(one.GetEvent(1)->deltaTime, 30u); // 0 and 30 absolute
+    EXPECT_EQ(AsMeta(one.GetEvent(2)).metaType, 0x2F);
+    const CMidiFileTrack& ten = *file.GetTrack(2);
+    ASSERT_EQ(ten.GetEventCount(), 3u);
+    EXPECT_EQ(ten.GetEvent(0)->deltaTime, 10u);
+    EXPECT_EQ(ten.GetEvent(1)->deltaTime, 50u); // 10 and 60 absolute
+    EXPECT_EQ(ten.GetEvent(2)->deltaTime, 0u);
+}
+
+TEST(MidiFileExplode, RefusesOtherFiles) {
+    CMidiFile formatOne;
+    formatOne.AddTrack(MakeTrack(Ch(0, 0x90, 60, 100)));
+    formatOne.header.format = 1;
+    EXPECT_FALSE(formatOne.Explode());
+    EXPECT_EQ(formatOne.GetTrackCount(), 1u);
+    CMidiFile twoTracks;
+    twoTracks.AddTrack(MakeTrack(Ch(0, 0x90, 60, 100)));
+    twoTracks.AddTrack(MakeTrack(Ch(0, 0x91, 60, 100)));
+    twoTracks.header.format = 0;
+    EXPECT_FALSE(twoTracks.Explode());
+    EXPECT_EQ(twoTracks.GetTrackCount(), 2u);
+}
+
+TEST(MidiFileExplode, CopiesSysexDataWhole) {
+    // An escape event carrying a whole message F0 .. F7 must keep its first byte.
+    CMidiFile file;
+    file.AddTrack(MakeTrack(SysexEv(0, Bytes({0xF0, 0x43, 0x10, 0xF7}), 0xF7), Ch(0, 0x90, 1, 2)));
+    ASSERT_TRUE(file.Explode());
+    const auto& sysex = static_cast<const CMidiFileSysexEvent&>(*file.GetTrack(0)->GetEvent(0));
+    EXPECT_EQ(sysex.data, Bytes({0xF0, 0x43, 0x10, 0xF7}));
+    EXPECT_EQ(sysex.status, 0xF7);
+}
+
+TEST(MidiFileWriter, VariableLengthQuantities) {
+    struct Case {
+        uint32_t value;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {0, Bytes({0x00})},
+        {127, Bytes({0x7F})},
+        {128, Bytes({0x81, 0x00})},
+        {65535, Bytes({0x83, 0xFF, 0x7F})},
+        {(1u << 28) - 1, Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
+        {1u << 28, Bytes({0x80, 0x80, 0x80, 0x00})}, // bits from 28 up are dropped
+    };
+    for (const Case& c : cases) {
+        CByteBuffer buffer;
+        EXPECT_EQ(WriteVarLen(buffer, c.value), c.bytes.size());
+        EXPECT_EQ(std::vector<uint8_t>(buffer.Bytes().begin(), buffer.Bytes().end()), c.bytes)
+            << c.value;
+    }
+}
+
+TEST(MidiFileWriter, HeaderFollowsTheTracks) {
+    CMidiFile file;
+    file.header.format = 1;
+    file.header.division = 0x8000 | 96;
+    file.AddTrack(MakeTrack());
+    file.header.format = 1;
+    auto bytes = file.Write();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14), Header(0, 1, 0x8000 | 96));
+    file.AddTrack(MakeTrack());
+    file.AddTrack(MakeTrack());
+    bytes = file.Write();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14), Header(1, 3, 0x8000 | 96));
+}
+
+TEST(MidiFileWriter, TrackBytesWithRunningStatus) {
+    CMidiFile file;
+    file.header.division = 96;
+    file.AddTrack(MakeTrack(Ch(0, 0x90, 0x3C, 0x40), Ch(96, 0x90, 0x3C, 0x00), MetaEv(0, 0x2F),
+                            Ch(0, 0x90, 0x3E, 0x40), Ch(0, 0xC1, 0x05)));
+    const auto bytes = file.Write();
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 14, bytes.end()),
+              Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00,
+                                   0x00, 0x90, 0x3E, 0x40, 0x00, 0xC1, 0x05})));
+}
+
+TEST(MidiFileWriter, WrongStatedLengthIsCorrected) {
+    auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", kEndOfTrack, 2)}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->length, 2u);
+    const auto bytes = file->Write();
+    EXPECT_EQ(file->GetTrack(0)->length, 4u);
+    EXPECT_EQ(bytes, Join({Header(0, 1, 96), Chunk("MTrk", kEndOfTrack)}));
+}
+
+TEST(MidiFileWriter, ReadBackGivesTheSameBytes) {
+    const auto original = Join(
+        {Header(1, 2, 480),
+         Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 0x41, 0x42, 0x00, 0xFF, 0x51, 0x03, 0x07,
+                              0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00})),
+         Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x3C, 0x00, 0x00, 0xF0, 0x03,
+                              0x43, 0x10, 0xF7, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xFF, 0x2F, 0x00}))});
+    EXPECT_EQ(ReadSmf(original)->Write(), original);
+}
+
+TEST(MidiFileWriter, WriteFailureReachesTheCaller) {
+    CMidiFile file;
+    file.AddTrack(MakeTrack(MetaEv(0, 0x2F)));
+    CMidiFileStream stream;
+    ASSERT_TRUE(stream.Open("/dev/full", CMidiFileStream::Writing));
+    try {
+        file.Serialize(stream);
+        FAIL() << "no exception";
+    } catch (const CMidiFileException& e) {
+        EXPECT_EQ(e.GetMessage(), "Can't write file \"/dev/full\": No space left on device\n");
+    }
+}
+
+TEST(MidiFileWriter, SerializeRoundTripThroughAFile) {
+    TempDir dir;
+    CMidiFile file;
+    file.header.division = 192;
+    file.AddTrack(MakeTrack(Ch(0, 0x90, 60, 100), Ch(192, 0x80, 60, 64), MetaEv(0, 0x2F)));
+    {
+        CMidiFileStream out;
+        out.Open(dir.File("a.mid"), CMidiFileStream::Writing);
+        file.Serialize(out);
+    }
+    CMidiFile back;
+    CMidiFileStream in;
+    in.Open(dir.File("a.mid"), CMidiFileStream::Reading);
+    back.Serialize(in);
+    EXPECT_EQ(back.Write(), file.Write());
+    EXPECT_EQ(back.GetDivision(), 192);
+}
+
+TEST(MidiFile, CopyFromIsDeep) {
+    CMidiFile file;
+    file.header.division = 120;
+    file.AddTrack(
+        MakeTrack(Ch(5, 0x90, 60, 100), SysexEv(1, Bytes({0x43, 0xF7})), TextEv(2, 6, "Verse")));
+    file.GetTrack(0)->deviceTrack = 3;
+    CMidiFile copy;
+    copy.CopyFrom(file);
+    file.GetTrack(0)->events.clear();
+    ASSERT_EQ(copy.GetTrackCount(), 1u);
+    EXPECT_EQ(copy.GetTrack(0)->GetEventCount(), 3u);
+    EXPECT_EQ(copy.GetTrack(0)->deviceTrack, 3u);
+    EXPECT_EQ(copy.GetDivision(), 120);
+    ASSERT_NE(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 0), nullptr);
+    EXPECT_EQ(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 1), nullptr);
+}

@@ -1,0 +1,366 @@
+#include "midifile/MidiImport.h"
+
+#include "tests/midifile/SmfBuilder.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+// A job over a file of one conductor track and the given tracks, each assigned to device
+// tracks 1, 2, ... in turn.
+struct ImportFixture {
+    CMmt8Document document;
+    CMidiImport job{document};
+
+    explicit ImportFixture(uint16_t division = 96) {
+        job.midiFile.header.division = division;
+        job.fileName = "songs/Demo Song.mid";
+    }
+    void Add(std::unique_ptr<CMidiFileTrack> track, uint32_t deviceTrack) {
+        track->deviceTrack = deviceTrack;
+        job.midiFile.AddTrack(std::move(track));
+    }
+    CMmt8Track Convert(std::unique_ptr<CMidiFileTrack> track) {
+        CMmt8Track result;
+        job.ConvertTrack(result, *track);
+        return result;
+    }
+};
+
+CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime) {
+    event.time = time;
+    event.hasTime = hasTime;
+    return event;
+}
+
+} // namespace
+
+TEST(MidiImport, TicksToDeviceTime) {
+    struct Case {
+        uint64_t ticks;
+        uint16_t division;
+        uint32_t time;
+    };
+    const Case cases[] = {
+        {384, 96, 384},
+        {240, 480, 48},
+        {1, 192, 0},
+        {3, 192, 1},
+        {5, 192, 2},
+        {120, 0, 96},   // division 0 counts as 120
+        {7, 0x8000, 0}, // the top bit is no SMPTE flag here
+        {uint64_t{1} << 40, 1, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TicksToDeviceTime(c.ticks, c.division), c.time) << c.ticks << "/" << c.division;
+}
+
+TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
+    ImportFixture f;
+    const CMmt8Track track = f.Convert(
+        MakeTrack(Ch(0, 0x90, 60, 100), Ch(96, 0x80, 60, 64),                     // one note of 96
+                  Ch(0, 0x91, 62, 90),                                            // never ended: 1
+                  Ch(0, 0x90, 64, 80), Ch(10, 0x90, 64, 70), Ch(20, 0x90, 64, 0), // second one ends
+                  Ch(0, 0x85, 1, 0))); // no such note: nothing
+    ASSERT_EQ(track.events.size(), 4u);
+    EXPECT_EQ(track.events[0], At(CMmt8Event::Note(0, 60, 100, 96), 0, true));
+    EXPECT_EQ(track.events[1], At(CMmt8Event::Note(1, 62, 90, 1), 96, true));
+    EXPECT_EQ(track.events[2], At(CMmt8Event::Note(0, 64, 80, 1), 96, false));
+    EXPECT_EQ(track.events[3], At(CMmt8Event::Note(0, 64, 70, 20), 106, true));
+}
+
+TEST(MidiImport, EventKindsAndOptions) {
+    struct Case {
+        uint32_t aftertouch;
+        size_t events;
+    };
+    for (const Case c : {Case{0, 4}, Case{1, 5}}) {
+        ImportFixture f;
+        f.job.importAftertouch = c.aftertouch;
+        const CMmt8Track track =
+            f.Convert(MakeTrack(Ch(0, 0xB2, 7, 100), Ch(0, 0xB2, 10, 64), Ch(5, 0xC3, 12),
+                                Ch(0, 0xD4, 33), Ch(0, 0xA0, 60, 20), Ch(1, 0xE5, 0x00, 0x50),
+                                Ch(1, 0xB0, 123, 0))); // all notes off: no form in the device
+        ASSERT_EQ(track.events.size(), c.events);
+        EXPECT_EQ(track.events[0], At(CMmt8Event::Control(2, 7, 100), 0, true));
+        EXPECT_EQ(track.events[1], At(CMmt8Event::Control(2, 10, 64), 0, false));
+        EXPECT_EQ(track.events[2], At(CMmt8Event::Program(3, 12), 5, true));
+        if (c.aftertouch) {
+            EXPECT_EQ(track.events[3], At(CMmt8Event::Aftertouch(4, 33), 5, false));
+        }
+        EXPECT_EQ(track.events.back(), At(CMmt8Event::PitchBend(5, 0x5000), 6, true));
+    }
+}
+
+TEST(MidiImport, ChannelModeControllersAreLeftOut) {
+    ImportFixture f;
+    const CMmt8Track track =
+        f.Convert(MakeTrack(Ch(0, 0xB0, 121, 0), Ch(0, 0xB0, 122, 0), Ch(0, 0xB0, 127, 0)));
+    ASSERT_EQ(track.events.size(), 1u);
+    EXPECT_EQ(track.events[0].GetController(), 121);
+    for (const CMmt8Event& e : track.events)
+        EXPECT_TRUE(e.IsEncodable());
+}
+
+TEST(MidiImport, SysexBecomesThreeBytePackets) {
+    for (uint32_t importSysex : {0u, 1u}) {
+        ImportFixture f;
+        f.job.importSysex = importSysex;
+        const CMmt8Track track = f.Convert(MakeTrack(
+            Ch(0, 0x90, 60, 1), SysexEv(0, Bytes({0x43, 0x10, 0x4C, 0x00, 0x00, 0x7E, 0x00, 0xF7})),
+            SysexEv(5, Bytes({0xF7, 0x01})), SysexEv(5, {})));
+        if (!importSysex) {
+            EXPECT_EQ(track.events.size(), 1u);
+            continue;
+        }
+        ASSERT_EQ(track.events.size(), 4u);
+        EXPECT_EQ(track.events[1], At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0, true));
+        EXPECT_EQ(track.events[2], At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
+        EXPECT_EQ(track.events[3], At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false));
+    }
+}
+
+TEST(MidiImport, ChannelPrefix) {
+    struct Case {
+        std::vector<uint8_t> data;
+        uint32_t ignore;
+        uint8_t channel;
+    };
+    const Case cases[] = {
+        {Bytes({0x09}), 0, 10}, {Bytes({0x09}), 1, 0}, {Bytes({0x10}), 0, 0}, {{}, 0, 0}};
+    for (const Case& c : cases) {
+        ImportFixture f;
+        f.job.ignoreChannelPrefix = c.ignore;
+        EXPECT_EQ(f.Convert(MakeTrack(MetaEv(0, 0x20, c.data), Ch(0, 0x90, 1, 1))).channel,
+                  c.channel);
+    }
+}
+
+TEST(MidiImport, EventsPastTheDeviceTimeAreCut) {
+    ImportFixture f;
+    CMmt8Track track;
+    EXPECT_FALSE(f.job.ConvertTrack(
+        track, *MakeTrack(Ch(65535, 0x90, 1, 1), Ch(1, 0x90, 2, 1), Ch(0, 0x90, 3, 1))));
+    ASSERT_EQ(track.events.size(), 1u);
+    EXPECT_EQ(track.events[0].time, 65535);
+}
+
+TEST(MidiImport, WholeFileIntoOnePart) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(0, 3, "Conductor name"), TextEv(0, 6, "Intro"), TextEv(96, 6, "B")), 0);
+    f.Add(MakeTrack(MetaEv(0, 0x20, Bytes({2})), Ch(0, 0x92, 60, 100), Ch(96, 0x82, 60, 0),
+                    Ch(200, 0xB2, 1, 1)),
+          2);
+    f.job.AddTargetPart(7);
+    f.job.AddTargetPart(8);
+    f.job.markersAsParts = 0;
+    f.job.trackMask = 0xFF;
+    f.document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
+    ASSERT_TRUE(f.job.RunImport());
+    const CMmt8Part& part = f.document.parts[7];
+    EXPECT_EQ(part.name, "Conductor name");
+    EXPECT_TRUE(part.tracks[0].events.empty()); // replaced by an empty image track
+    EXPECT_EQ(part.tracks[1].channel, 3);
+    ASSERT_EQ(part.tracks[1].events.size(), 2u);
+    EXPECT_EQ(part.beatCount, 296 / 96 + 1);
+    EXPECT_TRUE(f.document.parts[8].IsEmpty());
+}
+
+TEST(MidiImport, MarkersCutTheFileIntoParts) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(0, 6, "  Intro "), TextEv(384, 6, " "), TextEv(768, 6, "Verse")), 0);
+    f.Add(MakeTrack(Ch(100, 0x90, 60, 100), Ch(0, 0xB0, 1, 2), Ch(284, 0xB0, 1, 3),
+                    Ch(400, 0x80, 60, 0), // the note reaches into the next segment
+                    Ch(368, 0xB0, 1, 4), Ch(10, 0xB0, 1, 5)),
+          1);
+    for (uint32_t p : {3, 4, 5, 6})
+        f.job.AddTargetPart(p);
+    f.job.trackMask = 0x01;
+    f.document.parts[6].SetName("Keep");
+    ASSERT_TRUE(f.job.RunImport());
+    const auto& parts = f.document.parts;
+    EXPECT_EQ(parts[3].name, "Intro");
+    EXPECT_EQ(parts[4].name, "Marker 2");
+    EXPECT_EQ(parts[5].name, "Verse");
+    EXPECT_EQ(parts[6].name, "Keep"); // no marker left for it
+    ASSERT_EQ(parts[3].tracks[0].events.size(), 2u);
+    EXPECT_EQ(parts[3].tracks[0].events[0].GetDuration(), 684); // the whole note
+    ASSERT_EQ(parts[4].tracks[0].events.size(), 1u);
+    EXPECT_EQ(parts[4].tracks[0].events[0].time, 0);
+    ASSERT_EQ(parts[5].tracks[0].events.size(), 2u);
+    EXPECT_EQ(parts[5].tracks[0].events[0].time, 0);
+    EXPECT_EQ(parts[5].tracks[0].events[1].time, 10);
+    EXPECT_EQ(parts[5].name, "Verse");
+}
+
+TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")), 0);
+    f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(96, 0x90, 61, 1)), 1);
+    f.job.AddTargetPart(0);
+    f.job.AddTargetPart(1);
+    f.job.trackMask = 0xFF;
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.document.parts[0].name, "B");
+    EXPECT_EQ(f.document.parts[1].name, "C");
+    EXPECT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
+}
+
+TEST(MidiImport, StartAtZeroMovesEventsAndMarkers) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(384, 6, "One"), TextEv(96, 6, "Two")), 0);
+    f.Add(MakeTrack(Ch(384, 0x90, 60, 1), Ch(96, 0x90, 62, 1)), 1);
+    f.job.AddTargetPart(0);
+    f.job.AddTargetPart(1);
+    f.job.trackMask = 0xFF;
+    f.job.startAtZero = 1;
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.job.timeShift, -384);
+    ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
+    EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, 0);
+    ASSERT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
+    EXPECT_EQ(f.document.parts[1].name, "Two");
+}
+
+TEST(MidiImport, TargetSongGetsNameAndTempo) {
+    struct Case {
+        std::vector<uint8_t> tempo;
+        uint8_t expected;
+    };
+    const Case cases[] = {{Bytes({0x07, 0xA1, 0x20}), 120},
+                          {Bytes({0x03, 0x0D, 0x40}), 120}, // 300 BPM is too fast for the device
+                          {Bytes({0x0B, 0x71, 0xB0}), 80}};
+    for (const Case& c : cases) {
+        ImportFixture f;
+        f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        f.job.targetSong = 4;
+        ASSERT_TRUE(f.job.RunImport());
+        EXPECT_EQ(f.document.songs[4].tempo, c.expected);
+        EXPECT_EQ(f.document.songs[4].name, "Demo Song.mid");
+    }
+}
+
+TEST(MidiImport, FileWithoutTracksEmptiesTheMaskedTracks) {
+    ImportFixture f;
+    CMmt8Part& part = f.document.parts[2];
+    part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
+    part.tracks[1].AppendEvent(At(CMmt8Event::Program(0, 1), 100, true));
+    f.job.AddTargetPart(2);
+    f.job.trackMask = 0x01;
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_TRUE(part.tracks[0].events.empty());
+    EXPECT_EQ(part.tracks[1].events.size(), 1u);
+    EXPECT_EQ(part.beatCount, 2u);
+    EXPECT_EQ(part.name, "Demo Song.mid");
+}
+
+TEST(MidiImport, NoTargetNoImport) {
+    ImportFixture f;
+    EXPECT_FALSE(f.job.RunImport());
+}
+
+TEST(MidiImportTargets, SelectionTable) {
+    CMmt8Document document;
+    document.songs[1].AppendStep(4, 0xFF);
+    document.songs[1].AppendStep(2, 0x0F);
+    document.songs[1].AppendStep(4, 0xFF);
+    document.songs[3].AppendStep(9, 0xFF);
+    struct Case {
+        CMidiSelection selection;
+        std::vector<uint8_t> parts;
+        uint8_t mask;
+        uint8_t song;
+    };
+    std::vector<uint8_t> all(100);
+    for (int i = 0; i < 100; ++i)
+        all[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    const Case cases[] = {
+        {{CMidiSelection::AllParts, 0, {}}, all, 0xFF, 0xFF},
+        {{CMidiSelection::OnePart, 12, {}}, {12}, 0xFF, 0xFF},
+        {{CMidiSelection::AllSongs, 0, {}}, {4, 2, 9}, 0xFF, 0},
+        {{CMidiSelection::OneSong, 1, {}}, {4, 2}, 0xFF, 1},
+        {{CMidiSelection::OneSong, 2, {}}, {}, 0xFF, 2},
+        {{CMidiSelection::PartList, 0, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
+        {{CMidiSelection::TrackList, 5, {1, 3}}, {5}, 0x0A, 0xFF},
+        {{CMidiSelection::SongList, 0, {3, 1}}, {9, 4, 2}, 0xFF, 3},
+        {{CMidiSelection::StepList, 1, {2, 1}}, {4, 2}, 0xFF, 1},
+    };
+    for (const Case& c : cases) {
+        CMidiImport job(document);
+        SetImportTargets(job, document, c.selection);
+        EXPECT_EQ(job.targetParts, c.parts) << c.selection.kind;
+        EXPECT_EQ(job.trackMask, c.mask) << c.selection.kind;
+        EXPECT_EQ(job.targetSong, c.song) << c.selection.kind;
+    }
+}
+
+TEST(MidiImportTargets, Messages) {
+    CMmt8Document document;
+    CMidiImport job(document);
+    std::string message;
+    SetImportTargets(job, document, {CMidiSelection::TrackList, 5, {}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "No tracks selected.\n");
+    SetImportTargets(job, document, {CMidiSelection::OneSong, 0, {}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "No parts selected.\n");
+    SetImportTargets(job, document, {CMidiSelection::OnePart, 0, {}});
+    EXPECT_TRUE(CheckImportTargets(job, message));
+}
+
+TEST(MidiImportTargets, AssignTracksFillsTheEnabledTracksInOrder) {
+    struct Case {
+        uint8_t mask;
+        std::vector<bool> ticked;
+        std::vector<uint32_t> assigned;
+    };
+    const Case cases[] = {
+        {0x0A, {false, true, true, true}, {0, 2, 4, 0}},
+        {0xFF,
+         {true, true, true, true, true, true, true, true, true, true},
+         {1, 2, 3, 4, 5, 6, 7, 8, 0, 0}},
+        {0x81, {true, false, true, true}, {1, 0, 8, 0}},
+        {0x00, {true}, {0}},
+    };
+    for (const Case& c : cases) {
+        CMidiFile file;
+        for (size_t i = 0; i < c.ticked.size(); ++i)
+            file.AddTrack(MakeTrack());
+        AssignTracks(file, c.ticked, c.mask);
+        for (size_t i = 0; i < c.ticked.size(); ++i)
+            EXPECT_EQ(file.GetTrack(static_cast<uint32_t>(i))->deviceTrack, c.assigned[i])
+                << "mask " << int{c.mask} << " row " << i;
+    }
+}
+
+TEST(MidiImportTargets, TracksOfOnlyMetaEventsAreNotTicked) {
+    EXPECT_FALSE(
+        IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})))));
+    EXPECT_TRUE(IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7})))));
+    EXPECT_TRUE(IsTrackTicked(*MakeTrack(Ch(0, 0xC0, 1))));
+}
+
+TEST(MidiImport, LoadFileExplodesFormatZero) {
+    TempDir dir;
+    const std::string path = dir.File("zero.mid");
+    WriteFile(path, Join({Header(0, 1, 96),
+                          Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x01, 'Z', 0x00, 0x90, 0x3C, 0x40,
+                                               0x00, 0x99, 0x24, 0x40, 0x00, 0xFF, 0x2F, 0x00}))}));
+    for (uint32_t explode : {0u, 1u}) {
+        CMmt8Document document;
+        CMidiImport job(document);
+        job.trackMask = 0xFF;
+        job.explodeType0 = explode;
+        job.LoadFile(path);
+        ASSERT_EQ(job.midiFile.GetTrackCount(), explode ? 3u : 1u);
+        if (explode) {
+            EXPECT_EQ(job.midiFile.GetTrack(0)->deviceTrack, 0u); // meta events only
+            EXPECT_EQ(job.midiFile.GetTrack(1)->deviceTrack, 1u);
+            EXPECT_EQ(job.midiFile.GetTrack(2)->deviceTrack, 2u);
+        }
+    }
+}

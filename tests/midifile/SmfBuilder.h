@@ -1,0 +1,68 @@
+#pragma once
+
+#include "midifile/MidiFile.h"
+#include "tests/support/TestSupport.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+namespace test {
+
+inline std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> bytes;
+    for (const auto& part : parts)
+        bytes.insert(bytes.end(), part.begin(), part.end());
+    return bytes;
+}
+
+// A chunk with its true length unless a length is given.
+inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& data,
+                                  int64_t length = -1) {
+    const auto n = static_cast<uint32_t>(length < 0 ? data.size() : length);
+    std::vector<uint8_t> bytes(id, id + 4);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(static_cast<uint8_t>(n >> shift));
+    bytes.insert(bytes.end(), data.begin(), data.end());
+    return bytes;
+}
+
+inline std::vector<uint8_t> Header(int format, int tracks, int division) {
+    return Chunk("MThd", Bytes({0, format, 0, tracks, division >> 8, division & 0xFF}));
+}
+
+inline std::unique_ptr<CMidiFile> ReadSmf(const std::vector<uint8_t>& bytes) {
+    auto file = std::make_unique<CMidiFile>();
+    file->Read(bytes);
+    return file;
+}
+
+inline std::unique_ptr<CMidiFileEvent> Ch(uint32_t delta, int status, int d1, int d2 = 0) {
+    return std::make_unique<CMidiFileChannelEvent>(
+        delta, static_cast<uint8_t>(status), static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+}
+
+inline std::unique_ptr<CMidiFileEvent> MetaEv(uint32_t delta, int type,
+                                              const std::vector<uint8_t>& data = {}) {
+    return std::make_unique<CMidiFileMetaEvent>(delta, static_cast<uint8_t>(type), data);
+}
+
+inline std::unique_ptr<CMidiFileEvent> TextEv(uint32_t delta, int type, const std::string& text) {
+    return MetaEv(delta, type, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+inline std::unique_ptr<CMidiFileEvent> SysexEv(uint32_t delta, const std::vector<uint8_t>& data,
+                                               int status = 0xF0) {
+    auto event = std::make_unique<CMidiFileSysexEvent>(delta, static_cast<uint8_t>(status));
+    event->data = data;
+    return event;
+}
+
+template <typename... Events> std::unique_ptr<CMidiFileTrack> MakeTrack(Events&&... events) {
+    auto track = std::make_unique<CMidiFileTrack>();
+    (track->AddEvent(std::forward<Events>(events)), ...);
+    return track;
+}
+
+} // namespace test
