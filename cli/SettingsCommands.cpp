@@ -32,7 +32,7 @@ int RunSettings(std::span<const std::string> args) {
 }
 
 const CliCommand kCommands[] = {
-    {"settings", "", "show the settings file's path and every setting's value", RunSettings},
+    {"settings", "", "Show where the settings file is and every setting's value.", RunSettings},
 };
 
 } // namespace

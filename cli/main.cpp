@@ -20,8 +20,8 @@ void PrintHelp(const std::vector<CliCommand>& commands) {
                  "Librarian for the memory dumps of the Alesis MMT-8 sequencer.\n\n"
                  "Commands:\n";
     for (const CliCommand& command : commands) {
-        std::cout << "  " << command.name << ' ' << command.usage << "\n      " << command.summary
-                  << '\n';
+        std::cout << "  " << command.name << (*command.usage ? " " : "") << command.usage
+                  << "\n      " << command.summary << '\n';
     }
     std::cout << "\nOptions:\n  --help     show this help\n  --version  show the version\n";
 }
