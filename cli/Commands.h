@@ -17,6 +17,7 @@ struct CliCommand {
 
 // The commands of each area, in the order --help lists them.
 std::span<const CliCommand> CoreCommands();
+std::span<const CliCommand> MidiCommands();
 
 // Shared helpers for the commands.
 int UsageError(const CliCommand& command, const std::string& problem);

@@ -10,7 +10,7 @@ namespace {
 
 std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> commands;
-    for (auto area : {CoreCommands()})
+    for (auto area : {CoreCommands(), MidiCommands()})
         commands.insert(commands.end(), area.begin(), area.end());
     return commands;
 }
