@@ -127,7 +127,8 @@ std::string CMidiDevice::GetErrorText(uint32_t code) {
 bool CMidiDevice::OpenByName(const std::string& name) {
     const int32_t port = FindDevice(name);
     if (port < 0) {
-        SetLastError(kMidiBadPort);
+        // Code 2 unless the port's whole backend is missing: then its own reason.
+        SetLastError(ports.GetMissingReason(name));
         return false;
     }
     return Open(static_cast<uint32_t>(port));
@@ -323,4 +324,12 @@ CMidiBuffer* CMidiDevice::FindFreeBuffer() {
             return buffer.get();
     }
     return nullptr;
+}
+
+std::vector<uint32_t> CMidiDevice::GetBufferCapacities() {
+    std::lock_guard guard(lock);
+    std::vector<uint32_t> capacities;
+    for (const auto& buffer : buffers)
+        capacities.push_back(buffer->capacity);
+    return capacities;
 }

@@ -93,6 +93,8 @@ public:
     uint32_t GetLastError() const { return lastError.load(); }
     // The name of the open port, empty when closed.
     std::string GetPortName() const;
+    // The size of each buffer, in order.
+    std::vector<uint32_t> GetBufferCapacities();
 
     uint32_t bufferSize = 1024;
     uint32_t bufferCount = 16;

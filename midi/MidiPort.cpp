@@ -43,6 +43,14 @@ uint32_t CMidiPortList::Close(IMidiConnection* handle) {
     return handle->Backend().Close(handle);
 }
 
+uint32_t CMidiPortList::GetMissingReason(const std::string& name) {
+    for (const auto& backend : backends) {
+        if (const uint32_t reason = backend->GetUnavailableReason(name); reason != kMidiOk)
+            return reason;
+    }
+    return kMidiBadPort;
+}
+
 namespace {
 
 struct ErrorTexts {

@@ -94,6 +94,9 @@ public:
                           void* context, IMidiConnection*& handle) = 0;
     // The close notification is delivered before this returns; the handle is then gone.
     virtual uint32_t Close(IMidiConnection* handle) = 0;
+    // For a name of this backend while the backend itself cannot be reached (no sequencer, no
+    // server): the code of its reason. 0 otherwise.
+    virtual uint32_t GetUnavailableReason(const std::string& /*name*/) { return kMidiOk; }
 };
 
 // The ports of one direction over all backends, numbered 0..n-1 in backend order. The
@@ -107,6 +110,8 @@ public:
     uint32_t GetDeviceName(uint32_t port, std::string& name);
     uint32_t Open(uint32_t port, MidiCallback callback, void* context, IMidiConnection*& handle);
     uint32_t Close(IMidiConnection* handle);
+    // Why no port has this name: a backend's own reason, or kMidiBadPort.
+    uint32_t GetMissingReason(const std::string& name);
 
 private:
     struct Entry {

@@ -48,6 +48,7 @@ public:
     uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
                   void* context, IMidiConnection*& handle) override;
     uint32_t Close(IMidiConnection* handle) override;
+    uint32_t GetUnavailableReason(const std::string& name) override;
 
     bool Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
 
@@ -216,6 +217,14 @@ uint32_t CAlsaBackend::Close(IMidiConnection* handle) {
         return kMidiOk;
     }
     return kMidiInvalidHandle;
+}
+
+uint32_t CAlsaBackend::GetUnavailableReason(const std::string& name) {
+    if (!name.starts_with(kPrefix))
+        return kMidiOk;
+    std::lock_guard guard(lock);
+    std::string reason;
+    return EnsureSequencer(reason) ? kMidiOk : MidiErrorCode(reason);
 }
 
 void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {

@@ -43,6 +43,7 @@ public:
     uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
                   void* context, IMidiConnection*& handle) override;
     uint32_t Close(IMidiConnection* handle) override;
+    uint32_t GetUnavailableReason(const std::string& name) override;
 
     // Hands the bytes to the process callback and waits until it has put them out.
     bool WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
@@ -247,6 +248,14 @@ uint32_t CJackBackend::Close(IMidiConnection* handle) {
         return kMidiOk;
     }
     return kMidiInvalidHandle;
+}
+
+uint32_t CJackBackend::GetUnavailableReason(const std::string& name) {
+    if (!name.starts_with(kPrefix))
+        return kMidiOk;
+    std::lock_guard guard(lock);
+    std::string reason;
+    return EnsureClient(reason) ? kMidiOk : Failure(reason);
 }
 
 void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {

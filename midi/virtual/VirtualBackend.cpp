@@ -106,10 +106,16 @@ std::vector<uint32_t> CVirtualPort::GetChunkSizes() {
     return chunkSizes;
 }
 
+std::vector<std::chrono::steady_clock::time_point> CVirtualPort::GetChunkTimes() {
+    std::lock_guard guard(lock);
+    return chunkTimes;
+}
+
 void CVirtualPort::ClearReceived() {
     std::lock_guard guard(lock);
     received.clear();
     chunkSizes.clear();
+    chunkTimes.clear();
 }
 
 void CVirtualPort::SetFailStart(bool fail) {
@@ -137,6 +143,7 @@ void CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
     {
         std::lock_guard guard(lock);
         chunkSizes.push_back(static_cast<uint32_t>(bytes.size()));
+        chunkTimes.push_back(std::chrono::steady_clock::now());
     }
     if (!IsPaced()) {
         OnReceived(bytes);

@@ -46,6 +46,8 @@ public:
     // Bytes the program sent to this port, and the size of each buffer they came in.
     std::vector<uint8_t> GetReceived();
     std::vector<uint32_t> GetChunkSizes();
+    // When each buffer arrived.
+    std::vector<std::chrono::steady_clock::time_point> GetChunkTimes();
     void ClearReceived();
 
     // Test knobs: a driver that refuses to start, or that never confirms an open.
@@ -71,6 +73,7 @@ private:
     std::vector<std::shared_ptr<CVirtualInput>> inputs;
     std::vector<uint8_t> received;
     std::vector<uint32_t> chunkSizes;
+    std::vector<std::chrono::steady_clock::time_point> chunkTimes;
     bool paced = false;
     bool failStart = false;
     bool silentOpen = false;
