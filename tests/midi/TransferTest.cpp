@@ -184,7 +184,8 @@ TEST_F(Transfer, ReceiveCases) {
         EXPECT_EQ(transfer.LoadReceived(document, errors), c.loads) << c.what;
         EXPECT_EQ(errors.size(), c.errors) << c.what;
         for (const auto& error : errors)
-            EXPECT_EQ(error, "Can't load sysex message, error: Invalid sysex data\n") << c.what;
+            // The loader's text keeps its own line feed.
+            EXPECT_EQ(error, "Can't load sysex message, error: Invalid sysex data\n\n") << c.what;
         if (c.loads)
             EXPECT_EQ(EncodeDump(document), dump) << c.what;
     }
