@@ -60,8 +60,8 @@ private:
     jack_client_t* client = nullptr;
     jack_port_t* inPort = nullptr;
     jack_port_t* outPort = nullptr;
-    jack_ringbuffer_t* inRing = nullptr;
-    jack_ringbuffer_t* outRing = nullptr;
+    CByteRing* inRing = nullptr;
+    CByteRing* outRing = nullptr;
     std::atomic<bool> dead{false};
     std::atomic<bool> inputActive{false};
     std::atomic<bool> dropOutput{false};
@@ -92,9 +92,9 @@ CJackBackend::~CJackBackend() {
         jack_client_close(client);
     }
     if (inRing != nullptr)
-        jack_ringbuffer_free(inRing);
+        delete inRing;
     if (outRing != nullptr)
-        jack_ringbuffer_free(outRing);
+        delete outRing;
 }
 
 bool CJackBackend::EnsureClient(std::string& reason) {
@@ -116,8 +116,8 @@ bool CJackBackend::EnsureClient(std::string& reason) {
     }
     inPort = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     outPort = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    inRing = jack_ringbuffer_create(kInRingSize);
-    outRing = jack_ringbuffer_create(kOutRingSize);
+    inRing = new CByteRing(kInRingSize);
+    outRing = new CByteRing(kOutRingSize);
     if (inPort == nullptr || outPort == nullptr || inRing == nullptr || outRing == nullptr ||
         jack_set_process_callback(client, &CJackBackend::Process, this) != 0) {
         reason = "can't register the MIDI ports";
@@ -148,8 +148,8 @@ int CJackBackend::Process(jack_nframes_t frames, void* arg) {
     void* out = jack_port_get_buffer(self->outPort, frames);
     jack_midi_clear_buffer(out);
     if (self->dropOutput.load(std::memory_order_acquire)) {
-        const size_t pending = jack_ringbuffer_read_space(self->outRing);
-        jack_ringbuffer_read_advance(self->outRing, pending);
+        const size_t pending = self->outRing->ReadSpace();
+        self->outRing->Advance(pending);
         self->consumed += pending;
         self->dropOutput = false;
     } else {
@@ -261,13 +261,12 @@ uint32_t CJackBackend::GetUnavailableReason(const std::string& name) {
 void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {
     std::vector<uint8_t> bytes(4096);
     while (!readerStop) {
-        const size_t available = jack_ringbuffer_read_space(inRing);
+        const size_t available = inRing->ReadSpace();
         if (available == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
-        const size_t n = jack_ringbuffer_read(inRing, reinterpret_cast<char*>(bytes.data()),
-                                              std::min(available, bytes.size()));
+        const size_t n = inRing->Read(bytes.data(), std::min(available, bytes.size()));
         connection->Deliver({bytes.data(), n});
     }
 }
@@ -279,14 +278,13 @@ bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<
     while (offset < bytes.size()) {
         if (aborted() || dead || stalled())
             return false;
-        const size_t space = jack_ringbuffer_write_space(outRing);
+        const size_t space = outRing->WriteSpace();
         if (space == 0) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             continue;
         }
         const size_t n =
-            jack_ringbuffer_write(outRing, reinterpret_cast<const char*>(bytes.data() + offset),
-                                  std::min(space, bytes.size() - offset));
+            outRing->Write(bytes.data() + offset, std::min(space, bytes.size() - offset));
         offset += n;
         produced += n;
         lastProgress = std::chrono::steady_clock::now();

@@ -17,8 +17,8 @@ struct DeviceClient {
     jack_client_t* client = nullptr;
     jack_port_t* inPort = nullptr;
     jack_port_t* outPort = nullptr;
-    jack_ringbuffer_t* inRing = nullptr;
-    jack_ringbuffer_t* outRing = nullptr;
+    CByteRing* inRing = nullptr;
+    CByteRing* outRing = nullptr;
     std::atomic<uint32_t> connections{0};
     std::atomic<bool> dead{false};
 
@@ -28,9 +28,9 @@ struct DeviceClient {
             jack_client_close(client);
         }
         if (inRing != nullptr)
-            jack_ringbuffer_free(inRing);
+            delete inRing;
         if (outRing != nullptr)
-            jack_ringbuffer_free(outRing);
+            delete outRing;
     }
 };
 
@@ -90,8 +90,8 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         jack_port_register(device.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     device.outPort =
         jack_port_register(device.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    device.inRing = jack_ringbuffer_create(1 << 20);
-    device.outRing = jack_ringbuffer_create(1 << 16);
+    device.inRing = new CByteRing(1 << 20);
+    device.outRing = new CByteRing(1 << 16);
     if (device.inPort == nullptr || device.outPort == nullptr || device.inRing == nullptr ||
         device.outRing == nullptr || jack_set_process_callback(device.client, Process, &device) ||
         jack_set_port_connect_callback(device.client, PortConnected, &device) ||
@@ -115,11 +115,9 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             message = "The JACK server has shut down\n";
             return false;
         }
-        const size_t available = jack_ringbuffer_read_space(device.inRing);
+        const size_t available = device.inRing->ReadSpace();
         if (available > 0) {
-            const size_t n =
-                jack_ringbuffer_read(device.inRing, reinterpret_cast<char*>(bytes.data()),
-                                     std::min(available, bytes.size()));
+            const size_t n = device.inRing->Read(bytes.data(), std::min(available, bytes.size()));
             mmt8.Receive({bytes.data(), n});
         }
         const uint32_t connections = device.connections.load();
@@ -134,10 +132,9 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             dumpOffset = 0;
         }
         if (!dump.empty()) {
-            const size_t space = jack_ringbuffer_write_space(device.outRing);
+            const size_t space = device.outRing->WriteSpace();
             const size_t n = std::min(space, dump.size() - dumpOffset);
-            dumpOffset += jack_ringbuffer_write(
-                device.outRing, reinterpret_cast<const char*>(dump.data() + dumpOffset), n);
+            dumpOffset += device.outRing->Write(dump.data() + dumpOffset, n);
             if (dumpOffset == dump.size()) {
                 log(Format("Sent a dump of %zu bytes\n", dump.size()));
                 dump.clear();

@@ -5,7 +5,7 @@
 
 namespace jackmidi {
 
-size_t ReadEvents(void* portBuffer, jack_ringbuffer_t* ring, bool keepShort) {
+size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort) {
     size_t lost = 0;
     const jack_nframes_t count = jack_midi_get_event_count(portBuffer);
     for (jack_nframes_t i = 0; i < count; ++i) {
@@ -16,27 +16,27 @@ size_t ReadEvents(void* portBuffer, jack_ringbuffer_t* ring, bool keepShort) {
         // SysEx starts, their continuations and their ends; short messages are not kept.
         if (!keepShort && first >= 0x80 && first != 0xF0 && first != 0xF7)
             continue;
-        if (jack_ringbuffer_write_space(ring) < event.size) {
+        if (ring->WriteSpace() < event.size) {
             lost += event.size;
             continue;
         }
-        jack_ringbuffer_write(ring, reinterpret_cast<const char*>(event.buffer), event.size);
+        ring->Write(event.buffer, event.size);
     }
     return lost;
 }
 
-size_t WriteEvents(void* portBuffer, jack_ringbuffer_t* ring) {
+size_t WriteEvents(void* portBuffer, CByteRing* ring) {
     size_t written = 0;
     uint8_t chunk[kLargestEvent];
     for (;;) {
-        const size_t available = jack_ringbuffer_read_space(ring);
+        const size_t available = ring->ReadSpace();
         if (available == 0)
             break;
         const size_t room = jack_midi_max_event_size(portBuffer);
         size_t want = std::min({available, room, kLargestEvent});
         if (want == 0)
             break;
-        want = jack_ringbuffer_peek(ring, reinterpret_cast<char*>(chunk), want);
+        want = ring->Peek(chunk, want);
         for (size_t k = 1; k < want; ++k) {
             if (chunk[k] == 0xF0) {
                 want = k;
@@ -47,7 +47,7 @@ size_t WriteEvents(void* portBuffer, jack_ringbuffer_t* ring) {
         if (event == nullptr)
             break;
         std::memcpy(event, chunk, want);
-        jack_ringbuffer_read_advance(ring, want);
+        ring->Advance(want);
         written += want;
     }
     return written;
