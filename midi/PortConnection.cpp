@@ -102,7 +102,7 @@ void CInputConnection::NotifyOpen() {
     callback(this, kMidiInOpen, context, 0, 0);
 }
 
-uint32_t CInputConnection::Close() {
+uint32_t CInputConnection::Close(bool notify) {
     std::lock_guard guard(lock);
     if (closed)
         return kMidiInvalidHandle;
@@ -111,7 +111,8 @@ uint32_t CInputConnection::Close() {
     started = false;
     closed = true;
     changed.notify_all();
-    callback(this, kMidiInClose, context, 0, 0);
+    if (notify)
+        callback(this, kMidiInClose, context, 0, 0);
     return kMidiOk;
 }
 

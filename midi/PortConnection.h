@@ -36,9 +36,9 @@ public:
     bool IsStarted();
     // Delivers the open notification.
     void NotifyOpen();
-    // Fails while buffers are with the driver; else delivers the close notification, after
-    // which no callback is made.
-    uint32_t Close();
+    // Fails while buffers are with the driver; else delivers the close notification (unless
+    // told not to), after which no callback is made.
+    uint32_t Close(bool notify = true);
 
 protected:
     // Called after Start, outside the connection's lock.

@@ -128,6 +128,16 @@ void CVirtualPort::SetSilentOpen(bool silent) {
     silentOpen = silent;
 }
 
+void CVirtualPort::SetSilentClose(bool silent) {
+    std::lock_guard guard(lock);
+    silentClose = silent;
+}
+
+bool CVirtualPort::ClosesSilently() {
+    std::lock_guard guard(lock);
+    return silentClose;
+}
+
 bool CVirtualPort::FailsStart() {
     std::lock_guard guard(lock);
     return failStart;
@@ -244,7 +254,7 @@ uint32_t CVirtualBackend::Close(IMidiConnection* handle) {
     }
     uint32_t result = kMidiOk;
     if (auto* input = dynamic_cast<CVirtualInput*>(connection.get())) {
-        result = input->Close();
+        result = input->Close(!input->Port().ClosesSilently());
         if (result == kMidiOk)
             input->Port().Detach(input);
     } else if (auto* output = dynamic_cast<CVirtualOutput*>(connection.get())) {

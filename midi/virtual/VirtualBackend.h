@@ -50,11 +50,13 @@ public:
     std::vector<std::chrono::steady_clock::time_point> GetChunkTimes();
     void ClearReceived();
 
-    // Test knobs: a driver that refuses to start, or that never confirms an open.
+    // Test knobs: a driver that refuses to start, or that never confirms an open or a close.
     void SetFailStart(bool fail);
     void SetSilentOpen(bool silent);
+    void SetSilentClose(bool silent);
     bool FailsStart();
     bool OpensSilently();
+    bool ClosesSilently();
 
     // The program sends one buffer; called on the sending thread of its connection.
     void TakeFromProgram(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
@@ -77,6 +79,7 @@ private:
     bool paced = false;
     bool failStart = false;
     bool silentOpen = false;
+    bool silentClose = false;
     std::atomic<bool> sendAborted{false};
     std::mutex sendLock; // one sender at a time keeps the wire in order
     CWirePace sendPace;

@@ -163,6 +163,19 @@ TEST(Device, ADriverThatNeverConfirmsTheOpenIsGivenUp) {
     EXPECT_TRUE(rig.in.OpenByName("Cable")) << "the port is usable again";
 }
 
+TEST(Device, ADriverThatNeverConfirmsTheCloseIsGivenUp) {
+    VirtualRig rig;
+    ASSERT_TRUE(rig.in.OpenByName("Cable"));
+    rig.cable->SetSilentClose(true);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(rig.in.Close());
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_EQ(rig.in.GetLastError(), static_cast<uint32_t>(kMidiTimeout));
+    EXPECT_FALSE(rig.in.IsOpen()) << "the port is let go";
+    rig.cable->SetSilentClose(false);
+    EXPECT_TRUE(rig.in.OpenByName("Cable"));
+}
+
 TEST(Device, StartReceiveReportsADriverThatDoesNotStart) {
     VirtualRig rig;
     rig.cable->SetFailStart(true);
