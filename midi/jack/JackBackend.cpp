@@ -199,6 +199,8 @@ uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, Mi
             return Failure(Format("can't connect %s", portName.c_str()));
         input = std::make_shared<CJackInput>(*this, callback, context);
         inputSource = portName;
+        // Bytes an earlier connection left behind are not this one's.
+        inRing->Advance(inRing->ReadSpace());
         inputActive = true;
         readerStop = false;
         reader = std::thread([this, connection = input] { ReadLoop(connection); });
@@ -241,7 +243,11 @@ uint32_t CJackBackend::Close(IMidiConnection* handle) {
         guard.lock();
         if (result != kMidiOk)
             return result;
+        // Whatever the closed connection left unsent is dropped before the next one opens.
         dropOutput = true;
+        const auto deadline = std::chrono::steady_clock::now() + kDriverWait;
+        while (dropOutput && !dead && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (!dead)
             jack_disconnect(client, jack_port_name(outPort), outputTarget.c_str());
         output.reset();
