@@ -55,4 +55,15 @@ timeout 30 "$cli" receive --in "JACK nobody:out" -o "$work/none.syx" --timeout 1
 check "a missing port exits 1" test $? -eq 1
 check "a missing port is named" grep -q "Can't open device \"JACK nobody:out\"" "$work/err"
 
+# A device whose user never presses the buttons: receive gives up at its time limit.
+"$cli" device --jack "$name-idle" --send-after 600000 2> /dev/null &
+idle_pid=$!
+wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name-idle:out'"
+timeout 30 "$cli" receive --in "JACK $name-idle:out" -o "$work/none.syx" --timeout 1 2> "$work/err"
+check "receive times out with status 1" test $? -eq 1
+check "the time-out is reported" grep -qx "No dump received within 1 seconds" "$work/err"
+check "nothing saved on time-out" test ! -e "$work/none.syx"
+kill "$idle_pid"
+wait "$idle_pid" 2> /dev/null
+
 [[ $failures -eq 0 ]] || { cat "$work/device.log"; exit 1; }
