@@ -159,6 +159,14 @@ uint32_t CMidiInDevice::GetMessageCount() {
     return static_cast<uint32_t>(messages.size());
 }
 
+bool CMidiInDevice::GetMessage(uint32_t index, CMidiMessage& message) {
+    std::lock_guard guard(lock);
+    if (index >= messages.size())
+        return false;
+    message = *messages[index];
+    return true;
+}
+
 void CMidiInDevice::VisitMessages(const std::function<bool(const CMidiMessage&)>& visit) {
     std::lock_guard guard(lock);
     for (const auto& message : messages) {

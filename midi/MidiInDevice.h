@@ -19,6 +19,8 @@ public:
     bool IsReceiving() const { return receiving.load() != 0; }
 
     uint32_t GetMessageCount();
+    // A copy of message i, taken under the device's lock; false when there is none.
+    bool GetMessage(uint32_t index, CMidiMessage& message);
     // Runs visit over the received messages in arrival order, under the device's lock.
     void VisitMessages(const std::function<bool(const CMidiMessage&)>& visit);
 

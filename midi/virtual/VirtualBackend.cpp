@@ -47,6 +47,13 @@ public:
         : COutputConnection(backend, callback, context), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
 
+    uint32_t Submit(MidiHeader& header) override {
+        const uint32_t result = COutputConnection::Submit(header);
+        if (result == kMidiOk)
+            port->NoteHandedOver();
+        return result;
+    }
+
 protected:
     bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override {
         port->TakeFromProgram(bytes, aborted);
@@ -106,6 +113,11 @@ std::vector<uint32_t> CVirtualPort::GetChunkSizes() {
     return chunkSizes;
 }
 
+void CVirtualPort::NoteHandedOver() {
+    std::lock_guard guard(lock);
+    chunkTimes.push_back(std::chrono::steady_clock::now());
+}
+
 std::vector<std::chrono::steady_clock::time_point> CVirtualPort::GetChunkTimes() {
     std::lock_guard guard(lock);
     return chunkTimes;
@@ -153,7 +165,6 @@ void CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
     {
         std::lock_guard guard(lock);
         chunkSizes.push_back(static_cast<uint32_t>(bytes.size()));
-        chunkTimes.push_back(std::chrono::steady_clock::now());
     }
     if (!IsPaced()) {
         OnReceived(bytes);

@@ -46,8 +46,9 @@ public:
     // Bytes the program sent to this port, and the size of each buffer they came in.
     std::vector<uint8_t> GetReceived();
     std::vector<uint32_t> GetChunkSizes();
-    // When each buffer arrived.
+    // When each buffer was handed to the driver.
     std::vector<std::chrono::steady_clock::time_point> GetChunkTimes();
+    void NoteHandedOver();
     void ClearReceived();
 
     // Test knobs: a driver that refuses to start, or that never confirms an open or a close.

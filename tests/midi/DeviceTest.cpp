@@ -28,9 +28,10 @@ TEST_F(InputDevice, JoinsA600ByteMessageFrom256ByteBuffers) {
     ASSERT_TRUE(
         WaitUntil([&] { return rig.Messages().size() == 1 && rig.Messages()[0].size() == 600; }));
     EXPECT_EQ(rig.Messages()[0], message);
-    bool complete = false;
-    rig.in.VisitMessages([&](const CMidiMessage& m) { return complete = m.IsComplete(), false; });
-    EXPECT_TRUE(complete);
+    CMidiMessage received;
+    ASSERT_TRUE(rig.in.GetMessage(0, received));
+    EXPECT_TRUE(received.IsComplete());
+    EXPECT_FALSE(rig.in.GetMessage(1, received));
 }
 
 TEST_F(InputDevice, BytesOutsideAMessageBeginOneOfTheirOwnOrJoinTheLast) {
