@@ -13,8 +13,10 @@ constexpr size_t kPacedSlice = 32;
 } // namespace
 
 void CWirePace::Wait(size_t bytes) {
+    // A slice that follows the last one closely goes out back to back, as from a UART's
+    // holding register; the wire counts as idle only after a real gap.
     const auto now = std::chrono::steady_clock::now();
-    if (free < now)
+    if (free + std::chrono::milliseconds(2) < now)
         free = now;
     free += kWireByteTime * static_cast<int64_t>(bytes);
     std::this_thread::sleep_until(free);
