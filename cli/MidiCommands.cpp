@@ -75,12 +75,12 @@ private:
 };
 
 // The program's ports and both devices; the devices go before the ports they use.
-struct MidiSession {
+struct MidiSetup {
     CMidiSystem system;
     CMidiInDevice in{system.Inputs()};
     CMidiOutDevice out{system.Outputs()};
 
-    ~MidiSession() { CloseDevices(in, out); }
+    ~MidiSetup() { CloseDevices(in, out); }
 
     // Reports every port that does not open; false when one did not.
     bool Open(const MidiSettings& settings) {
@@ -124,7 +124,7 @@ int RunPorts(std::span<const std::string> args) {
             continue;
         return UsageError(command, "unexpected argument \"" + args[i] + "\"");
     }
-    MidiSession session;
+    MidiSetup setup;
     auto list = [](CMidiDevice& device, const char* title, const std::string& configured) {
         std::cout << title << '\n';
         const uint32_t count = device.GetNumDevs();
@@ -134,8 +134,8 @@ int RunPorts(std::span<const std::string> args) {
                 std::cout << (name == configured ? "* " : "  ") << name << '\n';
         }
     };
-    list(session.in, "Input ports:", settings.midiInDevice);
-    list(session.out, "Output ports:", settings.midiOutDevice);
+    list(setup.in, "Input ports:", settings.midiInDevice);
+    list(setup.out, "Output ports:", settings.midiOutDevice);
     return kExitOk;
 }
 
@@ -163,9 +163,9 @@ int RunReceive(std::span<const std::string> args) {
         return UsageError(command, "no output file given (-o OUT.syx)");
 
     CatchInterrupts();
-    MidiSession session;
-    session.Open(settings);
-    CMidiTransfer transfer(session.in, session.out, kDeviceCapacity, kReceivePrompt);
+    MidiSetup setup;
+    setup.Open(settings);
+    CMidiTransfer transfer(setup.in, setup.out, kDeviceCapacity, kReceivePrompt);
     std::string message;
     if (!transfer.BeginReceive(message))
         return Fail(message);
@@ -237,9 +237,9 @@ int RunSend(std::span<const std::string> args) {
     const std::vector<uint8_t> dump = EncodeDump(document);
 
     CatchInterrupts();
-    MidiSession session;
-    session.Open(settings);
-    CMidiTransfer transfer(session.in, session.out);
+    MidiSetup setup;
+    setup.Open(settings);
+    CMidiTransfer transfer(setup.in, setup.out);
     switch (transfer.BeginSend(dump, message)) {
     case CMidiTransfer::SendStart::Refused:
         return Fail(message);
