@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <cstdlib>
 #include <random>
 #include <unistd.h>
 
@@ -128,6 +129,30 @@ TEST_F(JackDriver, ClosesAndReopens) {
     ASSERT_TRUE(in->StartReceive());
     ASSERT_TRUE(out->QueueSysex(Message(50)));
     ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1 && Messages()[0].size() == 50; }));
+}
+
+} // namespace
+
+namespace {
+
+TEST(JackUnavailable, ListsNoPortsAndOpeningGivesTheReason) {
+    // A server name that no server has: the same as no server at all.
+    const char* previous = std::getenv("JACK_DEFAULT_SERVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    setenv("JACK_DEFAULT_SERVER", "orvane-no-such-server", 1);
+    {
+        CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-absent")});
+        CMidiInDevice in(inputs);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(in.GetNumDevs(), 0u);
+        EXPECT_FALSE(in.OpenByName("JACK system:midi_capture_1"));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+        EXPECT_EQ(in.GetLastErrorText(), "JACK: the JACK server is not running");
+    }
+    if (previous != nullptr)
+        setenv("JACK_DEFAULT_SERVER", saved.c_str(), 1);
+    else
+        unsetenv("JACK_DEFAULT_SERVER");
 }
 
 } // namespace
