@@ -20,8 +20,9 @@ public:
     // Buffers still with the driver: bytes handed over but not yet gone out.
     uint32_t GetBuffersInUse();
 
-    uint32_t bufferDelay = 10;
-    uint32_t sysexDelay = 50;
+    // Read by the worker while it sends; may be changed at any time.
+    std::atomic<uint32_t> bufferDelay{10};
+    std::atomic<uint32_t> sysexDelay{50};
 
 protected:
     void ThreadProc() override;

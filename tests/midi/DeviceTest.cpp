@@ -135,8 +135,8 @@ TEST(Device, OpenDevicesReportsEachPortThatDoesNotOpen) {
     EXPECT_FALSE(rig.in.IsOpen());
     EXPECT_TRUE(rig.out.IsOpen()) << "goes on with the other device";
     EXPECT_EQ(rig.out.GetBufferCapacities(), std::vector<uint32_t>(64, 256));
-    EXPECT_EQ(rig.out.bufferDelay, 10u);
-    EXPECT_EQ(rig.out.sysexDelay, 100u);
+    EXPECT_EQ(rig.out.bufferDelay.load(), 10u);
+    EXPECT_EQ(rig.out.sysexDelay.load(), 100u);
     EXPECT_EQ(status, (std::vector<std::string>{"Opening Midi Input device",
                                                 "Opening Midi Output device", ""}));
 }
