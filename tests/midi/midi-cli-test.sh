@@ -31,6 +31,12 @@ check "receive with no port says so" test "$(cat "$work/err")" = "Midi Input dev
 "$cli" receive --in "UM-ONE" -o "$work/none.syx" 2> "$work/err"
 check "receive from a missing port exits 1" test $? -eq 1
 check "receive from a missing port names it" grep -q '^Can'"'"'t open device "UM-ONE", error: ' "$work/err"
+if [[ ! -e /dev/snd/seq ]]; then
+    "$cli" receive --in "ALSA UM-ONE:UM-ONE MIDI 1" -o "$work/none.syx" 2> "$work/err"
+    check "receive from ALSA without a sequencer exits 1" test $? -eq 1
+    check "the ALSA reason is shown" test "$(head -1 "$work/err")" = \
+        "Can't open device \"ALSA UM-ONE:UM-ONE MIDI 1\", error: ALSA sequencer: No such file or directory"
+fi
 "$cli" receive --in "$sim" 2> /dev/null
 check "receive without -o is a usage error" test $? -eq 2
 check "nothing saved on failure" test ! -e "$work/none.syx"
