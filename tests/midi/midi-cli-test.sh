@@ -60,4 +60,11 @@ check "a sysex delay above 1000 is a usage error" test $? -eq 2
 "$cli" send --out "$sim" "$work/missing.syx" 2> "$work/err"
 check "send of a missing file exits 1" test $? -eq 1
 
+"$cli" device 2> /dev/null
+check "device without --jack is a usage error" test $? -eq 2
+JACK_DEFAULT_SERVER=orvane-no-such-server timeout 30 "$cli" device --jack orvane-x 2> "$work/err"
+check "device without a JACK server exits 1" test $? -eq 1
+check "device without a JACK server says why" test "$(cat "$work/err")" = \
+    "Can't open device \"orvane-x\", error: JACK: the JACK server is not running"
+
 exit $((failures != 0))
