@@ -10,7 +10,7 @@ namespace {
 
 std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> commands;
-    for (auto area : {CoreCommands(), MidiFileCommands(), SettingsCommands()})
+    for (auto area : {CoreCommands(), MidiFileCommands(), MidiCommands(), SettingsCommands()})
         commands.insert(commands.end(), area.begin(), area.end());
     return commands;
 }

@@ -1,0 +1,293 @@
+// ports, receive, send and device: the dump transfer with the MMT-8 over MIDI.
+
+#include "cli/Commands.h"
+
+#include "midi/MidiTransfer.h"
+#include "midi/OpenDevices.h"
+#include "midi/SystemPorts.h"
+#include "midi/jack/JackDevice.h"
+#include "model/ImageCodec.h"
+#include "model/Mmt8Document.h"
+#include "streams/DiskFile.h"
+#include "streams/Format.h"
+#include "sysex/SysexFile.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void OnSignal(int) {
+    interrupted = true;
+}
+
+void CatchInterrupts() {
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+}
+
+void PrintMessage(const std::string& text) {
+    std::cerr << text;
+    if (!text.empty() && text.back() != '\n')
+        std::cerr << '\n';
+}
+
+// Shows what the transfer reports as lines on the terminal; a time limit or Ctrl+C cancels.
+class CCliProgress : public IMidiProgress {
+public:
+    explicit CCliProgress(std::optional<std::chrono::seconds> timeout) {
+        if (timeout)
+            deadline = std::chrono::steady_clock::now() + *timeout;
+    }
+
+    void SetProgress(const std::string& text, uint32_t position, uint32_t range) override {
+        if (text != lastText) {
+            PrintMessage(text);
+            lastText = text;
+        }
+        if (range != 0) {
+            const uint32_t step = static_cast<uint32_t>(uint64_t(position) * 10 / range);
+            if (step != lastStep && position != 0) {
+                std::cerr << Format("%u of %u bytes\n", position, range);
+                lastStep = step;
+            }
+        }
+    }
+
+    bool ShouldCancel() override {
+        if (deadline && std::chrono::steady_clock::now() >= *deadline)
+            timedOut = true;
+        return timedOut || interrupted;
+    }
+
+    bool TimedOut() const { return timedOut; }
+
+private:
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    std::string lastText;
+    uint32_t lastStep = 0;
+    bool timedOut = false;
+};
+
+// The program's ports and both devices; the devices go before the ports they use.
+struct MidiSetup {
+    CMidiSystem system;
+    CMidiInDevice in{system.Inputs()};
+    CMidiOutDevice out{system.Outputs()};
+
+    ~MidiSetup() { CloseDevices(in, out); }
+
+    // Reports every port that does not open; false when one did not.
+    bool Open(const MidiSettings& settings) {
+        OpenDevicesReport report;
+        report.error = PrintMessage;
+        return OpenDevices(in, out, settings, report);
+    }
+};
+
+// The value after a flag; false when there is none.
+bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value) {
+    if (i + 1 >= args.size())
+        return false;
+    value = args[++i];
+    return true;
+}
+
+int RunPorts(std::span<const std::string> args);
+int RunReceive(std::span<const std::string> args);
+int RunSend(std::span<const std::string> args);
+int RunDevice(std::span<const std::string> args);
+
+const CliCommand kCommands[] = {
+    {"ports", "[--in PORT] [--out PORT]",
+     "List the MIDI input and output ports; * marks the configured ones.", RunPorts},
+    {"receive", "[--in PORT] -o OUT.syx [--timeout S]",
+     "Wait for the device's dump on a MIDI input and save it.", RunReceive},
+    {"send", "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS]",
+     "Send a dump to the device over a MIDI output.", RunSend},
+    {"device", "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx]",
+     "Run a simulated MMT-8 as a JACK client of its own until interrupted.", RunDevice},
+};
+
+int RunPorts(std::span<const std::string> args) {
+    const CliCommand& command = kCommands[0];
+    MidiSettings settings;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
+            continue;
+        if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
+            continue;
+        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+    }
+    MidiSetup setup;
+    auto list = [](CMidiDevice& device, const char* title, const std::string& configured) {
+        std::cout << title << '\n';
+        const uint32_t count = device.GetNumDevs();
+        for (uint32_t port = 0; port < count; ++port) {
+            std::string name;
+            if (device.GetDeviceName(port, name))
+                std::cout << (name == configured ? "* " : "  ") << name << '\n';
+        }
+    };
+    list(setup.in, "Input ports:", settings.midiInDevice);
+    list(setup.out, "Output ports:", settings.midiOutDevice);
+    return kExitOk;
+}
+
+int RunReceive(std::span<const std::string> args) {
+    const CliCommand& command = kCommands[1];
+    MidiSettings settings;
+    std::string outPath;
+    std::optional<std::chrono::seconds> timeout;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
+            continue;
+        if (args[i] == "-o" && TakeValue(args, i, outPath))
+            continue;
+        if (args[i] == "--timeout" && TakeValue(args, i, value)) {
+            unsigned long seconds = 0;
+            if (!ParseNumber(value, 1, 86400, seconds))
+                return UsageError(command, "--timeout must be 1..86400 seconds");
+            timeout = std::chrono::seconds(seconds);
+            continue;
+        }
+        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+    }
+    if (outPath.empty())
+        return UsageError(command, "no output file given (-o OUT.syx)");
+
+    CatchInterrupts();
+    MidiSetup setup;
+    setup.Open(settings);
+    CMidiTransfer transfer(setup.in, setup.out, kDeviceCapacity, kReceivePrompt);
+    std::string message;
+    if (!transfer.BeginReceive(message))
+        return Fail(message);
+    CCliProgress progress(timeout);
+    if (RunTransfer(transfer, progress) != TransferResult::Ok) {
+        if (progress.TimedOut())
+            return Fail(Format("No dump received within %lld seconds\n",
+                               static_cast<long long>(timeout->count())));
+        return Fail("Reception cancelled\n");
+    }
+    CMmt8Document document;
+    std::vector<std::string> errors;
+    std::vector<uint8_t> dump;
+    const bool loaded = transfer.LoadReceived(document, errors, &dump);
+    for (const std::string& error : errors)
+        PrintMessage(error);
+    if (!loaded)
+        return kExitFailure;
+    // The dump is kept as the device sent it; loading it proved that it is sound.
+    if (!SaveFileAtomically(outPath, dump, message))
+        return Fail(message);
+    return kExitOk;
+}
+
+int RunSend(std::span<const std::string> args) {
+    const CliCommand& command = kCommands[2];
+    MidiSettings settings;
+    std::string path;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        unsigned long number = 0;
+        if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
+            continue;
+        if (args[i] == "--buffer-size" && TakeValue(args, i, value)) {
+            if (!ParseNumber(value, 64, 65535, number))
+                return UsageError(command, "--buffer-size must be 64..65535");
+            settings.midiOutBufSize = static_cast<uint32_t>(number);
+            continue;
+        }
+        if (args[i] == "--buffer-delay" && TakeValue(args, i, value)) {
+            if (!ParseNumber(value, 0, 1000, number))
+                return UsageError(command, "--buffer-delay must be 0..1000");
+            settings.midiOutBufDelay = static_cast<uint32_t>(number);
+            continue;
+        }
+        if (args[i] == "--sysex-delay" && TakeValue(args, i, value)) {
+            if (!ParseNumber(value, 0, 1000, number))
+                return UsageError(command, "--sysex-delay must be 0..1000");
+            settings.midiOutSyxDelay = static_cast<uint32_t>(number);
+            continue;
+        }
+        if (path.empty() && !args[i].starts_with("-")) {
+            path = args[i];
+            continue;
+        }
+        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+    }
+    if (path.empty())
+        return UsageError(command, "no file given");
+
+    CMmt8Document document;
+    std::string message;
+    if (!LoadSysexFile(document, path, message))
+        return Fail(message);
+    bool exceeds = false;
+    const std::string memoryText = GetMemoryText(document.GetImageSize(), &exceeds);
+    if (exceeds)
+        return Fail(memoryText + "\n");
+    const std::vector<uint8_t> dump = EncodeDump(document);
+
+    CatchInterrupts();
+    MidiSetup setup;
+    setup.Open(settings);
+    CMidiTransfer transfer(setup.in, setup.out);
+    switch (transfer.BeginSend(dump, message)) {
+    case CMidiTransfer::SendStart::Refused:
+        return Fail(message);
+    case CMidiTransfer::SendStart::Finished:
+        break;
+    case CMidiTransfer::SendStart::Running: {
+        CCliProgress progress(std::nullopt);
+        if (RunTransfer(transfer, progress) != TransferResult::Ok)
+            return Fail("Sending cancelled\n");
+        break;
+    }
+    }
+    std::cerr << Format("Sent %zu bytes\n", dump.size());
+    return kExitOk;
+}
+
+int RunDevice(std::span<const std::string> args) {
+    const CliCommand& command = kCommands[3];
+    JackDeviceOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string value;
+        if (args[i] == "--jack" && TakeValue(args, i, options.clientName))
+            continue;
+        if (args[i] == "--memory" && TakeValue(args, i, options.memoryFile))
+            continue;
+        if (args[i] == "--save-received" && TakeValue(args, i, options.saveReceived))
+            continue;
+        if (args[i] == "--send-after" && TakeValue(args, i, value)) {
+            unsigned long ms = 0;
+            if (!ParseNumber(value, 0, 600000, ms))
+                return UsageError(command, "--send-after must be 0..600000 milliseconds");
+            options.sendAfter = std::chrono::milliseconds(ms);
+            continue;
+        }
+        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+    }
+    if (options.clientName.empty())
+        return UsageError(command, "no JACK client name given (--jack NAME)");
+    CatchInterrupts();
+    std::string message;
+    if (!RunJackDevice(
+            options, [] { return interrupted.load(); }, PrintMessage, message))
+        return Fail(message);
+    return kExitOk;
+}
+
+} // namespace
+
+std::span<const CliCommand> MidiCommands() {
+    return kCommands;
+}

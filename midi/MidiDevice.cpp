@@ -1,0 +1,335 @@
+#include "midi/MidiDevice.h"
+
+void CAutoResetEvent::Signal() {
+    std::lock_guard guard(lock);
+    set = true;
+    signalled.notify_one();
+}
+
+void CAutoResetEvent::Reset() {
+    std::lock_guard guard(lock);
+    set = false;
+}
+
+bool CAutoResetEvent::WaitFor(std::chrono::milliseconds timeout) {
+    std::unique_lock guard(lock);
+    if (!signalled.wait_for(guard, timeout, [&] { return set; }))
+        return false;
+    set = false;
+    return true;
+}
+
+CMidiBuffer::CMidiBuffer(uint32_t size) : capacity(size), data(new uint8_t[size]) {
+    header.data = data.get();
+    SetFree(true);
+}
+
+bool CMidiMessage::IsComplete() const {
+    const uint32_t size = bytes.GetSize();
+    return size >= 1 && bytes.GetData()[0] == 0xF0 && bytes.GetData()[size - 1] == 0xF7;
+}
+
+void CPointerRing::Allocate(uint32_t count) {
+    std::lock_guard guard(lock);
+    ReleaseLocked();
+    storage.assign(size_t(count) + 1, nullptr);
+    readPosition = writePosition = 0;
+}
+
+void CPointerRing::Release() {
+    std::lock_guard guard(lock);
+    ReleaseLocked();
+}
+
+void CPointerRing::ReleaseLocked() {
+    storage.clear();
+    readPosition = writePosition = 0;
+}
+
+void CPointerRing::Clear() {
+    std::lock_guard guard(lock);
+    readPosition = writePosition = 0;
+}
+
+bool CPointerRing::Push(MidiHeader* item) {
+    std::lock_guard guard(lock);
+    if (storage.empty())
+        return false;
+    const size_t next = (writePosition + 1) % storage.size();
+    if (next == readPosition)
+        return false;
+    storage[writePosition] = item;
+    writePosition = next;
+    return true;
+}
+
+bool CPointerRing::Pop(MidiHeader*& item) {
+    std::lock_guard guard(lock);
+    if (storage.empty() || readPosition == writePosition)
+        return false;
+    item = storage[readPosition];
+    readPosition = (readPosition + 1) % storage.size();
+    return true;
+}
+
+CMidiDevice::CMidiDevice(CMidiPortList& ports) : ports(ports) {}
+
+CMidiDevice::~CMidiDevice() {
+    // A worker that outlived its bounded stop is still joined here: it uses this object.
+    stopRequested = 1;
+    wakeEvent.Signal();
+    {
+        std::lock_guard guard(stopLock);
+        stopSignal.notify_all();
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
+uint32_t CMidiDevice::GetNumDevs() {
+    return ports.GetNumDevs();
+}
+
+int32_t CMidiDevice::FindDevice(const std::string& name) {
+    const uint32_t count = GetNumDevs();
+    for (uint32_t port = 0; port < count; ++port) {
+        std::string portName;
+        const uint32_t result = ports.GetDeviceName(port, portName);
+        if (result != kMidiOk) {
+            SetLastError(result);
+            continue;
+        }
+        if (portName == name)
+            return static_cast<int32_t>(port);
+    }
+    return -1;
+}
+
+bool CMidiDevice::GetDeviceName(uint32_t port, std::string& name) {
+    std::string text;
+    const uint32_t result = ports.GetDeviceName(port, text);
+    SetLastError(result);
+    if (result != kMidiOk)
+        return false;
+    name = text;
+    return true;
+}
+
+std::string CMidiDevice::GetLastErrorText() {
+    return GetErrorText(lastError.load());
+}
+
+std::string CMidiDevice::GetErrorText(uint32_t code) {
+    errorText = GetMidiErrorText(code);
+    return errorText;
+}
+
+bool CMidiDevice::OpenByName(const std::string& name) {
+    const int32_t port = FindDevice(name);
+    if (port < 0) {
+        // Code 2 unless the port's whole backend is missing: then its own reason.
+        SetLastError(ports.GetMissingReason(name));
+        return false;
+    }
+    return Open(static_cast<uint32_t>(port));
+}
+
+bool CMidiDevice::WaitForHandle(IMidiConnection* wanted) {
+    const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
+    while (handle.load() != wanted) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+bool CMidiDevice::Open(uint32_t port) {
+    if (IsOpen())
+        Close();
+    std::string name;
+    ports.GetDeviceName(port, name);
+    IMidiConnection* opened = nullptr;
+    const uint32_t result = ports.Open(port, &CMidiDevice::Callback, this, opened);
+    SetLastError(result);
+    if (result != kMidiOk)
+        return false;
+    // A driver that never confirms the open is given up on, not waited for forever.
+    if (!WaitForHandle(opened)) {
+        ports.Close(opened);
+        handle = nullptr;
+        SetLastError(kMidiTimeout);
+        return false;
+    }
+    {
+        std::lock_guard guard(nameLock);
+        portName = name;
+    }
+    AllocateBuffers();
+    StartThread();
+    return true;
+}
+
+bool CMidiDevice::CloseHandle() {
+    IMidiConnection* open = handle.load();
+    const uint32_t result = ports.Close(open);
+    SetLastError(result);
+    if (result != kMidiOk)
+        return false;
+    if (!WaitForHandle(nullptr)) {
+        // The driver took the close but never confirmed it: the port is gone all the same.
+        handle = nullptr;
+        SetLastError(kMidiTimeout);
+        return false;
+    }
+    std::lock_guard guard(nameLock);
+    portName.clear();
+    return true;
+}
+
+std::string CMidiDevice::GetPortName() const {
+    std::lock_guard guard(nameLock);
+    return portName;
+}
+
+bool CMidiDevice::PrepareBuffer(CMidiBuffer& buffer) {
+    IMidiConnection* open = handle.load();
+    if (open == nullptr) {
+        SetLastError(kMidiInvalidHandle);
+        return false;
+    }
+    buffer.header.flags = 0;
+    const uint32_t result = open->Prepare(buffer.header);
+    SetLastError(result);
+    return result == kMidiOk;
+}
+
+bool CMidiDevice::UnprepareBuffer(CMidiBuffer& buffer) {
+    IMidiConnection* open = handle.load();
+    uint32_t result = kMidiOk;
+    if (open != nullptr)
+        result = open->Unprepare(buffer.header);
+    else if (buffer.header.flags & kHeaderInQueue)
+        result = kMidiInvalidHandle;
+    SetLastError(result);
+    if (result != kMidiOk)
+        return false;
+    buffer.header.flags = 0;
+    return true;
+}
+
+void CMidiDevice::OnMidiMessage(uint32_t, uintptr_t, uintptr_t) {}
+
+void CMidiDevice::HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t) {
+    switch (notification) {
+    case kMidiInOpen:
+    case kMidiOutOpen:
+        handle = from;
+        break;
+    case kMidiInClose:
+    case kMidiOutClose:
+        handle = nullptr;
+        break;
+    default:
+        break;
+    }
+}
+
+void CMidiDevice::Callback(IMidiConnection* from, uint32_t notification, void* context,
+                           uintptr_t param1, uintptr_t param2) {
+    auto* device = static_cast<CMidiDevice*>(context);
+    device->HandleNotification(from, notification, param1);
+    device->OnMidiMessage(notification, param1, param2);
+}
+
+bool CMidiDevice::StartThread() {
+    StopThread();
+    wakeEvent.Reset();
+    stopRequested = 0;
+    workerRunning = true;
+    try {
+        thread = std::thread([this] {
+            ThreadProc();
+            workerRunning = false;
+        });
+    } catch (const std::system_error&) {
+        workerRunning = false;
+        return false;
+    }
+    std::this_thread::yield();
+    return true;
+}
+
+bool CMidiDevice::StopThread() {
+    bool stopped = true;
+    if (thread.joinable()) {
+        stopRequested = 1;
+        WakeThread();
+        {
+            std::lock_guard guard(stopLock);
+            stopSignal.notify_all();
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
+        while (workerRunning.load() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (workerRunning.load()) {
+            // Joined at destruction; the caller learns that the worker is stuck.
+            SetLastError(kMidiTimeout);
+            stopped = false;
+        } else {
+            thread.join();
+        }
+        stopRequested = 0;
+    }
+    wakeEvent.Reset();
+    return stopped;
+}
+
+void CMidiDevice::WakeThread() {
+    if (workerRunning.load())
+        wakeEvent.Signal();
+}
+
+void CMidiDevice::SleepUnlessStopping(uint32_t milliseconds) {
+    std::unique_lock guard(stopLock);
+    stopSignal.wait_for(guard, std::chrono::milliseconds(milliseconds),
+                        [&] { return StopRequested(); });
+}
+
+void CMidiDevice::AllocateBuffers() {
+    FreeBuffers();
+    std::lock_guard guard(lock);
+    for (uint32_t i = 0; i < bufferCount; ++i)
+        buffers.push_back(std::make_unique<CMidiBuffer>(bufferSize));
+}
+
+void CMidiDevice::FreeBuffers() {
+    std::lock_guard guard(lock);
+    while (!buffers.empty()) {
+        if (buffers.front()->header.flags & kHeaderPrepared)
+            UnprepareBuffer(*buffers.front());
+        buffers.erase(buffers.begin());
+    }
+}
+
+void CMidiDevice::FreeMessages() {
+    std::lock_guard guard(lock);
+    messages.clear();
+}
+
+CMidiBuffer* CMidiDevice::FindFreeBuffer() {
+    std::lock_guard guard(lock);
+    for (auto& buffer : buffers) {
+        if (buffer->IsFree())
+            return buffer.get();
+    }
+    return nullptr;
+}
+
+std::vector<uint32_t> CMidiDevice::GetBufferCapacities() {
+    std::lock_guard guard(lock);
+    std::vector<uint32_t> capacities;
+    for (const auto& buffer : buffers)
+        capacities.push_back(buffer->capacity);
+    return capacities;
+}

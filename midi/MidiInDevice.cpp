@@ -1,0 +1,176 @@
+#include "midi/MidiInDevice.h"
+
+CMidiInDevice::CMidiInDevice(CMidiPortList& ports) : CMidiDevice(ports) {}
+
+CMidiInDevice::~CMidiInDevice() {
+    if (IsOpen())
+        Close();
+    returnQueue.Release();
+    StopThread();
+    FreeBuffers();
+    FreeMessages();
+}
+
+void CMidiInDevice::HandleNotification(IMidiConnection* from, uint32_t notification,
+                                       uintptr_t param1) {
+    if (notification == kMidiInLongData) {
+        // A full ring cannot happen: it has room for every buffer handed to the driver.
+        returnQueue.Push(reinterpret_cast<MidiHeader*>(param1));
+        WakeThread();
+        return;
+    }
+    CMidiDevice::HandleNotification(from, notification, param1);
+}
+
+CMidiBuffer* CMidiInDevice::BufferOf(MidiHeader* header) {
+    std::lock_guard guard(lock);
+    for (auto& buffer : buffers) {
+        if (&buffer->header == header)
+            return buffer.get();
+    }
+    return nullptr;
+}
+
+void CMidiInDevice::Collect(CMidiBuffer& buffer) {
+    std::lock_guard guard(lock);
+    const uint32_t recorded = buffer.header.bytesRecorded;
+    if (recorded == 0)
+        return;
+    if (buffer.data[0] == 0xF0 || messages.empty()) {
+        auto message = std::make_unique<CMidiMessage>();
+        message->bytes.Write(buffer.data.get(), recorded);
+        messages.push_back(std::move(message));
+    } else {
+        messages.back()->bytes.Write(buffer.data.get(), recorded);
+    }
+}
+
+void CMidiInDevice::HandBack(CMidiBuffer& buffer) {
+    buffer.SetFree(false);
+    buffer.header.bytesRecorded = 0;
+    buffer.header.bufferLength = buffer.capacity;
+    bool handed = PrepareBuffer(buffer);
+    if (handed) {
+        IMidiConnection* open = handle.load();
+        const uint32_t result = open != nullptr ? open->Submit(buffer.header) : kMidiInvalidHandle;
+        SetLastError(result);
+        handed = result == kMidiOk;
+    }
+    if (!handed) {
+        UnprepareBuffer(buffer);
+        buffer.SetFree(true);
+    }
+}
+
+void CMidiInDevice::DrainReturned() {
+    MidiHeader* header = nullptr;
+    while (returnQueue.Pop(header)) {
+        CMidiBuffer* buffer = BufferOf(header);
+        if (buffer == nullptr)
+            continue;
+        Collect(*buffer);
+        UnprepareBuffer(*buffer);
+        buffer->SetFree(true);
+        if (receiving.load() && !StopRequested())
+            HandBack(*buffer);
+    }
+}
+
+void CMidiInDevice::ThreadProc() {
+    while (!StopRequested()) {
+        wakeEvent.WaitFor(std::chrono::milliseconds(1000));
+        if (StopRequested())
+            break;
+        DrainReturned();
+    }
+    // Buffers that a reset returned just before the stop still carry bytes worth keeping.
+    DrainReturned();
+}
+
+bool CMidiInDevice::WaitUntilAllReturned() {
+    const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
+    for (;;) {
+        bool allFree = true;
+        {
+            std::lock_guard guard(lock);
+            for (auto& buffer : buffers)
+                allFree = allFree && buffer->IsFree();
+        }
+        if (allFree)
+            return true;
+        if (!workerRunning.load() || std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+bool CMidiInDevice::StartReceive() {
+    StopReceive();
+    FreeMessages();
+    uint32_t offered = 0;
+    // The ring must exist before the first buffer can come back.
+    returnQueue.Allocate(static_cast<uint32_t>(buffers.size()));
+    for (auto& buffer : buffers) {
+        if (!buffer->IsFree())
+            continue;
+        HandBack(*buffer);
+        ++offered;
+    }
+    receiving = 1;
+    IMidiConnection* open = handle.load();
+    const uint32_t result = open != nullptr ? open->Start() : kMidiInvalidHandle;
+    SetLastError(result);
+    if (result != kMidiOk) {
+        // Reported, not hidden: the user would otherwise wait for data that never comes.
+        StopReceive();
+        SetLastError(result);
+        return false;
+    }
+    (void)offered;
+    return true;
+}
+
+bool CMidiInDevice::StopReceive() {
+    if (!receiving.load())
+        return false;
+    receiving = 0;
+    Reset();
+    // The worker collects what the reset returned, so the messages are whole when we return.
+    WaitUntilAllReturned();
+    return true;
+}
+
+bool CMidiInDevice::Reset() {
+    IMidiConnection* open = handle.load();
+    const uint32_t result = open != nullptr ? open->Reset() : kMidiInvalidHandle;
+    SetLastError(result);
+    return result == kMidiOk;
+}
+
+bool CMidiInDevice::Close() {
+    StopReceive();
+    StopThread();
+    FreeBuffers();
+    return CloseHandle();
+}
+
+uint32_t CMidiInDevice::GetMessageCount() {
+    std::lock_guard guard(lock);
+    return static_cast<uint32_t>(messages.size());
+}
+
+bool CMidiInDevice::GetMessage(uint32_t index, CMidiMessage& message) {
+    std::lock_guard guard(lock);
+    if (index >= messages.size())
+        return false;
+    message = *messages[index];
+    return true;
+}
+
+void CMidiInDevice::VisitMessages(const std::function<bool(const CMidiMessage&)>& visit) {
+    std::lock_guard guard(lock);
+    for (const auto& message : messages) {
+        if (!visit(*message))
+            break;
+    }
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "midi/MidiDevice.h"
+
+#include <functional>
+
+// Receives SysEx messages: keeps buffers with the driver while receiving and joins the pieces
+// the driver returns into messages.
+class CMidiInDevice : public CMidiDevice {
+public:
+    explicit CMidiInDevice(CMidiPortList& ports);
+    ~CMidiInDevice() override;
+
+    bool Close() override;
+    bool Reset() override;
+    // False with lastError set when the driver does not start recording.
+    bool StartReceive();
+    bool StopReceive();
+    bool IsReceiving() const { return receiving.load() != 0; }
+
+    uint32_t GetMessageCount();
+    // A copy of message i, taken under the device's lock; false when there is none.
+    bool GetMessage(uint32_t index, CMidiMessage& message);
+    // Runs visit over the received messages in arrival order, under the device's lock.
+    void VisitMessages(const std::function<bool(const CMidiMessage&)>& visit);
+
+protected:
+    void ThreadProc() override;
+    void HandleNotification(IMidiConnection* from, uint32_t notification,
+                            uintptr_t param1) override;
+
+private:
+    void Collect(CMidiBuffer& buffer);
+    void HandBack(CMidiBuffer& buffer);
+    void DrainReturned();
+    CMidiBuffer* BufferOf(MidiHeader* header);
+    bool WaitUntilAllReturned();
+
+    std::atomic<uint32_t> receiving{0};
+    CPointerRing returnQueue;
+};

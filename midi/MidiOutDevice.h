@@ -1,0 +1,34 @@
+#pragma once
+
+#include "midi/MidiDevice.h"
+
+#include <span>
+
+// Sends queued SysEx messages in chunks of at most one buffer, pausing bufferDelay after each
+// chunk and sysexDelay after each message.
+class CMidiOutDevice : public CMidiDevice {
+public:
+    explicit CMidiOutDevice(CMidiPortList& ports);
+    ~CMidiOutDevice() override;
+
+    bool Close() override;
+    bool Reset() override;
+    // Queues one or more complete SysEx messages back to back; anything else is refused
+    // whole and nothing is queued.
+    bool QueueSysex(std::span<const uint8_t> data);
+    bool GetQueueStats(uint32_t& total, uint32_t& sent, uint32_t& count);
+    // Buffers still with the driver: bytes handed over but not yet gone out.
+    uint32_t GetBuffersInUse();
+
+    // Read by the worker while it sends; may be changed at any time.
+    std::atomic<uint32_t> bufferDelay{10};
+    std::atomic<uint32_t> sysexDelay{50};
+
+protected:
+    void ThreadProc() override;
+    void HandleNotification(IMidiConnection* from, uint32_t notification,
+                            uintptr_t param1) override;
+
+private:
+    bool SendNextChunk();
+};

@@ -1,0 +1,130 @@
+#pragma once
+
+// The port interface the MIDI devices are written against. Every backend (ALSA sequencer,
+// JACK, in-process virtual ports) implements it; nothing above this layer knows which one runs.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// Driver notifications, delivered to a connection's callback.
+enum : uint32_t {
+    kMidiInOpen = 0x3C1,
+    kMidiInClose = 0x3C2,
+    kMidiInData = 0x3C3,
+    kMidiInLongData = 0x3C4,
+    kMidiInError = 0x3C5,
+    kMidiInLongError = 0x3C6,
+    kMidiOutOpen = 0x3C7,
+    kMidiOutClose = 0x3C8,
+    kMidiOutDone = 0x3C9,
+};
+
+// Result codes; 0 is success. Codes from kMidiFirstDriverError on carry a backend's own text.
+enum : uint32_t {
+    kMidiOk = 0,
+    kMidiError = 1,
+    kMidiBadPort = 2,
+    kMidiAllocated = 4,
+    kMidiInvalidHandle = 5,
+    kMidiNoDriver = 6,
+    kMidiNoMemory = 7,
+    kMidiInvalidParam = 11,
+    kMidiUnprepared = 64,
+    kMidiStillPlaying = 65,
+    kMidiNotReady = 67,
+    kMidiTimeout = 100,
+    kMidiFirstDriverError = 0x10000,
+};
+
+// Header flags.
+enum : uint32_t {
+    kHeaderDone = 1,
+    kHeaderPrepared = 2,
+    kHeaderInQueue = 4,
+};
+
+// A buffer as the driver sees it. The user word is written by the callback thread and read
+// by the device's worker, hence atomic; the other fields are touched by the driver only while
+// the buffer is with it.
+struct MidiHeader {
+    uint8_t* data = nullptr;
+    uint32_t bufferLength = 0;  // output: valid bytes; input: bytes offered
+    uint32_t bytesRecorded = 0; // input
+    std::atomic<uintptr_t> user{0};
+    uint32_t flags = 0;
+};
+
+class IMidiConnection;
+
+using MidiCallback = void (*)(IMidiConnection* handle, uint32_t notification, void* context,
+                              uintptr_t param1, uintptr_t param2);
+
+enum class MidiDirection { Input, Output };
+
+class IMidiBackend;
+
+// One open port. The handle the devices keep is a pointer to it.
+class IMidiConnection {
+public:
+    virtual ~IMidiConnection() = default;
+    virtual IMidiBackend& Backend() = 0;
+    virtual uint32_t Prepare(MidiHeader& header) = 0;
+    // Releasing a buffer that is not prepared succeeds.
+    virtual uint32_t Unprepare(MidiHeader& header) = 0;
+    // Input: the driver fills the buffer and returns it; output: it sends the bytes and
+    // returns it.
+    virtual uint32_t Submit(MidiHeader& header) = 0;
+    virtual uint32_t Start() = 0;
+    // Every buffer still with the driver comes back through the callback.
+    virtual uint32_t Reset() = 0;
+};
+
+// A family of ports (one MIDI system). Names carry the backend's prefix and stay stable across
+// restarts; they are listed in a fixed order.
+class IMidiBackend {
+public:
+    virtual ~IMidiBackend() = default;
+    virtual std::vector<std::string> ListPorts(MidiDirection direction) = 0;
+    // On success the open notification has been delivered and handle is set.
+    virtual uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                          void* context, IMidiConnection*& handle) = 0;
+    // The close notification is delivered before this returns; the handle is then gone.
+    virtual uint32_t Close(IMidiConnection* handle) = 0;
+    // For a name of this backend while the backend itself cannot be reached (no sequencer, no
+    // server): the code of its reason. 0 otherwise.
+    virtual uint32_t GetUnavailableReason(const std::string& /*name*/) { return kMidiOk; }
+};
+
+// The ports of one direction over all backends, numbered 0..n-1 in backend order. The
+// numbering is the one taken by the last GetNumDevs.
+class CMidiPortList {
+public:
+    CMidiPortList(MidiDirection direction, std::vector<std::shared_ptr<IMidiBackend>> backends);
+
+    MidiDirection Direction() const { return direction; }
+    uint32_t GetNumDevs();
+    uint32_t GetDeviceName(uint32_t port, std::string& name);
+    uint32_t Open(uint32_t port, MidiCallback callback, void* context, IMidiConnection*& handle);
+    uint32_t Close(IMidiConnection* handle);
+    // Why no port has this name: a backend's own reason, or kMidiBadPort.
+    uint32_t GetMissingReason(const std::string& name);
+
+private:
+    struct Entry {
+        std::string name;
+        std::shared_ptr<IMidiBackend> backend;
+    };
+    MidiDirection direction;
+    std::vector<std::shared_ptr<IMidiBackend>> backends;
+    std::mutex lock;
+    std::vector<Entry> ports;
+};
+
+// Text of a result code, at most 255 characters.
+std::string GetMidiErrorText(uint32_t code);
+// A result code that stands for a backend's own reason; the same text gives the same code.
+uint32_t MidiErrorCode(const std::string& text);

@@ -1,0 +1,77 @@
+#pragma once
+
+// The dump transfer: the receive and send steps that a progress window (or the command line)
+// drives with 100 ms ticks, and what ending it with OK or Cancel does to the devices.
+
+#include "midi/MidiInDevice.h"
+#include "midi/MidiOutDevice.h"
+
+#include <chrono>
+#include <span>
+#include <string>
+#include <vector>
+
+class CMmt8Document;
+
+inline constexpr const char* kReceivePrompt =
+    "To start MIDI dump transfer on Alesis MMT8 hold down [TAPE] button, press and release "
+    "[PAGE DOWN], then press [RECORD] ...\n";
+
+// What the transfer reports, and how it learns that the user cancelled.
+class IMidiProgress {
+public:
+    virtual ~IMidiProgress() = default;
+    virtual void SetProgress(const std::string& text, uint32_t position, uint32_t range) = 0;
+    virtual bool ShouldCancel() = 0;
+};
+
+class CMidiTransfer {
+public:
+    CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out, uint32_t expectedSize = 0,
+                  std::string prompt = "Received 0 bytes\n");
+
+    // Starts reception; false with the message to show when it cannot.
+    bool BeginReceive(std::string& message);
+
+    enum class SendStart { Refused, Finished, Running };
+    // Queues the data; Finished when it went out before a window was needed.
+    SendStart BeginSend(std::span<const uint8_t> data, std::string& message);
+
+    // The window opens.
+    void Open();
+    // One timer tick; false when the transfer is over and the window ends with OK.
+    bool Tick();
+    // The window ended with OK or Cancel.
+    void End(bool ok);
+
+    const std::string& GetText() const { return text; }
+    uint32_t GetPosition() const { return position; }
+    uint32_t GetRange() const { return range; }
+    bool IsReceiving() const { return receiving; }
+
+    // Loads the first complete dump that the loader takes; errors gets one message per refused
+    // dump. The loaded message's bytes go to dump when given.
+    bool LoadReceived(CMmt8Document& document, std::vector<std::string>& errors,
+                      std::vector<uint8_t>* dump = nullptr);
+
+private:
+    bool SendStep();
+    bool ReceiveStep();
+
+    CMidiInDevice& in;
+    CMidiOutDevice& out;
+    const uint8_t* sendData = nullptr;
+    uint32_t sendSize = 0;
+    uint32_t expectedSize;
+    bool receiving = false;
+    std::string prompt;
+    std::string text;
+    uint32_t position = 0;
+    uint32_t range = 0;
+};
+
+enum class TransferResult { Ok, Cancelled };
+
+// Opens the transfer and ticks it until it ends by itself or the progress asks to cancel.
+TransferResult RunTransfer(CMidiTransfer& transfer, IMidiProgress& progress,
+                           std::chrono::milliseconds tick = std::chrono::milliseconds(100));

@@ -1,0 +1,99 @@
+#pragma once
+
+// Buffer handling shared by the backends: an input connection that fills the buffers handed
+// to it from a byte stream, and an output connection that sends buffers on a thread of its own.
+
+#include "midi/MidiPort.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <thread>
+
+// How long a driver call may wait for the other side before it gives up.
+inline constexpr std::chrono::milliseconds kDriverWait{3000};
+
+class CInputConnection : public IMidiConnection {
+public:
+    CInputConnection(IMidiBackend& backend, MidiCallback callback, void* context);
+    ~CInputConnection() override;
+
+    IMidiBackend& Backend() override { return backend; }
+    uint32_t Prepare(MidiHeader& header) override;
+    uint32_t Unprepare(MidiHeader& header) override;
+    uint32_t Submit(MidiHeader& header) override;
+    uint32_t Start() override;
+    uint32_t Reset() override;
+
+    // The backend's receiving thread hands over the bytes that arrived. A buffer holds at most
+    // one SysEx message; real-time bytes are dropped. When no buffer is free the bytes wait up
+    // to wait for one and are lost after that. Returns the number of bytes lost.
+    size_t Deliver(std::span<const uint8_t> bytes,
+                   std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
+    bool IsStarted();
+    // Delivers the open notification.
+    void NotifyOpen();
+    // Fails while buffers are with the driver; else delivers the close notification (unless
+    // told not to), after which no callback is made.
+    uint32_t Close(bool notify = true);
+
+protected:
+    // Called after Start, outside the connection's lock.
+    virtual void OnStarted() {}
+
+private:
+    void ReturnHead(); // under lock
+
+    IMidiBackend& backend;
+    MidiCallback callback;
+    void* context;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<MidiHeader*> pending;
+    bool started = false;
+    bool closed = false;
+};
+
+class COutputConnection : public IMidiConnection {
+public:
+    COutputConnection(IMidiBackend& backend, MidiCallback callback, void* context);
+    ~COutputConnection() override;
+
+    IMidiBackend& Backend() override { return backend; }
+    uint32_t Prepare(MidiHeader& header) override;
+    uint32_t Unprepare(MidiHeader& header) override;
+    uint32_t Submit(MidiHeader& header) override;
+    uint32_t Start() override { return kMidiOk; }
+    uint32_t Reset() override;
+
+    // Starts the sending thread and delivers the open notification.
+    void Begin();
+    // Stops the sending thread (returning any buffer) and delivers the close notification.
+    uint32_t Close();
+
+protected:
+    // Sends the bytes; aborted() turns true when the connection is reset or closed. Must not
+    // block for longer than a bounded wait.
+    virtual bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) = 0;
+    // Stops the thread; a subclass calls it first in its destructor.
+    void End();
+
+private:
+    void Run();
+    void Done(MidiHeader& header); // under lock
+
+    IMidiBackend& backend;
+    MidiCallback callback;
+    void* context;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<MidiHeader*> queue;
+    MidiHeader* current = nullptr;
+    uint64_t resets = 0;
+    bool stopping = false;
+    bool closed = false;
+    std::thread sender;
+};

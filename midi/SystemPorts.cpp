@@ -1,0 +1,22 @@
+#include "midi/SystemPorts.h"
+
+#include "midi/alsa/AlsaBackend.h"
+#include "midi/jack/JackBackend.h"
+#include "midi/virtual/SimulatedMmt8Port.h"
+
+namespace {
+
+std::vector<std::shared_ptr<IMidiBackend>> Backends(std::shared_ptr<CSimulatedMmt8Port> device) {
+    auto simulated = std::make_shared<CVirtualBackend>();
+    device->SetPaced(true);
+    simulated->AddPort(std::move(device));
+    return {CreateAlsaBackend(), CreateJackBackend(), simulated};
+}
+
+} // namespace
+
+CMidiSystem::CMidiSystem()
+    : simulated(std::make_shared<CSimulatedMmt8Port>()), backends(Backends(simulated)),
+      inputs(MidiDirection::Input, backends), outputs(MidiDirection::Output, backends) {}
+
+CMidiSystem::~CMidiSystem() = default;

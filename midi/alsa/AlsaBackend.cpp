@@ -1,0 +1,286 @@
+#include "midi/alsa/AlsaBackend.h"
+
+#include "midi/PortConnection.h"
+#include "streams/Format.h"
+
+#include <alsa/asoundlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+
+namespace {
+
+constexpr const char* kPrefix = "ALSA ";
+// Largest SysEx event handed to the sequencer at once.
+constexpr size_t kLargestEvent = 256;
+
+class CAlsaBackend;
+
+class CAlsaInput : public CInputConnection {
+public:
+    using CInputConnection::CInputConnection;
+};
+
+class CAlsaOutput : public COutputConnection {
+public:
+    CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context);
+    ~CAlsaOutput() override { End(); }
+
+protected:
+    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+
+private:
+    CAlsaBackend& owner;
+};
+
+struct AlsaPort {
+    std::string name;
+    int client;
+    int port;
+};
+
+class CAlsaBackend : public IMidiBackend {
+public:
+    ~CAlsaBackend() override;
+
+    std::vector<std::string> ListPorts(MidiDirection direction) override;
+    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                  void* context, IMidiConnection*& handle) override;
+    uint32_t Close(IMidiConnection* handle) override;
+    uint32_t GetUnavailableReason(const std::string& name) override;
+
+    bool Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+
+private:
+    bool EnsureSequencer(std::string& reason);            // under lock
+    std::vector<AlsaPort> Ports(MidiDirection direction); // under lock
+    void ReadLoop(std::shared_ptr<CAlsaInput> input);
+
+    std::mutex lock; // guards the sequencer handle: it is not safe across threads
+    snd_seq_t* sequencer = nullptr;
+    int inPort = -1;
+    int outPort = -1;
+    std::shared_ptr<CAlsaInput> input;
+    std::shared_ptr<CAlsaOutput> output;
+    AlsaPort inputSource{};
+    AlsaPort outputTarget{};
+    std::thread reader;
+    std::atomic<bool> readerStop{false};
+};
+
+CAlsaOutput::CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context)
+    : COutputConnection(owner, callback, context), owner(owner) {}
+
+bool CAlsaOutput::Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+    return owner.Send(bytes, aborted);
+}
+
+void Quiet(const char*, int, const char*, int, const char*, ...) {}
+
+CAlsaBackend::~CAlsaBackend() {
+    readerStop = true;
+    if (reader.joinable())
+        reader.join();
+    if (sequencer != nullptr)
+        snd_seq_close(sequencer);
+}
+
+bool CAlsaBackend::EnsureSequencer(std::string& reason) {
+    if (sequencer != nullptr)
+        return true;
+    snd_lib_error_set_handler(Quiet);
+    const int result = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
+    if (result < 0) {
+        sequencer = nullptr;
+        reason = Format("ALSA sequencer: %s", snd_strerror(result));
+        return false;
+    }
+    snd_seq_set_client_name(sequencer, "Orvane");
+    inPort = snd_seq_create_simple_port(
+        sequencer, "in", SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    outPort = snd_seq_create_simple_port(
+        sequencer, "out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+    if (inPort < 0 || outPort < 0) {
+        reason = Format("ALSA sequencer: %s", snd_strerror(std::min(inPort, outPort)));
+        snd_seq_close(sequencer);
+        sequencer = nullptr;
+        return false;
+    }
+    return true;
+}
+
+std::vector<AlsaPort> CAlsaBackend::Ports(MidiDirection direction) {
+    const unsigned wanted = direction == MidiDirection::Input
+                                ? SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ
+                                : SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
+    std::vector<AlsaPort> ports;
+    snd_seq_client_info_t* clientInfo = nullptr;
+    snd_seq_port_info_t* portInfo = nullptr;
+    snd_seq_client_info_malloc(&clientInfo);
+    snd_seq_port_info_malloc(&portInfo);
+    const int self = snd_seq_client_id(sequencer);
+    snd_seq_client_info_set_client(clientInfo, -1);
+    while (snd_seq_query_next_client(sequencer, clientInfo) >= 0) {
+        const int client = snd_seq_client_info_get_client(clientInfo);
+        if (client == self || client == SND_SEQ_CLIENT_SYSTEM)
+            continue;
+        snd_seq_port_info_set_client(portInfo, client);
+        snd_seq_port_info_set_port(portInfo, -1);
+        while (snd_seq_query_next_port(sequencer, portInfo) >= 0) {
+            const unsigned caps = snd_seq_port_info_get_capability(portInfo);
+            if ((caps & wanted) != wanted || (caps & SND_SEQ_PORT_CAP_NO_EXPORT))
+                continue;
+            ports.push_back({Format("%s%s:%s", kPrefix, snd_seq_client_info_get_name(clientInfo),
+                                    snd_seq_port_info_get_name(portInfo)),
+                             client, snd_seq_port_info_get_port(portInfo)});
+        }
+    }
+    snd_seq_port_info_free(portInfo);
+    snd_seq_client_info_free(clientInfo);
+    return ports;
+}
+
+std::vector<std::string> CAlsaBackend::ListPorts(MidiDirection direction) {
+    std::lock_guard guard(lock);
+    std::string reason;
+    if (!EnsureSequencer(reason))
+        return {};
+    std::vector<std::string> names;
+    for (const AlsaPort& port : Ports(direction))
+        names.push_back(port.name);
+    return names;
+}
+
+uint32_t CAlsaBackend::Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                            void* context, IMidiConnection*& handle) {
+    std::lock_guard guard(lock);
+    std::string reason;
+    if (!EnsureSequencer(reason))
+        return MidiErrorCode(reason);
+    const std::vector<AlsaPort> ports = Ports(direction);
+    auto found = std::find_if(ports.begin(), ports.end(),
+                              [&](const AlsaPort& port) { return port.name == name; });
+    if (found == ports.end())
+        return kMidiBadPort;
+    if (direction == MidiDirection::Input) {
+        if (input != nullptr)
+            return kMidiAllocated;
+        const int result = snd_seq_connect_from(sequencer, inPort, found->client, found->port);
+        if (result < 0)
+            return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
+        input = std::make_shared<CAlsaInput>(*this, callback, context);
+        inputSource = *found;
+        readerStop = false;
+        reader = std::thread([this, connection = input] { ReadLoop(connection); });
+        handle = input.get();
+        input->NotifyOpen();
+    } else {
+        if (output != nullptr)
+            return kMidiAllocated;
+        const int result = snd_seq_connect_to(sequencer, outPort, found->client, found->port);
+        if (result < 0)
+            return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
+        output = std::make_shared<CAlsaOutput>(*this, callback, context);
+        outputTarget = *found;
+        handle = output.get();
+        output->Begin();
+    }
+    return kMidiOk;
+}
+
+uint32_t CAlsaBackend::Close(IMidiConnection* handle) {
+    std::unique_lock guard(lock);
+    if (input != nullptr && handle == input.get()) {
+        const uint32_t result = input->Close();
+        if (result != kMidiOk)
+            return result;
+        readerStop = true;
+        guard.unlock();
+        reader.join();
+        guard.lock();
+        snd_seq_disconnect_from(sequencer, inPort, inputSource.client, inputSource.port);
+        input.reset();
+        return kMidiOk;
+    }
+    if (output != nullptr && handle == output.get()) {
+        std::shared_ptr<CAlsaOutput> closing = output;
+        guard.unlock();
+        const uint32_t result = closing->Close();
+        guard.lock();
+        if (result != kMidiOk)
+            return result;
+        snd_seq_disconnect_to(sequencer, outPort, outputTarget.client, outputTarget.port);
+        output.reset();
+        return kMidiOk;
+    }
+    return kMidiInvalidHandle;
+}
+
+uint32_t CAlsaBackend::GetUnavailableReason(const std::string& name) {
+    if (!name.starts_with(kPrefix))
+        return kMidiOk;
+    std::lock_guard guard(lock);
+    std::string reason;
+    return EnsureSequencer(reason) ? kMidiOk : MidiErrorCode(reason);
+}
+
+void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
+    std::vector<uint8_t> bytes;
+    while (!readerStop) {
+        bytes.clear();
+        {
+            std::lock_guard guard(lock);
+            snd_seq_event_t* event = nullptr;
+            while (snd_seq_event_input(sequencer, &event) >= 0 && event != nullptr) {
+                if (event->type == SND_SEQ_EVENT_SYSEX) {
+                    const auto* data = static_cast<const uint8_t*>(event->data.ext.ptr);
+                    bytes.insert(bytes.end(), data, data + event->data.ext.len);
+                }
+                event = nullptr;
+            }
+        }
+        if (bytes.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        else
+            connection->Deliver(bytes);
+    }
+}
+
+bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+    size_t offset = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    while (offset < bytes.size()) {
+        if (aborted() || std::chrono::steady_clock::now() - lastProgress > kDriverWait)
+            return false;
+        const size_t n = std::min(kLargestEvent, bytes.size() - offset);
+        snd_seq_event_t event;
+        snd_seq_ev_clear(&event);
+        int result = 0;
+        {
+            std::lock_guard guard(lock);
+            snd_seq_ev_set_source(&event, outPort);
+            snd_seq_ev_set_subs(&event);
+            snd_seq_ev_set_direct(&event);
+            snd_seq_ev_set_sysex(&event, n, const_cast<uint8_t*>(bytes.data() + offset));
+            result = snd_seq_event_output_direct(sequencer, &event);
+        }
+        if (result == -EAGAIN) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        if (result < 0)
+            return false;
+        offset += n;
+        lastProgress = std::chrono::steady_clock::now();
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<IMidiBackend> CreateAlsaBackend() {
+    return std::make_shared<CAlsaBackend>();
+}

@@ -1,0 +1,316 @@
+#include "midi/jack/JackBackend.h"
+
+#include "midi/PortConnection.h"
+#include "midi/jack/JackMidi.h"
+#include "streams/Format.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPrefix = "JACK ";
+constexpr size_t kInRingSize = 1 << 20;
+constexpr size_t kOutRingSize = 1 << 16;
+
+class CJackBackend;
+
+class CJackInput : public CInputConnection {
+public:
+    using CInputConnection::CInputConnection;
+};
+
+class CJackOutput : public COutputConnection {
+public:
+    CJackOutput(CJackBackend& owner, MidiCallback callback, void* context);
+    ~CJackOutput() override { End(); }
+
+protected:
+    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+
+private:
+    CJackBackend& owner;
+};
+
+class CJackBackend : public IMidiBackend {
+public:
+    explicit CJackBackend(std::string clientName) : clientName(std::move(clientName)) {}
+    ~CJackBackend() override;
+
+    std::vector<std::string> ListPorts(MidiDirection direction) override;
+    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                  void* context, IMidiConnection*& handle) override;
+    uint32_t Close(IMidiConnection* handle) override;
+    uint32_t GetUnavailableReason(const std::string& name) override;
+
+    // Hands the bytes to the process callback and waits until it has put them out.
+    bool WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+
+private:
+    bool EnsureClient(std::string& reason); // under lock
+    uint32_t Failure(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
+    void ReadLoop(std::shared_ptr<CJackInput> input);
+    static int Process(jack_nframes_t frames, void* arg);
+    static void Shutdown(void* arg);
+
+    const std::string clientName;
+    std::mutex lock;
+    jack_client_t* client = nullptr;
+    jack_port_t* inPort = nullptr;
+    jack_port_t* outPort = nullptr;
+    CByteRing* inRing = nullptr;
+    CByteRing* outRing = nullptr;
+    std::atomic<bool> dead{false};
+    std::atomic<bool> inputActive{false};
+    std::atomic<bool> dropOutput{false};
+    std::atomic<uint64_t> consumed{0};
+    std::atomic<uint64_t> overflow{0};
+    uint64_t produced = 0; // sender thread only
+    std::shared_ptr<CJackInput> input;
+    std::shared_ptr<CJackOutput> output;
+    std::string inputSource;
+    std::string outputTarget;
+    std::thread reader;
+    std::atomic<bool> readerStop{false};
+};
+
+CJackOutput::CJackOutput(CJackBackend& owner, MidiCallback callback, void* context)
+    : COutputConnection(owner, callback, context), owner(owner) {}
+
+bool CJackOutput::Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+    return owner.WriteOut(bytes, aborted);
+}
+
+CJackBackend::~CJackBackend() {
+    readerStop = true;
+    if (reader.joinable())
+        reader.join();
+    if (client != nullptr) {
+        jack_deactivate(client);
+        jack_client_close(client);
+    }
+    if (inRing != nullptr)
+        delete inRing;
+    if (outRing != nullptr)
+        delete outRing;
+}
+
+bool CJackBackend::EnsureClient(std::string& reason) {
+    if (dead) {
+        reason = "the JACK server has shut down";
+        return false;
+    }
+    if (client != nullptr)
+        return true;
+    jackmidi::Silence();
+    jack_status_t status{};
+    // Never start a server of our own: without one the backend simply has no ports.
+    client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
+    if (client == nullptr) {
+        reason = (status & JackServerFailed)
+                     ? "the JACK server is not running"
+                     : Format("can't open a client (status 0x%x)", static_cast<unsigned>(status));
+        return false;
+    }
+    inPort = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    outPort = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    inRing = new CByteRing(kInRingSize);
+    outRing = new CByteRing(kOutRingSize);
+    if (inPort == nullptr || outPort == nullptr || inRing == nullptr || outRing == nullptr ||
+        jack_set_process_callback(client, &CJackBackend::Process, this) != 0) {
+        reason = "can't register the MIDI ports";
+        jack_client_close(client);
+        client = nullptr;
+        return false;
+    }
+    jack_on_shutdown(client, &CJackBackend::Shutdown, this);
+    if (jack_activate(client) != 0) {
+        reason = "can't activate the client";
+        jack_client_close(client);
+        client = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CJackBackend::Shutdown(void* arg) {
+    static_cast<CJackBackend*>(arg)->dead = true;
+}
+
+int CJackBackend::Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<CJackBackend*>(arg);
+    if (self->inputActive.load(std::memory_order_acquire)) {
+        void* in = jack_port_get_buffer(self->inPort, frames);
+        self->overflow += jackmidi::ReadEvents(in, self->inRing, false);
+    }
+    void* out = jack_port_get_buffer(self->outPort, frames);
+    jack_midi_clear_buffer(out);
+    if (self->dropOutput.load(std::memory_order_acquire)) {
+        const size_t pending = self->outRing->ReadSpace();
+        self->outRing->Advance(pending);
+        self->consumed += pending;
+        self->dropOutput = false;
+    } else {
+        self->consumed += jackmidi::WriteEvents(out, self->outRing);
+    }
+    return 0;
+}
+
+std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {
+    std::lock_guard guard(lock);
+    std::string reason;
+    if (!EnsureClient(reason))
+        return {};
+    const unsigned long flags =
+        direction == MidiDirection::Input ? JackPortIsOutput : JackPortIsInput;
+    std::vector<std::string> names;
+    const char** found = jack_get_ports(client, nullptr, JACK_DEFAULT_MIDI_TYPE, flags);
+    if (found == nullptr)
+        return names;
+    for (const char** name = found; *name != nullptr; ++name) {
+        jack_port_t* port = jack_port_by_name(client, *name);
+        if (port != nullptr && jack_port_is_mine(client, port))
+            continue;
+        names.push_back(kPrefix + std::string(*name));
+    }
+    jack_free(found);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                            void* context, IMidiConnection*& handle) {
+    std::lock_guard guard(lock);
+    std::string reason;
+    if (!EnsureClient(reason))
+        return Failure(reason);
+    if (!name.starts_with(kPrefix))
+        return kMidiBadPort;
+    const std::string portName = name.substr(std::char_traits<char>::length(kPrefix));
+    if (jack_port_by_name(client, portName.c_str()) == nullptr)
+        return kMidiBadPort;
+    if (direction == MidiDirection::Input) {
+        if (input != nullptr)
+            return kMidiAllocated;
+        const int result = jack_connect(client, portName.c_str(), jack_port_name(inPort));
+        if (result != 0 && result != EEXIST)
+            return Failure(Format("can't connect %s", portName.c_str()));
+        input = std::make_shared<CJackInput>(*this, callback, context);
+        inputSource = portName;
+        // Bytes an earlier connection left behind are not this one's.
+        inRing->Advance(inRing->ReadSpace());
+        inputActive = true;
+        readerStop = false;
+        reader = std::thread([this, connection = input] { ReadLoop(connection); });
+        handle = input.get();
+        input->NotifyOpen();
+    } else {
+        if (output != nullptr)
+            return kMidiAllocated;
+        const int result = jack_connect(client, jack_port_name(outPort), portName.c_str());
+        if (result != 0 && result != EEXIST)
+            return Failure(Format("can't connect %s", portName.c_str()));
+        output = std::make_shared<CJackOutput>(*this, callback, context);
+        outputTarget = portName;
+        handle = output.get();
+        output->Begin();
+    }
+    return kMidiOk;
+}
+
+uint32_t CJackBackend::Close(IMidiConnection* handle) {
+    std::unique_lock guard(lock);
+    if (input != nullptr && handle == input.get()) {
+        const uint32_t result = input->Close();
+        if (result != kMidiOk)
+            return result;
+        inputActive = false;
+        readerStop = true;
+        guard.unlock();
+        reader.join();
+        guard.lock();
+        if (!dead)
+            jack_disconnect(client, inputSource.c_str(), jack_port_name(inPort));
+        input.reset();
+        return kMidiOk;
+    }
+    if (output != nullptr && handle == output.get()) {
+        std::shared_ptr<CJackOutput> closing = output;
+        guard.unlock();
+        const uint32_t result = closing->Close();
+        guard.lock();
+        if (result != kMidiOk)
+            return result;
+        // Whatever the closed connection left unsent is dropped before the next one opens.
+        dropOutput = true;
+        const auto deadline = std::chrono::steady_clock::now() + kDriverWait;
+        while (dropOutput && !dead && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!dead)
+            jack_disconnect(client, jack_port_name(outPort), outputTarget.c_str());
+        output.reset();
+        return kMidiOk;
+    }
+    return kMidiInvalidHandle;
+}
+
+uint32_t CJackBackend::GetUnavailableReason(const std::string& name) {
+    if (!name.starts_with(kPrefix))
+        return kMidiOk;
+    std::lock_guard guard(lock);
+    std::string reason;
+    return EnsureClient(reason) ? kMidiOk : Failure(reason);
+}
+
+void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {
+    std::vector<uint8_t> bytes(4096);
+    while (!readerStop) {
+        const size_t available = inRing->ReadSpace();
+        if (available == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const size_t n = inRing->Read(bytes.data(), std::min(available, bytes.size()));
+        connection->Deliver({bytes.data(), n});
+    }
+}
+
+bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+    size_t offset = 0;
+    auto lastProgress = std::chrono::steady_clock::now();
+    auto stalled = [&] { return std::chrono::steady_clock::now() - lastProgress > kDriverWait; };
+    while (offset < bytes.size()) {
+        if (aborted() || dead || stalled())
+            return false;
+        const size_t space = outRing->WriteSpace();
+        if (space == 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const size_t n =
+            outRing->Write(bytes.data() + offset, std::min(space, bytes.size() - offset));
+        offset += n;
+        produced += n;
+        lastProgress = std::chrono::steady_clock::now();
+    }
+    // The buffer counts as sent once the process callback has put every byte out.
+    uint64_t seen = consumed.load();
+    while (seen < produced) {
+        if (aborted() || dead || stalled())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const uint64_t now = consumed.load();
+        if (now != seen)
+            lastProgress = std::chrono::steady_clock::now();
+        seen = now;
+    }
+    return true;
+}
+
+} // namespace
+
+std::shared_ptr<IMidiBackend> CreateJackBackend(const std::string& clientName) {
+    return std::make_shared<CJackBackend>(clientName);
+}

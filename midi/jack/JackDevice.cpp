@@ -1,0 +1,147 @@
+#include "midi/jack/JackDevice.h"
+
+#include "midi/jack/JackMidi.h"
+#include "midi/virtual/SimulatedMmt8.h"
+#include "streams/DiskFile.h"
+#include "streams/Format.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+struct DeviceClient {
+    jack_client_t* client = nullptr;
+    jack_port_t* inPort = nullptr;
+    jack_port_t* outPort = nullptr;
+    CByteRing* inRing = nullptr;
+    CByteRing* outRing = nullptr;
+    std::atomic<uint32_t> connections{0};
+    std::atomic<bool> dead{false};
+
+    ~DeviceClient() {
+        if (client != nullptr) {
+            jack_deactivate(client);
+            jack_client_close(client);
+        }
+        if (inRing != nullptr)
+            delete inRing;
+        if (outRing != nullptr)
+            delete outRing;
+    }
+};
+
+int Process(jack_nframes_t frames, void* arg) {
+    auto* device = static_cast<DeviceClient*>(arg);
+    jackmidi::ReadEvents(jack_port_get_buffer(device->inPort, frames), device->inRing, true);
+    void* out = jack_port_get_buffer(device->outPort, frames);
+    jack_midi_clear_buffer(out);
+    jackmidi::WriteEvents(out, device->outRing);
+    return 0;
+}
+
+void PortConnected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
+    auto* device = static_cast<DeviceClient*>(arg);
+    if (!connect)
+        return;
+    if (jack_port_by_id(device->client, a) == device->outPort ||
+        jack_port_by_id(device->client, b) == device->outPort)
+        ++device->connections;
+}
+
+void Shutdown(void* arg) {
+    static_cast<DeviceClient*>(arg)->dead = true;
+}
+
+} // namespace
+
+bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>& stop,
+                   const std::function<void(const std::string&)>& log, std::string& message) {
+    CSimulatedMmt8 mmt8;
+    if (!options.memoryFile.empty() && !mmt8.LoadMemoryFile(options.memoryFile, message))
+        return false;
+    if (!options.saveReceived.empty()) {
+        mmt8.SetOnLoaded([&](const std::vector<uint8_t>& dump) {
+            std::string error;
+            if (SaveFileAtomically(options.saveReceived, dump, error))
+                log(Format("Loaded a dump of %zu bytes, saved to %s\n", dump.size(),
+                           options.saveReceived.c_str()));
+            else
+                log(error);
+        });
+    }
+
+    jackmidi::Silence();
+    DeviceClient device;
+    jack_status_t status{};
+    device.client = jack_client_open(
+        options.clientName.c_str(),
+        static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+    if (device.client == nullptr) {
+        message = Format("Can't open device \"%s\", error: %s\n", options.clientName.c_str(),
+                         (status & JackServerFailed) ? "JACK: the JACK server is not running"
+                                                     : "JACK: can't open the client");
+        return false;
+    }
+    device.inPort =
+        jack_port_register(device.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
+    device.outPort =
+        jack_port_register(device.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    device.inRing = new CByteRing(1 << 20);
+    device.outRing = new CByteRing(1 << 16);
+    if (device.inPort == nullptr || device.outPort == nullptr || device.inRing == nullptr ||
+        device.outRing == nullptr || jack_set_process_callback(device.client, Process, &device) ||
+        jack_set_port_connect_callback(device.client, PortConnected, &device) ||
+        jack_activate(device.client)) {
+        message = Format("Can't open device \"%s\", error: %s\n", options.clientName.c_str(),
+                         "JACK: can't register the MIDI ports");
+        return false;
+    }
+    jack_on_shutdown(device.client, Shutdown, &device);
+    log(Format("Simulated MMT-8 running as JACK client \"%s\"\n",
+               jack_get_client_name(device.client)));
+
+    uint32_t connectionsSeen = 0;
+    bool sendPending = false;
+    auto sendAt = std::chrono::steady_clock::now();
+    std::vector<uint8_t> dump;
+    size_t dumpOffset = 0;
+    std::vector<uint8_t> bytes(4096);
+    while (!stop()) {
+        if (device.dead) {
+            message = "The JACK server has shut down\n";
+            return false;
+        }
+        const size_t available = device.inRing->ReadSpace();
+        if (available > 0) {
+            const size_t n = device.inRing->Read(bytes.data(), std::min(available, bytes.size()));
+            mmt8.Receive({bytes.data(), n});
+        }
+        const uint32_t connections = device.connections.load();
+        if (connections != connectionsSeen) {
+            connectionsSeen = connections;
+            sendPending = true;
+            sendAt = std::chrono::steady_clock::now() + options.sendAfter;
+        }
+        if (sendPending && dump.empty() && std::chrono::steady_clock::now() >= sendAt) {
+            sendPending = false;
+            dump = mmt8.GetDump();
+            dumpOffset = 0;
+        }
+        if (!dump.empty()) {
+            const size_t space = device.outRing->WriteSpace();
+            const size_t n = std::min(space, dump.size() - dumpOffset);
+            dumpOffset += device.outRing->Write(dump.data() + dumpOffset, n);
+            if (dumpOffset == dump.size()) {
+                log(Format("Sent a dump of %zu bytes\n", dump.size()));
+                dump.clear();
+            }
+        }
+        if (available == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+
+// The simulated MMT-8 as a JACK client of its own, with an "in" and an "out" MIDI port: it
+// sends its dump a while after a client connects to its output, and loads the dumps that
+// arrive on its input.
+struct JackDeviceOptions {
+    std::string clientName;
+    std::string memoryFile; // the device's memory at start; the init data when empty
+    std::chrono::milliseconds sendAfter{500};
+    std::string saveReceived; // each loaded dump is saved here, byte for byte
+};
+
+// Runs until stop() turns true. False with a message when the client cannot run.
+bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>& stop,
+                   const std::function<void(const std::string&)>& log, std::string& message);

@@ -1,0 +1,65 @@
+#include "midi/jack/JackMidi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace jackmidi {
+
+size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort) {
+    size_t lost = 0;
+    const jack_nframes_t count = jack_midi_get_event_count(portBuffer);
+    for (jack_nframes_t i = 0; i < count; ++i) {
+        jack_midi_event_t event;
+        if (jack_midi_event_get(&event, portBuffer, i) != 0 || event.size == 0)
+            continue;
+        const uint8_t first = event.buffer[0];
+        // SysEx starts, their continuations and their ends; short messages are not kept.
+        if (!keepShort && first >= 0x80 && first != 0xF0 && first != 0xF7)
+            continue;
+        if (ring->WriteSpace() < event.size) {
+            lost += event.size;
+            continue;
+        }
+        ring->Write(event.buffer, event.size);
+    }
+    return lost;
+}
+
+size_t WriteEvents(void* portBuffer, CByteRing* ring) {
+    size_t written = 0;
+    uint8_t chunk[kLargestEvent];
+    for (;;) {
+        const size_t available = ring->ReadSpace();
+        if (available == 0)
+            break;
+        const size_t room = jack_midi_max_event_size(portBuffer);
+        size_t want = std::min({available, room, kLargestEvent});
+        if (want == 0)
+            break;
+        want = ring->Peek(chunk, want);
+        for (size_t k = 1; k < want; ++k) {
+            if (chunk[k] == 0xF0) {
+                want = k;
+                break;
+            }
+        }
+        jack_midi_data_t* event = jack_midi_event_reserve(portBuffer, 0, want);
+        if (event == nullptr)
+            break;
+        std::memcpy(event, chunk, want);
+        ring->Advance(want);
+        written += want;
+    }
+    return written;
+}
+
+namespace {
+void Quiet(const char*) {}
+} // namespace
+
+void Silence() {
+    jack_set_error_function(Quiet);
+    jack_set_info_function(Quiet);
+}
+
+} // namespace jackmidi

@@ -1,0 +1,26 @@
+#pragma once
+
+// Moving bytes between JACK MIDI port buffers and ring buffers, in the process callback.
+
+#include "midi/jack/ByteRing.h"
+#include <jack/jack.h>
+#include <jack/midiport.h>
+
+#include <atomic>
+#include <cstdint>
+
+namespace jackmidi {
+
+// Largest event we write; a chunk that does not fit the period's room waits for the next one.
+constexpr size_t kLargestEvent = 512;
+
+// Copies the port's events into the ring; keepShort also keeps short messages. Returns the
+// number of bytes that did not fit.
+size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort);
+// Writes as much of the ring as the port buffer has room for this period, never putting a
+// message start anywhere but at an event's start. Returns the bytes written.
+size_t WriteEvents(void* portBuffer, CByteRing* ring);
+// Keeps the JACK library from printing to the terminal.
+void Silence();
+
+} // namespace jackmidi

@@ -1,0 +1,107 @@
+#pragma once
+
+// In-process MIDI ports: a port is something the program can receive from and send to, all
+// inside the process. The simulated MMT-8 is one of them.
+
+#include "midi/MidiPort.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+class CVirtualInput;
+
+// MIDI wire rate: 31,250 baud, ten bits a byte.
+inline constexpr std::chrono::microseconds kWireByteTime{320};
+
+// Keeps bytes at wire pace: each slice goes out no sooner than the wire could carry it.
+class CWirePace {
+public:
+    void Wait(size_t bytes);
+
+private:
+    std::chrono::steady_clock::time_point free{};
+};
+
+class CVirtualPort : public std::enable_shared_from_this<CVirtualPort> {
+public:
+    explicit CVirtualPort(std::string name);
+    virtual ~CVirtualPort();
+
+    const std::string& Name() const { return name; }
+    // The port sends bytes to whatever input connections are open on it; the result is the
+    // number of bytes that no buffer took. Paced at wire rate when set.
+    size_t Send(std::span<const uint8_t> bytes);
+    void SetPaced(bool paced);
+    // Makes a Send in progress stop at its next slice, and every later Send return at once.
+    void AbortSend() { sendAborted = true; }
+    bool IsPaced();
+
+    // Bytes the program sent to this port, and the size of each buffer they came in.
+    std::vector<uint8_t> GetReceived();
+    std::vector<uint32_t> GetChunkSizes();
+    // When each buffer was handed to the driver.
+    std::vector<std::chrono::steady_clock::time_point> GetChunkTimes();
+    void NoteHandedOver();
+    void ClearReceived();
+
+    // Test knobs: a driver that refuses to start, or that never confirms an open or a close.
+    void SetFailStart(bool fail);
+    void SetSilentOpen(bool silent);
+    void SetSilentClose(bool silent);
+    bool FailsStart();
+    bool OpensSilently();
+    bool ClosesSilently();
+
+    // The program sends one buffer; called on the sending thread of its connection.
+    void TakeFromProgram(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    void Attach(const std::shared_ptr<CVirtualInput>& input);
+    void Detach(const CVirtualInput* input);
+    // The program started receiving from this port.
+    virtual void OnStarted() {}
+
+protected:
+    // Bytes the program sent; the base keeps them for GetReceived.
+    virtual void OnReceived(std::span<const uint8_t> bytes);
+
+private:
+    const std::string name;
+    std::mutex lock;
+    std::vector<std::shared_ptr<CVirtualInput>> inputs;
+    std::vector<uint8_t> received;
+    std::vector<uint32_t> chunkSizes;
+    std::vector<std::chrono::steady_clock::time_point> chunkTimes;
+    bool paced = false;
+    bool failStart = false;
+    bool silentOpen = false;
+    bool silentClose = false;
+    std::atomic<bool> sendAborted{false};
+    std::mutex sendLock; // one sender at a time keeps the wire in order
+    CWirePace sendPace;
+    CWirePace receivePace;
+};
+
+class CVirtualBackend : public IMidiBackend {
+public:
+    CVirtualBackend();
+    ~CVirtualBackend() override;
+
+    // Ports appear in both directions, in the order they were added.
+    void AddPort(std::shared_ptr<CVirtualPort> port);
+
+    std::vector<std::string> ListPorts(MidiDirection direction) override;
+    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                  void* context, IMidiConnection*& handle) override;
+    uint32_t Close(IMidiConnection* handle) override;
+
+private:
+    std::mutex lock;
+    std::vector<std::shared_ptr<CVirtualPort>> ports;
+    std::map<IMidiConnection*, std::shared_ptr<IMidiConnection>> connections;
+};

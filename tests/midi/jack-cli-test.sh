@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Two processes over a JACK server: orvane-cli device as the MMT-8, orvane-cli receive and send
+# against it. Skips (77) when no server runs.
+set -u
+cli=$1
+make_dump=$2
+jack_wait -c > /dev/null 2>&1 || { echo "SKIP: no JACK server runs"; exit 77; }
+work=$(mktemp -d)
+name="orvane-dev-$$"
+device_pid=
+cleanup() {
+    [[ -n "$device_pid" ]] && kill "$device_pid" 2> /dev/null && wait "$device_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+check() { # description, command...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+wait_for() { # seconds, command...
+    local limit=$(($1 * 10))
+    shift
+    for ((i = 0; i < limit; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+"$make_dump" "$work/full.syx" > /dev/null || exit 1
+size=$(stat -c %s "$work/full.syx")
+check "the full dump is about 73,000 bytes" test "$size" -gt 72000
+
+"$cli" device --jack "$name" --memory "$work/full.syx" --send-after 300 \
+    --save-received "$work/loaded.syx" 2> "$work/device.log" &
+device_pid=$!
+check "the device's ports appear" wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name:out'"
+
+timeout 120 "$cli" receive --in "JACK $name:out" -o "$work/received.syx" --timeout 60 \
+    2> "$work/receive.log"
+check "receive exits 0" test $? -eq 0
+check "receive shows the prompt" grep -q "hold down \[TAPE\] button" "$work/receive.log"
+check "receive names the dump" grep -q "^Received Alesis MMT8 sysex $size bytes$" "$work/receive.log"
+check "the received dump is byte-exact" cmp -s "$work/full.syx" "$work/received.syx"
+
+timeout 120 "$cli" send --out "JACK $name:in" "$work/full.syx" 2> "$work/send.log"
+check "send exits 0" test $? -eq 0
+check "send reports the size" grep -q "^Sent $size bytes$" "$work/send.log"
+check "the device loads what was sent" wait_for 20 test -s "$work/loaded.syx"
+check "the device's copy is byte-exact" cmp -s "$work/full.syx" "$work/loaded.syx"
+
+timeout 30 "$cli" receive --in "JACK nobody:out" -o "$work/none.syx" --timeout 1 2> "$work/err"
+check "a missing port exits 1" test $? -eq 1
+check "a missing port is named" grep -q "Can't open device \"JACK nobody:out\"" "$work/err"
+
+# A device whose user never presses the buttons: receive gives up at its time limit.
+"$cli" device --jack "$name-idle" --send-after 600000 2> /dev/null &
+idle_pid=$!
+wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name-idle:out'"
+timeout 30 "$cli" receive --in "JACK $name-idle:out" -o "$work/none.syx" --timeout 1 2> "$work/err"
+check "receive times out with status 1" test $? -eq 1
+check "the time-out is reported" grep -qx "No dump received within 1 seconds" "$work/err"
+check "nothing saved on time-out" test ! -e "$work/none.syx"
+kill "$idle_pid"
+wait "$idle_pid" 2> /dev/null
+
+[[ $failures -eq 0 ]] || { cat "$work/device.log"; exit 1; }

@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# ports, receive and send of orvane-cli against the simulated MMT-8, at wire pace.
+set -u
+cli=$1
+make_dump=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+check() { # description, command...
+    local what=$1
+    shift
+    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
+}
+sim="Simulated MMT-8"
+
+"$cli" ports > "$work/ports"
+check "ports lists the simulated device as input" grep -qx "  $sim" <(sed -n '/^Input/,/^Output/p' "$work/ports")
+check "ports lists the simulated device as output" grep -qx "  $sim" <(sed -n '/^Output/,$p' "$work/ports")
+check "ports marks the configured port" grep -qx "\* $sim" <("$cli" ports --in "$sim")
+
+"$cli" init "$work/init.syx"
+timeout 60 "$cli" receive --in "$sim" -o "$work/received.syx" --timeout 30 2> "$work/log"
+check "receive exits 0" test $? -eq 0
+check "receive prints the prompt first" grep -q "^To start MIDI dump transfer on Alesis MMT8 hold down \[TAPE\] button, press and release \[PAGE DOWN\], then press \[RECORD\] ...$" <(head -1 "$work/log")
+check "receive names the dump" grep -qx "Received Alesis MMT8 sysex 612 bytes" "$work/log"
+check "the simulated device holds the init data" cmp -s "$work/init.syx" "$work/received.syx"
+
+"$cli" receive -o "$work/none.syx" 2> "$work/err"
+check "receive with no port exits 1" test $? -eq 1
+check "receive with no port says so" test "$(cat "$work/err")" = "Midi Input device is not open"
+"$cli" receive --in "UM-ONE" -o "$work/none.syx" 2> "$work/err"
+check "receive from a missing port exits 1" test $? -eq 1
+check "receive from a missing port names it" grep -q '^Can'"'"'t open device "UM-ONE", error: ' "$work/err"
+if [[ ! -e /dev/snd/seq ]]; then
+    "$cli" receive --in "ALSA UM-ONE:UM-ONE MIDI 1" -o "$work/none.syx" 2> "$work/err"
+    check "receive from ALSA without a sequencer exits 1" test $? -eq 1
+    check "the ALSA reason is shown" test "$(head -1 "$work/err")" = \
+        "Can't open device \"ALSA UM-ONE:UM-ONE MIDI 1\", error: ALSA sequencer: No such file or directory"
+fi
+"$cli" receive --in "$sim" 2> /dev/null
+check "receive without -o is a usage error" test $? -eq 2
+check "nothing saved on failure" test ! -e "$work/none.syx"
+
+timeout 60 "$cli" send --out "$sim" "$work/init.syx" 2> "$work/log"
+check "send exits 0" test $? -eq 0
+check "send shows its size" grep -qx "Sending 612 bytes" "$work/log"
+check "send reports the end" grep -qx "Sent 612 bytes" "$work/log"
+"$cli" send "$work/init.syx" 2> "$work/err"
+check "send with no port exits 1" test $? -eq 1
+check "send with no port says so" test "$(cat "$work/err")" = "Midi Output device is not open"
+"$make_dump" "$work/over.syx" --over > /dev/null
+"$cli" send --out "$sim" "$work/over.syx" 2> "$work/err"
+check "send above capacity exits 1" test $? -eq 1
+check "send above capacity names size and excess" \
+    grep -qE '^Size [0-9]+ bytes, exceeds Alesis MMT8 memory capacity by [0-9]+ bytes$' "$work/err"
+"$cli" send --out "$sim" --buffer-size 10 "$work/init.syx" 2> /dev/null
+check "a buffer size below 64 is a usage error" test $? -eq 2
+"$cli" send --out "$sim" --sysex-delay 1001 "$work/init.syx" 2> /dev/null
+check "a sysex delay above 1000 is a usage error" test $? -eq 2
+"$cli" send --out "$sim" "$work/missing.syx" 2> "$work/err"
+check "send of a missing file exits 1" test $? -eq 1
+
+"$cli" device 2> /dev/null
+check "device without --jack is a usage error" test $? -eq 2
+JACK_DEFAULT_SERVER=orvane-no-such-server timeout 30 "$cli" device --jack orvane-x 2> "$work/err"
+check "device without a JACK server exits 1" test $? -eq 1
+check "device without a JACK server says why" test "$(cat "$work/err")" = \
+    "Can't open device \"orvane-x\", error: JACK: the JACK server is not running"
+
+exit $((failures != 0))
