@@ -1,22 +1,11 @@
 #pragma once
 
 #include "app/RegistryKey.h"
+#include "midi/MidiSettings.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-
-// What the MIDI devices take from the settings when they are opened.
-struct MidiSettings {
-    std::string inDevice;
-    uint32_t inBufSize = 0;
-    uint32_t inBufNumber = 0;
-    std::string outDevice;
-    uint32_t outBufSize = 0;
-    uint32_t outBufNumber = 0;
-    uint32_t outSyxDelay = 0; // milliseconds after each sent SysEx message
-    uint32_t outBufDelay = 0; // milliseconds after each sent buffer
-};
 
 // The program's options, read from the key when built and written back when destroyed.
 class CAppSettings {

@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 
+#include "app/AppSettings.h"
+#include "app/RegistryKey.h"
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
 #include "midi/SystemPorts.h"
@@ -98,6 +100,13 @@ bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value)
     return true;
 }
 
+// The port and pacing defaults of the settings file; the command's flags override them.
+MidiSettings ConfiguredSettings() {
+    CRegistryKey key("Tamsel", "Orvane");
+    const CAppSettings settings(key);
+    return settings.GetMidiSettings();
+}
+
 int RunPorts(std::span<const std::string> args);
 int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
@@ -116,7 +125,7 @@ const CliCommand kCommands[] = {
 
 int RunPorts(std::span<const std::string> args) {
     const CliCommand& command = kCommands[0];
-    MidiSettings settings;
+    MidiSettings settings = ConfiguredSettings();
     for (size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
             continue;
@@ -141,7 +150,7 @@ int RunPorts(std::span<const std::string> args) {
 
 int RunReceive(std::span<const std::string> args) {
     const CliCommand& command = kCommands[1];
-    MidiSettings settings;
+    MidiSettings settings = ConfiguredSettings();
     std::string outPath;
     std::optional<std::chrono::seconds> timeout;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -192,7 +201,7 @@ int RunReceive(std::span<const std::string> args) {
 
 int RunSend(std::span<const std::string> args) {
     const CliCommand& command = kCommands[2];
-    MidiSettings settings;
+    MidiSettings settings = ConfiguredSettings();
     std::string path;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;

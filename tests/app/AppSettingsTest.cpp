@@ -80,14 +80,14 @@ TEST(AppSettings, MidiSettingsAreTheFields) {
     CAppSettings settings(key);
     settings.midiOutBufDelay = 0;
     const MidiSettings midi = settings.GetMidiSettings();
-    EXPECT_EQ(midi.inDevice, "ALSA UM-ONE:UM-ONE MIDI 1");
-    EXPECT_EQ(midi.inBufSize, 256u);
-    EXPECT_EQ(midi.inBufNumber, 64u);
-    EXPECT_EQ(midi.outDevice, "");
-    EXPECT_EQ(midi.outBufSize, 256u);
-    EXPECT_EQ(midi.outBufNumber, 64u);
-    EXPECT_EQ(midi.outSyxDelay, 250u);
-    EXPECT_EQ(midi.outBufDelay, 0u);
+    EXPECT_EQ(midi.midiInDevice, "ALSA UM-ONE:UM-ONE MIDI 1");
+    EXPECT_EQ(midi.midiInBufSize, 256u);
+    EXPECT_EQ(midi.midiInBufNumber, 64u);
+    EXPECT_EQ(midi.midiOutDevice, "");
+    EXPECT_EQ(midi.midiOutBufSize, 256u);
+    EXPECT_EQ(midi.midiOutBufNumber, 64u);
+    EXPECT_EQ(midi.midiOutSyxDelay, 250u);
+    EXPECT_EQ(midi.midiOutBufDelay, 0u);
 }
 
 struct RangeCase {

@@ -5,7 +5,7 @@ set -u
 cli=$1
 make_dump=$2
 jack_wait -c > /dev/null 2>&1 || { echo "SKIP: no JACK server runs"; exit 77; }
-work=$(mktemp -d)
+source "$(dirname "$0")/../support/check.sh"
 name="orvane-dev-$$"
 device_pid=
 cleanup() {
@@ -13,12 +13,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
 wait_for() { # seconds, command...
     local limit=$(($1 * 10))
     shift

@@ -3,20 +3,20 @@
 set -u
 cli=$1
 make_dump=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/check.sh"
 sim="Simulated MMT-8"
 
 "$cli" ports > "$work/ports"
 check "ports lists the simulated device as input" grep -qx "  $sim" <(sed -n '/^Input/,/^Output/p' "$work/ports")
 check "ports lists the simulated device as output" grep -qx "  $sim" <(sed -n '/^Output/,$p' "$work/ports")
 check "ports marks the configured port" grep -qx "\* $sim" <("$cli" ports --in "$sim")
+mkdir -p "$ORVANE_CONFIG_DIR"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiOutDevice"="%s"\n' "$sim" \
+    > "$ORVANE_CONFIG_DIR/Orvane.reg"
+check "ports takes the configured port from the settings" \
+    grep -qx "\* $sim" <("$cli" ports | sed -n '/^Output/,$p')
+check "the settings leave the input unconfigured" grep -qx "  $sim" <("$cli" ports | sed -n '/^Input/,/^Output/p')
+rm "$ORVANE_CONFIG_DIR/Orvane.reg"
 
 "$cli" init "$work/init.syx"
 timeout 60 "$cli" receive --in "$sim" -o "$work/received.syx" --timeout 30 2> "$work/log"

@@ -3,14 +3,7 @@
 set -u
 cli=$1
 dumps=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../support/check.sh"
 
 # A small format-0 file: name "Demo", marker "Intro", a note on channel 1 and one on channel 10.
 printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\x24\0\xff\3\4Demo\0\xff\6\5Intro\0\x90\x3c\x64\0\x99\x24\x50\x60\x80\x3c\x40\0\x89\x24\x40\0\xff\x2f\0' \
