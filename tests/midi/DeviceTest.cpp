@@ -69,7 +69,9 @@ TEST_F(InputDevice, StartReceiveDiscardsTheLastReception) {
     ASSERT_TRUE(rig.in.StartReceive());
     EXPECT_EQ(rig.in.GetMessageCount(), 0u);
     rig.cable->Send(Message(300));
-    ASSERT_TRUE(WaitUntil([&] { return rig.in.GetMessageCount() == 1; }));
+    // The message spans two buffers: wait until both have joined it.
+    ASSERT_TRUE(
+        WaitUntil([&] { return rig.Messages().size() == 1 && rig.Messages()[0].size() == 300; }));
     EXPECT_EQ(rig.Messages()[0], Message(300));
 }
 
