@@ -1,5 +1,24 @@
 #include "midi/PortConnection.h"
 
+namespace {
+
+// Both directions prepare and release buffers alike, each under its own lock.
+uint32_t PrepareHeader(MidiHeader& header) {
+    if (header.data == nullptr)
+        return kMidiInvalidParam;
+    header.flags |= kHeaderPrepared;
+    return kMidiOk;
+}
+
+uint32_t UnprepareHeader(MidiHeader& header) {
+    if (header.flags & kHeaderInQueue)
+        return kMidiStillPlaying;
+    header.flags &= ~kHeaderPrepared;
+    return kMidiOk;
+}
+
+} // namespace
+
 CInputConnection::CInputConnection(IMidiBackend& backend, MidiCallback callback, void* context)
     : backend(backend), callback(callback), context(context) {}
 
@@ -7,18 +26,12 @@ CInputConnection::~CInputConnection() = default;
 
 uint32_t CInputConnection::Prepare(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (header.data == nullptr)
-        return kMidiInvalidParam;
-    header.flags |= kHeaderPrepared;
-    return kMidiOk;
+    return PrepareHeader(header);
 }
 
 uint32_t CInputConnection::Unprepare(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (header.flags & kHeaderInQueue)
-        return kMidiStillPlaying;
-    header.flags &= ~kHeaderPrepared;
-    return kMidiOk;
+    return UnprepareHeader(header);
 }
 
 uint32_t CInputConnection::Submit(MidiHeader& header) {
@@ -125,18 +138,12 @@ COutputConnection::~COutputConnection() {
 
 uint32_t COutputConnection::Prepare(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (header.data == nullptr)
-        return kMidiInvalidParam;
-    header.flags |= kHeaderPrepared;
-    return kMidiOk;
+    return PrepareHeader(header);
 }
 
 uint32_t COutputConnection::Unprepare(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (header.flags & kHeaderInQueue)
-        return kMidiStillPlaying;
-    header.flags &= ~kHeaderPrepared;
-    return kMidiOk;
+    return UnprepareHeader(header);
 }
 
 uint32_t COutputConnection::Submit(MidiHeader& header) {
