@@ -23,5 +23,8 @@ std::span<const CliCommand> SettingsCommands();
 
 // Shared helpers for the commands.
 int UsageError(const CliCommand& command, const std::string& problem);
+// A message on standard error, with a line feed when it has none.
+void PrintMessage(const std::string& message);
+// PrintMessage, then the failure status.
 int Fail(const std::string& message);
 bool ParseNumber(std::string_view text, unsigned long min, unsigned long max, unsigned long& value);

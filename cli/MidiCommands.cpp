@@ -33,12 +33,6 @@ void CatchInterrupts() {
     std::signal(SIGTERM, OnSignal);
 }
 
-void PrintMessage(const std::string& text) {
-    std::cerr << text;
-    if (!text.empty() && text.back() != '\n')
-        std::cerr << '\n';
-}
-
 // Shows what the transfer reports as lines on the terminal; a time limit or Ctrl+C cancels.
 class CCliProgress : public IMidiProgress {
 public:

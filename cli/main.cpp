@@ -34,10 +34,14 @@ int UsageError(const CliCommand& command, const std::string& problem) {
     return kExitUsage;
 }
 
-int Fail(const std::string& message) {
+void PrintMessage(const std::string& message) {
     std::cerr << message;
     if (!message.empty() && message.back() != '\n')
         std::cerr << '\n';
+}
+
+int Fail(const std::string& message) {
+    PrintMessage(message);
     return kExitFailure;
 }
 

@@ -4,7 +4,7 @@
 set -u
 cli=$1
 make_dump=$2
-jack_wait -c > /dev/null 2>&1 || { echo "SKIP: no JACK server runs"; exit 77; }
+[[ "$(jack_wait -c 2> /dev/null)" == running ]] || { echo "SKIP: no JACK server runs"; exit 77; }
 source "$(dirname "$0")/../support/check.sh"
 name="orvane-dev-$$"
 device_pid=
