@@ -2,6 +2,7 @@
 
 #include "app/RegistryKey.h"
 #include "midi/MidiSettings.h"
+#include "midifile/MidiImport.h"
 
 #include <cstdint>
 #include <span>
@@ -64,14 +65,6 @@ private:
 };
 
 // The options of the Standard MIDI File import, kept by its dialog beside the settings.
-struct ImportOptions {
-    uint32_t importAftertouch = 0;
-    uint32_t importSysex = 0;
-    uint32_t markersAsParts = 1;
-    uint32_t startAtZero = 0;
-    uint32_t ignoreChannelPrefix = 0;
-    uint32_t explodeType0 = 1;
-};
 void ReadImportOptions(CRegistryKey& key, ImportOptions& options);
 void WriteImportOptions(CRegistryKey& key, const ImportOptions& options);
 

@@ -22,9 +22,19 @@ public:
     void ShiftMarkers(int32_t offset);
 };
 
+// The user's choices for an import, with their defaults; the settings keep them too.
+struct ImportOptions {
+    uint32_t importAftertouch = 0;
+    uint32_t importSysex = 0;
+    uint32_t markersAsParts = 1;
+    uint32_t startAtZero = 0;
+    uint32_t ignoreChannelPrefix = 0;
+    uint32_t explodeType0 = 1;
+};
+
 // One run of the import: a file, the user's choices, and the parts, tracks and song that
 // receive it.
-class CMidiImport {
+class CMidiImport : public ImportOptions {
 public:
     std::string fileName;
     CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
@@ -33,12 +43,6 @@ public:
     uint8_t trackMask = 0;
     uint8_t targetSong = 0xFF; // 0xFF for none
     int32_t timeShift = 0;
-    uint32_t importAftertouch = 0;
-    uint32_t importSysex = 0;
-    uint32_t markersAsParts = 1;
-    uint32_t startAtZero = 0;
-    uint32_t ignoreChannelPrefix = 0;
-    uint32_t explodeType0 = 1;
 
     explicit CMidiImport(CMmt8Document& document) : document(document) {}
 
