@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace {
 
@@ -88,6 +89,8 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
         }
         track.AppendEvent(event);
     };
+    // The notes of each channel and pitch that no Note off has ended yet, latest last.
+    std::unordered_map<uint32_t, std::vector<size_t>> sounding;
     for (const auto& event : smfTrack.events) {
         if (!event)
             continue;
@@ -101,14 +104,19 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
             const uint8_t channel = e.GetChannel();
             switch (e.GetIndex()) {
             case 0:
-            case 1:
+            case 1: {
+                std::vector<size_t>& notes = sounding[uint32_t{channel} << 8 | e.data1];
                 if (e.GetIndex() == 1 && e.data2 != 0) {
+                    notes.push_back(track.events.size());
                     place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
-                } else if (CMmt8Event* note = track.FindNote(channel, e.data1);
-                           note != nullptr && t > note->time) {
-                    note->SetDuration(static_cast<uint16_t>(t - note->time));
+                } else if (!notes.empty()) {
+                    CMmt8Event& note = track.events[notes.back()];
+                    notes.pop_back();
+                    if (t > note.time)
+                        note.SetDuration(static_cast<uint16_t>(t - note.time));
                 }
                 break;
+            }
             case 3:
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);

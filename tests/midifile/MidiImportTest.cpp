@@ -71,6 +71,33 @@ TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     EXPECT_EQ(track.events[3], At(CMmt8Event::Note(0, 64, 70, 20), 106, true));
 }
 
+TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, int>> events; // delta, velocity (0: Note off)
+        std::vector<uint16_t> durations;
+    };
+    const Case cases[] = {
+        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {384, 96}},
+        {"a stray Note off", {{0, 100}, {47, 0}, {15432, 0}}, {47}},
+        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {1, 20}},
+        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {60, 20}},
+        {"a Note off before any note", {{0, 0}, {5, 100}, {5, 0}}, {5}},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        auto smf = MakeTrack();
+        for (const auto& [delta, velocity] : c.events)
+            smf->AddEvent(Ch(delta, velocity ? 0x90 : 0x80, 60, velocity));
+        smf->AddEvent(Ch(0, 0x90, 61, 0)); // another pitch: ends none of these
+        const CMmt8Track track = f.Convert(std::move(smf));
+        std::vector<uint16_t> durations;
+        for (const CMmt8Event& e : track.events)
+            durations.push_back(e.GetDuration());
+        EXPECT_EQ(durations, c.durations) << c.what;
+    }
+}
+
 TEST(MidiImport, EventKindsAndOptions) {
     struct Case {
         uint32_t aftertouch;
