@@ -215,6 +215,22 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
     return !markers.entries.empty();
 }
 
+bool CMidiImport::HasEventsBefore(uint16_t time) const {
+    for (uint32_t k = 0; k < kTrackCount; ++k) {
+        const auto& events = image.tracks[k].events;
+        if ((trackMask & (1u << k)) && !events.empty() && events.front().time < time)
+            return true;
+    }
+    return false;
+}
+
+void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const {
+    part.CopyFrom(image, trackMask, from, to);
+    // A song plays the part for its beats: it must last until the next marker.
+    const uint32_t section = (uint32_t{to} - from + kTicksPerBeat - 1) / kTicksPerBeat;
+    part.beatCount = std::max(part.beatCount, std::min(section, kMaxBeats));
+}
+
 bool CMidiImport::RunImport() {
     if (targetParts.empty())
         return false;
@@ -231,16 +247,19 @@ bool CMidiImport::RunImport() {
         if (timeShift != 0)
             markers.ShiftMarkers(timeShift);
         const auto& list = markers.entries;
+        auto target = targetParts.begin();
+        // Music before the first marker is a segment of its own, under the import's name.
+        if (HasEventsBefore(list.front().time))
+            CopySegment(document.parts[*target++], 0, list.front().time);
         size_t m = 0;
-        for (uint8_t partNumber : targetParts) {
-            if (m >= list.size())
-                break;
+        for (; target != targetParts.end() && m < list.size(); ++target) {
             while (m + 1 < list.size() && list[m + 1].time == list[m].time)
                 ++m;
-            const uint16_t from = list[m].time;
-            const uint16_t to = m + 1 < list.size() ? list[m + 1].time : 0xFFFF;
-            CMmt8Part& part = document.parts[partNumber];
-            part.CopyFrom(image, trackMask, from, to);
+            CMmt8Part& part = document.parts[*target];
+            if (m + 1 < list.size())
+                CopySegment(part, list[m].time, list[m + 1].time);
+            else
+                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF);
             part.SetName(list[m].name);
             ++m;
         }

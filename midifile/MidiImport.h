@@ -62,6 +62,11 @@ public:
     bool BuildMarkerList(CImportMarkerList& markers) const;
 
 private:
+    // Whether an image track that the import replaces has an event before time.
+    bool HasEventsBefore(uint16_t time) const;
+    // The image's events of [from, to) into part, which lasts at least until to.
+    void CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const;
+
     CMmt8Document& document;
 };
 

@@ -222,6 +222,49 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
     EXPECT_EQ(parts[5].name, "Verse");
 }
 
+TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
+    struct Part {
+        std::string name;
+        uint32_t beats;
+        std::vector<uint16_t> times;
+    };
+    struct Case {
+        const char* what;
+        uint32_t firstMarker;
+        std::vector<Part> parts;
+    };
+    // Markers A and B 12 beats apart (1152 ticks); notes at 0, in beat 9 of A and in B.
+    const Case cases[] = {
+        {"music before the first marker",
+         192,
+         {{"Demo Song.mid", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a first marker at the start", 0, {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a section of no whole beats", 200, {{"Demo Song.mid", 3, {0}}, {"A", 12, {770}}}},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        const uint32_t a = c.firstMarker;
+        f.Add(MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")), 0);
+        f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(970, 0x90, 61, 1),
+                        Ch(a + 1152 + 100 - 970, 0x90, 62, 1)),
+              1);
+        for (uint32_t p = 0; p < c.parts.size(); ++p)
+            f.job.AddTargetPart(p);
+        f.job.trackMask = 0xFF;
+        f.document.parts[c.parts.size() - 1].SetName("Keep");
+        ASSERT_TRUE(f.job.RunImport());
+        for (uint32_t p = 0; p < c.parts.size(); ++p) {
+            const CMmt8Part& part = f.document.parts[p];
+            std::vector<uint16_t> times;
+            for (const CMmt8Event& e : part.tracks[0].events)
+                times.push_back(e.time);
+            EXPECT_EQ(part.name, c.parts[p].name) << c.what << ", part " << p;
+            EXPECT_EQ(part.beatCount, c.parts[p].beats) << c.what << ", part " << p;
+            EXPECT_EQ(times, c.parts[p].times) << c.what << ", part " << p;
+        }
+    }
+}
+
 TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")), 0);
