@@ -62,7 +62,7 @@ void CMidiImport::LoadFile(const std::string& path) {
         midiFile.Explode();
     std::vector<bool> ticked;
     for (const auto& track : midiFile.tracks)
-        ticked.push_back(IsTrackTicked(*track));
+        ticked.push_back(IsTrackTicked(*track, importSysex));
     AssignTracks(midiFile, ticked, trackMask);
 }
 
@@ -345,9 +345,9 @@ bool CheckImportTargets(const CMidiImport& job, std::string& message) {
     return true;
 }
 
-bool IsTrackTicked(const CMidiFileTrack& track) {
+bool IsTrackTicked(const CMidiFileTrack& track, bool importSysex) {
     return track.FindEvent(CMidiFileEvent::Channel, 0) != nullptr ||
-           track.FindEvent(CMidiFileEvent::Sysex, 0) != nullptr;
+           (importSysex && track.FindEvent(CMidiFileEvent::Sysex, 0) != nullptr);
 }
 
 void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask) {

@@ -97,8 +97,9 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
 // False with "No tracks selected.\n" or "No parts selected.\n" when the targets take nothing.
 bool CheckImportTargets(const CMidiImport& job, std::string& message);
 
-// A track is ticked for import when it holds a channel or a sysex event.
-bool IsTrackTicked(const CMidiFileTrack& track);
+// A track is ticked for import, and so takes a device track, when it holds a channel event, or
+// a sysex event while sysex events are imported.
+bool IsTrackTicked(const CMidiFileTrack& track, bool importSysex);
 // Gives the ticked tracks the device tracks enabled in trackMask, in ascending order; the
 // others, and ticked tracks beyond the enabled ones, get 0.
 void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask);

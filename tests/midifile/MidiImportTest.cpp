@@ -407,11 +407,48 @@ TEST(MidiImportTargets, AssignTracksFillsTheEnabledTracksInOrder) {
     }
 }
 
-TEST(MidiImportTargets, TracksOfOnlyMetaEventsAreNotTicked) {
-    EXPECT_FALSE(
-        IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})))));
-    EXPECT_TRUE(IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7})))));
-    EXPECT_TRUE(IsTrackTicked(*MakeTrack(Ch(0, 0xC0, 1))));
+TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        bool withoutSysex, withSysex;
+    };
+    const Case cases[] = {
+        {"meta events", MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20}))),
+         false, false},
+        {"a sysex event", MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7}))), false, true},
+        {"a channel event", MakeTrack(Ch(0, 0xC0, 1)), true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTrackTicked(*c.track, false), c.withoutSysex) << c.what;
+        EXPECT_EQ(IsTrackTicked(*c.track, true), c.withSysex) << c.what;
+    }
+}
+
+TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
+    // A format-0 file starting with a GM reset, then one note on each of 8 channels.
+    std::vector<uint8_t> events = Bytes({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    for (int channel = 0; channel < 8; ++channel)
+        events = Join({events, Bytes({0x00, 0x90 | channel, 0x3C, 0x40})});
+    TempDir dir;
+    const std::string path = dir.File("gm.mid");
+    WriteFile(path,
+              Join({Header(0, 1, 96), Chunk("MTrk", Join({events, Bytes({0, 0xFF, 0x2F, 0})}))}));
+    for (uint32_t importSysex : {0u, 1u}) {
+        CMmt8Document document;
+        CMidiImport job(document);
+        job.trackMask = 0xFF;
+        job.importSysex = importSysex;
+        job.LoadFile(path);
+        ASSERT_EQ(job.midiFile.GetTrackCount(), 9u);
+        std::vector<uint32_t> assigned;
+        for (const auto& track : job.midiFile.tracks)
+            assigned.push_back(track->deviceTrack);
+        const std::vector<uint32_t> expected =
+            importSysex ? std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}
+                        : std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(assigned, expected);
+    }
 }
 
 TEST(MidiImport, LoadFileExplodesFormatZero) {
