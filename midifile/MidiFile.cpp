@@ -282,7 +282,9 @@ bool CMidiFileTrack::Read(CMidiFileSource& source) {
             status = static_cast<uint8_t>(runningStatus);
         } else {
             ++consumed;
-            runningStatus = b;
+            // Sysex and meta events leave the running status as it was.
+            if (b < 0xF0)
+                runningStatus = b;
         }
         std::unique_ptr<CMidiFileEvent> event;
         if (status == 0xFF)

@@ -108,18 +108,33 @@ TEST(MidiFileReader, TrackEndsAtItsLengthNotAtEndOfTrack) {
     EXPECT_EQ(file->GetTrack(1)->GetEventCount(), 1u);
 }
 
-TEST(MidiFileReader, RunningStatus) {
+TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
+    const auto file = ReadSmf(
+        Join({Header(0, 1, 96),
+              Chunk("MTrk",
+                    Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40,       // two Note ons
+                           0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x3F, 0x40, // meta, Note on
+                           0x00, 0xF0, 0x01, 0xF7, 0x00, 0x40, 0x40,       // sysex, Note on
+                           0x00, 0xB1, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x0A, 0x20}))}));
+    const CMidiFileTrack& track = *file->GetTrack(0);
+    ASSERT_EQ(track.GetEventCount(), 9u);
+    struct Expected {
+        uint32_t index;
+        uint8_t status, data1;
+    };
+    for (const Expected e : {Expected{1, 0x90, 0x3E}, Expected{3, 0x90, 0x3F},
+                             Expected{5, 0x90, 0x40}, Expected{8, 0xB1, 0x0A}}) {
+        EXPECT_EQ(AsChannel(track.GetEvent(e.index)).status, e.status) << e.index;
+        EXPECT_EQ(AsChannel(track.GetEvent(e.index)).data1, e.data1) << e.index;
+    }
+}
+
+TEST(MidiFileReader, ADataByteAfterOnlyMetaEventsEndsTheTrack) {
     const auto file =
         ReadSmf(Join({Header(0, 1, 96),
-                      Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40, 0x00, 0xFF,
-                                           0x01, 0x01, 0x41, 0x00, 0x06, 0x01, 0x42}))}));
-    const CMidiFileTrack& track = *file->GetTrack(0);
-    ASSERT_EQ(track.GetEventCount(), 4u);
-    EXPECT_EQ(AsChannel(track.GetEvent(1)).status, 0x90);
-    EXPECT_EQ(AsChannel(track.GetEvent(1)).data1, 0x3E);
-    // After a meta event, a data byte where a status belongs repeats the meta status.
-    EXPECT_EQ(AsMeta(track.GetEvent(3)).metaType, 0x06);
-    EXPECT_EQ(AsMeta(track.GetEvent(3)).data, Bytes({0x42}));
+                      Chunk("MTrk", Bytes({0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x06, 0x01}))}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
 }
 
 TEST(MidiFileReader, FirstEventWithoutStatusEndsTheTrack) {
