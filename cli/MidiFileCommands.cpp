@@ -142,12 +142,17 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
 int RunMidiDump(std::span<const std::string> args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return UsageError(kCommands[0], "expected one file");
+    CMidiReadResult result;
     try {
-        const CTextBuffer text = BuildMidiFileDump(args[0]);
+        const CTextBuffer text = BuildMidiFileDump(args[0], result);
         // Without the closing zero byte that the text view needs.
         std::fwrite(text.GetData(), 1, text.GetSize() - 1, stdout);
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
+    }
+    if (!result.IsGood()) {
+        std::fflush(stdout);
+        return Fail(result.message);
     }
     return kExitOk;
 }
@@ -245,11 +250,8 @@ int RunImport(std::span<const std::string> args) {
     SetImportTargets(job, document, selection);
     if (!CheckImportTargets(job, message))
         return Fail(message);
-    try {
-        job.LoadFile(files[1]);
-    } catch (const CMessageException& e) {
-        return Fail(e.GetMessage());
-    }
+    if (!job.LoadFile(files[1], message))
+        return Fail(message);
     if (a.assign) {
         std::set<uint32_t> devices;
         for (const auto& track : job.midiFile.tracks)

@@ -281,14 +281,16 @@ void CMidiFile::Dump(CMidiDumpSink& sink) const {
     }
 }
 
-CTextBuffer BuildMidiFileDump(const std::string& path) {
+CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result) {
     CMidiFileStream stream;
     stream.Open(path, CMidiFileStream::Reading);
     CMidiFile file;
-    file.Serialize(stream);
+    result = file.Serialize(stream);
     CMidiDumpSink sink;
     sink.WriteText(Format("\nDumping file: %s\n", path.c_str()));
-    file.Dump(sink);
+    // Without a header there is nothing to list; zeros would pass for one.
+    if (result.isMidiFile)
+        file.Dump(sink);
     sink.text.Finish();
     return std::move(sink.text);
 }

@@ -1,5 +1,6 @@
 #include "midifile/MidiImport.h"
 
+#include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
 
@@ -52,18 +53,25 @@ void CMidiImport::AddTargetPart(uint32_t part) {
         targetParts.push_back(number);
 }
 
-void CMidiImport::LoadFile(const std::string& path) {
+bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     midiFile.Clear();
     fileName = path;
-    CMidiFileStream stream;
-    stream.Open(path, CMidiFileStream::Reading);
-    midiFile.Serialize(stream);
+    CMidiReadResult result;
+    try {
+        CMidiFileStream stream;
+        stream.Open(path, CMidiFileStream::Reading);
+        result = midiFile.Serialize(stream);
+    } catch (const CMidiFileException& e) {
+        result.message = e.GetMessage();
+    }
     if (explodeType0)
         midiFile.Explode();
     std::vector<bool> ticked;
     for (const auto& track : midiFile.tracks)
         ticked.push_back(IsTrackTicked(*track, importSysex));
     AssignTracks(midiFile, ticked, trackMask);
+    message = result.message;
+    return message.empty();
 }
 
 void CMidiImport::GetImportName(std::string& text) const {

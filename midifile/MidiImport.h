@@ -48,9 +48,11 @@ public:
 
     // Adds a target part once, at its first place.
     void AddTargetPart(uint32_t part);
-    // Reads fileName's file into midiFile (exploding a format-0 file when asked) and gives the
-    // tracks the default assignment. Throws the stream's CMidiFileException.
-    void LoadFile(const std::string& path);
+    // Reads the file at path into midiFile (exploding a format-0 file when asked) and gives the
+    // tracks the default assignment. False with the message when the file cannot be opened,
+    // memory runs out, or it is no Standard MIDI File or not whole; midiFile then holds the
+    // tracks that could be read.
+    bool LoadFile(const std::string& path, std::string& message);
 
     // False only when there is no target part.
     bool RunImport();

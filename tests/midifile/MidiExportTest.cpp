@@ -329,7 +329,7 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
         job.trackMask = 0xFF;
         job.importAftertouch = 1;
         job.importSysex = 1;
-        job.LoadFile(path);
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
         for (const auto& track : job.midiFile.tracks) {
             std::string name;
             track->GetTrackName(name);

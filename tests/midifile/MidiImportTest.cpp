@@ -439,7 +439,8 @@ TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
         CMidiImport job(document);
         job.trackMask = 0xFF;
         job.importSysex = importSysex;
-        job.LoadFile(path);
+        std::string message;
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
         ASSERT_EQ(job.midiFile.GetTrackCount(), 9u);
         std::vector<uint32_t> assigned;
         for (const auto& track : job.midiFile.tracks)
@@ -462,7 +463,8 @@ TEST(MidiImport, LoadFileExplodesFormatZero) {
         CMidiImport job(document);
         job.trackMask = 0xFF;
         job.explodeType0 = explode;
-        job.LoadFile(path);
+        std::string message;
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
         ASSERT_EQ(job.midiFile.GetTrackCount(), explode ? 3u : 1u);
         if (explode) {
             EXPECT_EQ(job.midiFile.GetTrack(0)->deviceTrack, 0u); // meta events only
