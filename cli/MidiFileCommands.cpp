@@ -256,12 +256,14 @@ int RunImport(std::span<const std::string> args) {
         std::set<uint32_t> devices;
         for (const auto& track : job.midiFile.tracks)
             track->deviceTrack = 0;
+        job.ticked.assign(job.midiFile.GetTrackCount(), false);
         for (const auto& [file, device] : assignment) {
             if (file > job.midiFile.GetTrackCount())
                 return Fail("The file has no track " + std::to_string(file) + ".\n");
             if (!devices.insert(device).second)
                 return Fail("Device track " + std::to_string(device) + " is assigned twice.\n");
             job.midiFile.tracks[file - 1]->deviceTrack = device;
+            job.ticked[file - 1] = true;
         }
     }
     for (uint32_t i = 0; i < job.midiFile.GetTrackCount(); ++i) {
@@ -276,6 +278,8 @@ int RunImport(std::span<const std::string> args) {
     }
     if (job.RunImport())
         document.SetModified(1);
+    for (const std::string& note : job.leftOut)
+        PrintMessage(note);
     if (!SaveSysexFile(document, *a.output, message))
         return Fail(message);
     return kExitOk;

@@ -102,10 +102,20 @@ public:
     uint32_t dataCount;
 
     CMidiFileChannelEvent(uint32_t deltaTime, uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0);
+    // The kinds by the status's high bits.
+    enum Index : uint32_t {
+        NoteOff,
+        NoteOn,
+        PolyAftertouch,
+        ControlChange,
+        ProgramChange,
+        ChannelAftertouch,
+        PitchBend,
+        Unknown,
+    };
+
     uint8_t GetChannel() const { return status & 0x0F; }
-    // 0 Note off, 1 Note on, 2 Poly aftertouch, 3 Control change, 4 Program change,
-    // 5 Aftertouch, 6 Pitch bend, 7 anything else.
-    uint32_t GetIndex() const { return (status >> 4) & 7; }
+    Index GetIndex() const { return static_cast<Index>((status >> 4) & 7); }
 
     bool Read(CMidiFileSource& source, uint32_t& consumed) override;
     void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;

@@ -129,15 +129,15 @@ void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
     static const char digits[] = "0123456789ABCDEF";
     const char* name = "";
     switch (GetIndex()) {
-    case 0:
-    case 1:
-    case 2:
+    case NoteOff:
+    case NoteOn:
+    case PolyAftertouch:
         name = NoteName(data1 & 0x7F);
         break;
-    case 3:
+    case ControlChange:
         name = ControllerName(data1 & 0x7F);
         break;
-    case 4:
+    case ProgramChange:
         name = ProgramName(data1 & 0x7F);
         break;
     default:

@@ -66,7 +66,7 @@ bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     }
     if (explodeType0)
         midiFile.Explode();
-    std::vector<bool> ticked;
+    ticked.clear();
     for (const auto& track : midiFile.tracks)
         ticked.push_back(IsTrackTicked(*track, importSysex));
     AssignTracks(midiFile, ticked, trackMask);
@@ -86,7 +86,13 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     track.Clear();
     uint64_t ticks = 0;
     uint16_t last = 0;
+    // Past device time 65535 events are only counted, for the user to learn what was lost.
+    bool cut = false;
     auto place = [&](CMmt8Event event, uint16_t t) {
+        if (cut) {
+            ++eventsLeftOut;
+            return;
+        }
         if (!track.events.empty() && t <= last) {
             event.time = last;
             event.hasTime = false;
@@ -104,20 +110,21 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
             continue;
         ticks += event->deltaTime;
         const uint32_t time = TicksToDeviceTime(ticks, midiFile.GetDivision());
-        if (time > 0xFFFF)
-            return false;
-        const auto t = static_cast<uint16_t>(time);
+        cut = cut || time > 0xFFFF;
+        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, 0xFFFF));
         if (event->kind == CMidiFileEvent::Channel) {
             const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
             const uint8_t channel = e.GetChannel();
+            const bool noteOn = e.GetIndex() == CMidiFileChannelEvent::NoteOn && e.data2 != 0;
             switch (e.GetIndex()) {
-            case 0:
-            case 1: {
+            case CMidiFileChannelEvent::NoteOff:
+            case CMidiFileChannelEvent::NoteOn: {
                 std::vector<size_t>& notes = sounding[uint32_t{channel} << 8 | e.data1];
-                if (e.GetIndex() == 1 && e.data2 != 0) {
-                    notes.push_back(track.events.size());
+                if (noteOn) {
+                    if (!cut)
+                        notes.push_back(track.events.size());
                     place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
-                } else if (!notes.empty()) {
+                } else if (!cut && !notes.empty()) {
                     CMmt8Event& note = track.events[notes.back()];
                     notes.pop_back();
                     if (t > note.time)
@@ -125,30 +132,34 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 }
                 break;
             }
-            case 3:
+            case CMidiFileChannelEvent::ControlChange:
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);
                 break;
-            case 4:
+            case CMidiFileChannelEvent::ProgramChange:
                 place(CMmt8Event::Program(channel, e.data1), t);
                 break;
-            case 5:
+            case CMidiFileChannelEvent::ChannelAftertouch:
                 if (importAftertouch)
                     place(CMmt8Event::Aftertouch(channel, e.data1), t);
                 break;
-            case 6:
+            case CMidiFileChannelEvent::PitchBend:
                 place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
                       t);
                 break;
-            default: // poly aftertouch and anything else
+            default: // poly aftertouch has no form in the device
                 break;
             }
         } else if (event->kind == CMidiFileEvent::Sysex) {
             const auto& data = static_cast<const CMidiFileSysexEvent&>(*event).data;
-            if (!importSysex || data.empty())
+            if (!importSysex)
                 continue;
             const auto end = std::find(data.begin(), data.end(), 0xF7);
             const size_t count = static_cast<size_t>(end - data.begin());
+            if (cut) {
+                eventsLeftOut += count != 0;
+                continue;
+            }
             for (size_t i = 0; i < count; i += 3) {
                 auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
                 CMmt8Event packet = CMmt8Event::Sysex(data[i], slot(1), slot(2));
@@ -162,14 +173,14 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 }
                 track.AppendEvent(packet);
             }
-        } else {
+        } else if (!cut) {
             const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
             if (meta.metaType == kMetaChannelPrefix && !meta.data.empty() && !ignoreChannelPrefix &&
                 meta.data[0] < 16)
                 track.channel = static_cast<uint8_t>(meta.data[0] + 1);
         }
     }
-    return true;
+    return !cut;
 }
 
 void CMidiImport::ShiftToZero() {
@@ -189,6 +200,7 @@ void CMidiImport::BuildImage() {
     std::string name;
     GetImportName(name);
     image.SetName(name);
+    eventsLeftOut = 0;
     for (const auto& smfTrack : midiFile.tracks) {
         if (smfTrack->deviceTrack >= 1 && smfTrack->deviceTrack <= kTrackCount)
             ConvertTrack(image.tracks[smfTrack->deviceTrack - 1], *smfTrack);
@@ -206,15 +218,17 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
                 continue;
             ticks += event->deltaTime;
             const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
-            if (t > 0xFFFF)
-                break;
             if (event->kind != CMidiFileEvent::Meta)
                 continue;
             const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-            if (meta.metaType == kMetaMarker && !meta.data.empty()) {
-                const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
-                markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
+            if (meta.metaType != kMetaMarker || meta.data.empty())
+                continue;
+            if (t > 0xFFFF) {
+                ++markers.leftOut;
+                continue;
             }
+            const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
+            markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
         }
     }
     // Stable: of markers at one time the last one in the file starts the segment.
@@ -239,10 +253,44 @@ void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const
     part.beatCount = std::max(part.beatCount, std::min(section, kMaxBeats));
 }
 
+void CMidiImport::NoteTracksLeftOut() {
+    std::vector<uint32_t> numbers;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i) {
+        if (i < ticked.size() && ticked[i] && midiFile.tracks[i]->deviceTrack == 0)
+            numbers.push_back(static_cast<uint32_t>(i + 1));
+    }
+    if (numbers.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+            ++last;
+        list += (list.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        if (last != i)
+            list += "-" + std::to_string(numbers[last]);
+        i = last;
+    }
+    leftOut.push_back(numbers.size() == 1
+                          ? Format("file track %s has no device track\n", list.c_str())
+                          : Format("file tracks %s have no device track\n", list.c_str()));
+}
+
+void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* where) {
+    if (count == 1)
+        leftOut.push_back(Format("1 %s %s was left out\n", what, where));
+    else if (count > 1)
+        leftOut.push_back(Format("%u %ss %s were left out\n", count, what, where));
+}
+
 bool CMidiImport::RunImport() {
+    leftOut.clear();
     if (targetParts.empty())
         return false;
     BuildImage();
+    NoteTracksLeftOut();
+    const std::string pastTheEnd = Format("after beat %u", 0xFFFF / kTicksPerBeat);
+    NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
     if (targetSong < kSongCount) {
         std::string name;
         GetImportName(name);
@@ -271,6 +319,11 @@ bool CMidiImport::RunImport() {
             part.SetName(list[m].name);
             ++m;
         }
+        uint32_t unused = 0;
+        for (size_t i = m; i < list.size(); ++i)
+            unused += i + 1 == list.size() || list[i + 1].time != list[i].time;
+        NoteLeftOut(markers.leftOut, "marker", pastTheEnd.c_str());
+        NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }
     document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF);

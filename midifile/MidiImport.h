@@ -16,6 +16,7 @@ public:
         std::string name;
     };
     std::vector<Entry> entries;
+    uint32_t leftOut = 0; // markers past device time 65535, not in the list
 
     // Trims the text; an empty one becomes "Marker %u".
     void AddMarker(uint16_t time, std::string_view text);
@@ -38,11 +39,17 @@ class CMidiImport : public ImportOptions {
 public:
     std::string fileName;
     CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
-    CMmt8Part image;    // the file's assigned tracks in device ticks
+    // The file tracks the user wants, in file order; LoadFile ticks those IsTrackTicked names.
+    std::vector<bool> ticked;
+    CMmt8Part image; // the file's assigned tracks in device ticks
     std::vector<uint8_t> targetParts;
     uint8_t trackMask = 0;
     uint8_t targetSong = 0xFF; // 0xFF for none
     int32_t timeShift = 0;
+    // What the last RunImport left out, one line for each kind, for the user.
+    std::vector<std::string> leftOut;
+    // Events past device time 65535, counted by ConvertTrack since BuildImage began.
+    uint32_t eventsLeftOut = 0;
 
     explicit CMidiImport(CMmt8Document& document) : document(document) {}
 
@@ -54,7 +61,7 @@ public:
     // tracks that could be read.
     bool LoadFile(const std::string& path, std::string& message);
 
-    // False only when there is no target part.
+    // False only when there is no target part. Fills leftOut.
     bool RunImport();
     void BuildImage();
     // False when the track was cut at device time 65535.
@@ -68,6 +75,10 @@ private:
     bool HasEventsBefore(uint16_t time) const;
     // The image's events of [from, to) into part, which lasts at least until to.
     void CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const;
+    // Ticked file tracks without a device track, as "file tracks 3, 10-12 ...".
+    void NoteTracksLeftOut();
+    // "%u <what>s <where> were left out", in the singular for one, nothing for none.
+    void NoteLeftOut(uint32_t count, const char* what, const char* where);
 
     CMmt8Document& document;
 };

@@ -174,6 +174,81 @@ TEST(MidiImport, EventsPastTheDeviceTimeAreCut) {
     EXPECT_EQ(track.events[0].time, 65535);
 }
 
+TEST(MidiImport, SaysWhatItLeftOut) {
+    // A note at the last device tick, then count events after it and a Note off.
+    auto late = [](int count) {
+        auto track = MakeTrack(Ch(65535, 0x90, 60, 1));
+        for (int i = 0; i < count; ++i)
+            track->AddEvent(Ch(i == 0 ? 1 : 0, 0xB0, 7, 1));
+        track->AddEvent(Ch(0, 0x80, 60, 0));
+        return track;
+    };
+    auto markers = [](std::initializer_list<uint32_t> deltas) {
+        auto track = MakeTrack();
+        for (uint32_t delta : deltas)
+            track->AddEvent(TextEv(delta, 6, "M"));
+        return track;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::unique_ptr<CMidiFileTrack>> tracks; // each ticked
+        size_t targets;
+        std::vector<std::string> leftOut;
+    };
+    std::vector<Case> cases(7);
+    cases[0] = {"nothing", {}, 2, {}};
+    cases[0].tracks.push_back(late(0));
+    cases[1] = {"events after the end", {}, 1, {"12 events after beat 682 were left out\n"}};
+    cases[1].tracks.push_back(late(7));
+    cases[1].tracks.push_back(late(5));
+    cases[2] = {"one event after the end", {}, 1, {"1 event after beat 682 was left out\n"}};
+    cases[2].tracks.push_back(late(1));
+    cases[3] = {"markers after the end", {}, 3, {"3 markers after beat 682 were left out\n"}};
+    cases[3].tracks.push_back(markers({0, 100, 65436, 0, 5}));
+    cases[4] = {
+        "markers without a part", {}, 2, {"2 markers after the last target part were left out\n"}};
+    cases[4].tracks.push_back(markers({0, 100, 100, 0, 100})); // two at 200: one segment
+    cases[5] = {"markers ignored", {}, 1, {}};
+    cases[5].tracks.push_back(markers({0, 100, 100, 65536}));
+    cases[6] = {
+        "tracks without a device track", {}, 1, {"file tracks 9-12 have no device track\n"}};
+    for (int i = 0; i < 12; ++i)
+        cases[6].tracks.push_back(MakeTrack(Ch(0, 0xC0, 1)));
+    for (Case& c : cases) {
+        ImportFixture f;
+        for (auto& track : c.tracks)
+            f.job.midiFile.AddTrack(std::move(track));
+        f.job.ticked.assign(f.job.midiFile.GetTrackCount(), true);
+        f.job.trackMask = 0xFF;
+        AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
+        for (uint32_t p = 0; p < c.targets; ++p)
+            f.job.AddTargetPart(p);
+        ASSERT_TRUE(f.job.RunImport());
+        EXPECT_EQ(f.job.leftOut, c.leftOut) << c.what;
+    }
+}
+
+TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
+    ImportFixture f;
+    for (int i = 0; i < 14; ++i)
+        f.job.midiFile.AddTrack(MakeTrack());
+    f.job.ticked = {true, true, true,  true, true,  true, true,
+                    true, true, false, true, false, true, true};
+    f.job.trackMask = 0xFF;
+    AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
+    f.job.AddTargetPart(0);
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.job.leftOut,
+              std::vector<std::string>{"file tracks 9, 11, 13-14 have no device track\n"});
+    f.job.ticked.assign(14, false);
+    f.job.ticked[12] = true;
+    AssignTracks(f.job.midiFile, f.job.ticked, 0x01);
+    f.job.midiFile.GetTrack(12)->deviceTrack = 0;
+    f.job.ticked[3] = true;
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.job.leftOut, std::vector<std::string>{"file tracks 4, 13 have no device track\n"});
+}
+
 TEST(MidiImport, WholeFileIntoOnePart) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(0, 3, "Conductor name"), TextEv(0, 6, "Intro"), TextEv(96, 6, "B")), 0);

@@ -47,6 +47,11 @@ check "import exits 0" test $? -eq 0
 check "import tells the assignment" test "$(cat "$work/out")" = "$(printf 'File track 2 "Track 2" -> device track 1\nFile track 3 "Track 3" -> device track 2')"
 check "import fills the part" grep -q '^Part 04 "Demo": 1 beats' <("$cli" info "$work/one.syx")
 
+"$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --tracks 2 -o "$work/few.syx" \
+    > "$work/out" 2> "$work/err"
+check "import with too few device tracks exits 0" test $? -eq 0
+check "import names the file track left out" test "$(cat "$work/err")" = "file track 3 has no device track"
+
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --no-explode --assign 1=3 \
     -o "$work/two.syx" > "$work/out"
 check "import with an assignment" test "$(cat "$work/out")" = 'File track 1 "Demo" -> device track 3'
