@@ -107,6 +107,8 @@ private:
             if (!used[k]) {
                 used[k] = true;
                 channels[k] = track.channel;
+            } else if (channels[k] != track.channel) {
+                channels[k] = 0; // the events carry their channels; no prefix speaks for all
             }
             const uint64_t tick = start + e.time;
             if (e.GetType() != kSysexEvent)

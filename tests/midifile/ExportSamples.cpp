@@ -49,6 +49,8 @@ public:
                 if (!used[k]) {
                     used[k] = true;
                     channels[k] = track.channel;
+                } else if (channels[k] != track.channel) {
+                    channels[k] = 0;
                 }
                 const uint64_t tick = start + e.time;
                 const int ch = track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;

@@ -89,13 +89,48 @@ TEST(MidiExport, PartsLaidEndToEnd) {
     EXPECT_EQ(Listing(*file.GetTrack(0)),
               (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 58 04 02 18 08",
                      "0 FF 06 \"Intro\"", "192 FF 06 \"Part 05\"", "288 FF 2F"}));
-    // Note offs come first at their tick; a note of the next part starts after them.
-    EXPECT_EQ(
-        Listing(*file.GetTrack(1)),
-        (Lines{"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 92 3C 64", "96 82 3C 40", "96 92 3C 5A",
-               "192 82 3C 40", "192 99 3C 50", "192 B9 07 64", "202 89 3C 40", "288 FF 2F"}));
+    // Note offs come first at their tick; a note of the next part starts after them. The parts
+    // give track 1 two channels: no channel prefix.
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 92 3C 64", "96 82 3C 40", "96 92 3C 5A",
+                     "192 82 3C 40", "192 99 3C 50", "192 B9 07 64", "202 89 3C 40", "288 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(2)),
               (Lines{"0 FF 03 \"Track 2\"", "10 E4 03 50", "10 C4 07", "288 FF 2F"}));
+}
+
+TEST(MidiExport, ChannelPrefixOnlyWhenEveryPartOfTheTrackHasThatChannel) {
+    struct Case {
+        const char* what;
+        std::vector<int> channels; // track 1's channel in parts 0, 1, 2
+        Lines track;
+    };
+    const Case cases[] = {
+        {"one channel",
+         {3, 3, 3},
+         {"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 C2 01", "96 C2 01", "288 FF 2F"}},
+        {"another channel in a part without events there",
+         {3, 3, 5},
+         {"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 C2 01", "96 C2 01", "288 FF 2F"}},
+        {"two channels", {3, 5, 3}, {"0 FF 03 \"Track 1\"", "0 C2 01", "96 C4 01", "288 FF 2F"}},
+        {"a channel and its events' own",
+         {0, 3, 3},
+         {"0 FF 03 \"Track 1\"", "0 C9 01", "96 C2 01", "288 FF 2F"}},
+    };
+    for (const Case& c : cases) {
+        CMmt8Document document;
+        for (uint32_t p = 0; p < 3; ++p) {
+            document.parts[p].beatCount = 1;
+            document.parts[p].tracks[0].channel = static_cast<uint8_t>(c.channels[p]);
+        }
+        document.parts[0].tracks[0].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        document.parts[1].tracks[0].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        document.parts[2].tracks[1].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        CExportRequest request;
+        request.parts = {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}};
+        CMidiFile file;
+        BuildExportFile(document, request, "x.mid", file);
+        EXPECT_EQ(Listing(*file.GetTrack(1)), c.track) << c.what;
+    }
 }
 
 TEST(MidiExport, SysexPacketsJoinIntoMessages) {
