@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -191,16 +190,16 @@ int RunExport(std::span<const std::string> args) {
 }
 
 // "2=1,4=5": file track (from 1) to device track (1..8).
-bool ParseAssignment(std::string_view text, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+bool ParseAssignment(std::string_view text, std::vector<CTrackAssignment>& pairs) {
     return ForEachItem(text, [&](std::string_view item) {
         const size_t equals = item.find('=');
         unsigned long file = 0;
         unsigned long device = 0;
         if (equals == std::string_view::npos ||
             !ParseNumber(item.substr(0, equals), 1, 65535, file) ||
-            !ParseNumber(item.substr(equals + 1), 1, 8, device))
+            !ParseNumber(item.substr(equals + 1), 1, kTrackCount, device))
             return false;
-        pairs.emplace_back(static_cast<uint32_t>(file), static_cast<uint32_t>(device));
+        pairs.push_back({static_cast<uint32_t>(file), static_cast<uint32_t>(device)});
         return true;
     });
 }
@@ -240,7 +239,7 @@ int RunImport(std::span<const std::string> args) {
     CMidiSelection selection;
     if (auto problem = MakeSelection(a, selection))
         return UsageError(command, *problem);
-    std::vector<std::pair<uint32_t, uint32_t>> assignment;
+    std::vector<CTrackAssignment> assignment;
     if (a.assign && !ParseAssignment(*a.assign, assignment))
         return UsageError(command, "--assign takes FILE=DEVICE pairs, device tracks 1..8");
 
@@ -252,20 +251,8 @@ int RunImport(std::span<const std::string> args) {
         return Fail(message);
     if (!job.LoadFile(files[1], message))
         return Fail(message);
-    if (a.assign) {
-        std::set<uint32_t> devices;
-        for (const auto& track : job.midiFile.tracks)
-            track->deviceTrack = 0;
-        job.ticked.assign(job.midiFile.GetTrackCount(), false);
-        for (const auto& [file, device] : assignment) {
-            if (file > job.midiFile.GetTrackCount())
-                return Fail("The file has no track " + std::to_string(file) + ".\n");
-            if (!devices.insert(device).second)
-                return Fail("Device track " + std::to_string(device) + " is assigned twice.\n");
-            job.midiFile.tracks[file - 1]->deviceTrack = device;
-            job.ticked[file - 1] = true;
-        }
-    }
+    if (a.assign && !job.AssignTracks(assignment, message))
+        return Fail(message);
     for (uint32_t i = 0; i < job.midiFile.GetTrackCount(); ++i) {
         const CMidiFileTrack& track = *job.midiFile.tracks[i];
         if (track.deviceTrack == 0)

@@ -526,6 +526,7 @@ bool CMidiFile::Explode() {
     std::array<std::unique_ptr<CMidiFileTrack>, 16> channels;
     for (auto& track : channels)
         track = std::make_unique<CMidiFileTrack>();
+    std::array<uint64_t, 16> lastTimes{}; // of the last event placed in each channel's track
     uint64_t time = 0;
     uint64_t lastConductorTime = 0;
     for (const auto& event : tracks[0]->events) {
@@ -534,10 +535,10 @@ bool CMidiFile::Explode() {
         time += event->deltaTime;
         std::unique_ptr<CMidiFileEvent> copy = event->Clone();
         if (event->kind == CMidiFileEvent::Channel) {
-            CMidiFileTrack& target = *channels[event->status & 0x0F];
-            copy->deltaTime = static_cast<uint32_t>(time - target.deviceTrack);
-            target.deviceTrack = static_cast<uint32_t>(time);
-            target.AddEvent(std::move(copy));
+            const uint8_t channel = event->status & 0x0F;
+            copy->deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
+            lastTimes[channel] = time;
+            channels[channel]->AddEvent(std::move(copy));
         } else {
             const bool endOfTrack =
                 event->kind == CMidiFileEvent::Meta &&
@@ -553,7 +554,6 @@ bool CMidiFile::Explode() {
         if (track->events.empty())
             continue;
         track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
-        track->deviceTrack = 0;
         exploded.AddTrack(std::move(track));
     }
     CopyFrom(exploded);

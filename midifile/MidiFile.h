@@ -169,8 +169,7 @@ enum : uint8_t {
 class CMidiFileTrack : public CMidiFileChunk {
 public:
     std::vector<std::unique_ptr<CMidiFileEvent>> events;
-    // The device track (1..8) the import gives this track, 0 for none; while exploding, the
-    // absolute time of the last event placed here.
+    // The device track (1..8) the import gives this track, 0 for none.
     uint32_t deviceTrack = 0;
 
     // How reading a chunk as a track ended.

@@ -69,9 +69,37 @@ bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     ticked.clear();
     for (const auto& track : midiFile.tracks)
         ticked.push_back(IsTrackTicked(*track, importSysex));
-    AssignTracks(midiFile, ticked, trackMask);
+    ::AssignTracks(midiFile, ticked, trackMask);
     message = result.message;
     return message.empty();
+}
+
+bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message) {
+    uint32_t used = 0; // bit d - 1: device track d is taken
+    for (const CTrackAssignment& a : assignment) {
+        if (a.fileTrack == 0 || a.fileTrack > midiFile.GetTrackCount()) {
+            message = Format("The file has no track %u.\n", a.fileTrack);
+            return false;
+        }
+        if (a.deviceTrack == 0 || a.deviceTrack > kTrackCount) {
+            message = Format("There is no device track %u: the device has tracks 1 to %u.\n",
+                             a.deviceTrack, kTrackCount);
+            return false;
+        }
+        if (used & (1u << (a.deviceTrack - 1))) {
+            message = Format("Device track %u is assigned twice.\n", a.deviceTrack);
+            return false;
+        }
+        used |= 1u << (a.deviceTrack - 1);
+    }
+    ticked.assign(midiFile.GetTrackCount(), false);
+    for (const auto& track : midiFile.tracks)
+        track->deviceTrack = 0;
+    for (const CTrackAssignment& a : assignment) {
+        midiFile.tracks[a.fileTrack - 1]->deviceTrack = a.deviceTrack;
+        ticked[a.fileTrack - 1] = true;
+    }
+    return true;
 }
 
 void CMidiImport::GetImportName(std::string& text) const {

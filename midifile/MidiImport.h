@@ -33,6 +33,12 @@ struct ImportOptions {
     uint32_t explodeType0 = 1;
 };
 
+// A file track, counted from 1 in file order, and the device track (1..8) it goes to.
+struct CTrackAssignment {
+    uint32_t fileTrack;
+    uint32_t deviceTrack;
+};
+
 // One run of the import: a file, the user's choices, and the parts, tracks and song that
 // receive it.
 class CMidiImport : public ImportOptions {
@@ -60,6 +66,11 @@ public:
     // memory runs out, or it is no Standard MIDI File or not whole; midiFile then holds the
     // tracks that could be read.
     bool LoadFile(const std::string& path, std::string& message);
+
+    // Gives the named file tracks their device tracks, and ticks them; every other track gets
+    // none. False with the message, and nothing changed, when the file has no such track, a
+    // device track is not 1 to 8, or one is named twice.
+    bool AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message);
 
     // False only when there is no target part. Fills leftOut.
     bool RunImport();

@@ -482,6 +482,41 @@ TEST(MidiImportTargets, AssignTracksFillsTheEnabledTracksInOrder) {
     }
 }
 
+TEST(MidiImportTargets, AssignmentAsGiven) {
+    struct Case {
+        std::vector<CTrackAssignment> assignment;
+        std::string message;
+        std::vector<uint32_t> deviceTracks;
+    };
+    const std::vector<uint32_t> unchanged = {1, 2, 3};
+    const Case cases[] = {
+        {{{3, 1}, {1, 8}}, "", {8, 0, 1}},
+        {{}, "", {0, 0, 0}},
+        {{{1, 2}, {4, 1}}, "The file has no track 4.\n", unchanged},
+        {{{0, 1}}, "The file has no track 0.\n", unchanged},
+        {{{1, 9}}, "There is no device track 9: the device has tracks 1 to 8.\n", unchanged},
+        {{{1, 0}}, "There is no device track 0: the device has tracks 1 to 8.\n", unchanged},
+        {{{1, 5}, {2, 5}}, "Device track 5 is assigned twice.\n", unchanged},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        for (uint32_t i = 0; i < 3; ++i)
+            f.Add(MakeTrack(Ch(0, 0xC0, 1)), i + 1);
+        f.job.ticked = {true, true, true};
+        std::string message;
+        EXPECT_EQ(f.job.AssignTracks(c.assignment, message), c.message.empty());
+        EXPECT_EQ(message, c.message);
+        std::vector<uint32_t> deviceTracks;
+        std::vector<bool> ticked;
+        for (const auto& track : f.job.midiFile.tracks) {
+            deviceTracks.push_back(track->deviceTrack);
+            ticked.push_back(track->deviceTrack != 0);
+        }
+        EXPECT_EQ(deviceTracks, c.deviceTracks) << c.message;
+        EXPECT_EQ(f.job.ticked, ticked) << c.message;
+    }
+}
+
 TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
     struct Case {
         const char* what;
