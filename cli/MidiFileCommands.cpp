@@ -101,7 +101,7 @@ std::optional<std::string>* FindOption(const std::string& arg, SelectionArgs& a,
 }
 
 // Builds the selection; a problem is returned as text for the usage message.
-std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection& selection) {
+std::optional<std::string> MakeSelection(const SelectionArgs& a, CSelection& selection) {
     const int given =
         a.parts.has_value() + a.part.has_value() + a.song.has_value() + a.songs.has_value();
     if (given != 1)
@@ -110,16 +110,15 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
         return "--tracks goes with --part";
     unsigned long n = 0;
     if (a.parts) {
-        selection.kind = CMidiSelection::PartList;
+        selection = {kAllParts, 0, true, {}};
         if (!ParseList(*a.parts, 0, 99, selection.rows))
             return "parts must be 0..99";
     } else if (a.part) {
         if (!ParseNumber(*a.part, 0, 99, n))
             return "PART must be 0..99";
-        selection.index = static_cast<uint32_t>(n);
-        selection.kind = CMidiSelection::OnePart;
+        selection = {kOnePart, static_cast<uint32_t>(n), false, {}};
         if (a.tracks) {
-            selection.kind = CMidiSelection::TrackList;
+            selection.inList = true;
             if (!ParseList(*a.tracks, 1, 8, selection.rows))
                 return "tracks must be 1..8";
             for (uint32_t& row : selection.rows)
@@ -128,10 +127,9 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
     } else if (a.song) {
         if (!ParseNumber(*a.song, 0, 99, n))
             return "SONG must be 0..99";
-        selection.index = static_cast<uint32_t>(n);
-        selection.kind = CMidiSelection::OneSong;
+        selection = {kOneSong, static_cast<uint32_t>(n), false, {}};
     } else {
-        selection.kind = CMidiSelection::SongList;
+        selection = {kAllSongs, 0, true, {}};
         if (!ParseList(*a.songs, 0, 99, selection.rows))
             return "songs must be 0..99";
     }
@@ -174,7 +172,7 @@ int RunExport(std::span<const std::string> args) {
     }
     if (dump.empty() || !a.output)
         return UsageError(command, "expected a dump and -o OUT.mid");
-    CMidiSelection selection;
+    CSelection selection;
     if (auto problem = MakeSelection(a, selection))
         return UsageError(command, *problem);
 
@@ -236,7 +234,7 @@ int RunImport(std::span<const std::string> args) {
     }
     if (files.size() != 2 || !a.output)
         return UsageError(command, "expected a dump, a MIDI file and -o OUT.syx");
-    CMidiSelection selection;
+    CSelection selection;
     if (auto problem = MakeSelection(a, selection))
         return UsageError(command, *problem);
     std::vector<CTrackAssignment> assignment;

@@ -358,8 +358,19 @@ bool CMidiImport::RunImport() {
     return true;
 }
 
+uint8_t GetSelectedTracks(const CSelection& selection) {
+    if (!selection.inList || selection.nodeKind != kOnePart)
+        return 0xFF;
+    uint8_t mask = 0;
+    for (uint32_t row : selection.rows) {
+        if (row < kTrackCount)
+            mask |= static_cast<uint8_t>(1u << row);
+    }
+    return mask;
+}
+
 void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
-                      const CMidiSelection& selection) {
+                      const CSelection& selection) {
     job.targetParts.clear();
     job.trackMask = 0xFF;
     job.targetSong = 0xFF;
@@ -369,55 +380,51 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
         for (const CMmt8Step& step : document.songs[song].steps)
             job.AddTargetPart(step.partNumber);
     };
-    switch (selection.kind) {
-    case CMidiSelection::AllParts:
-        for (uint32_t p = 0; p < kPartCount; ++p)
-            job.AddTargetPart(p);
-        break;
-    case CMidiSelection::OnePart:
-        if (selection.index < kPartCount)
-            job.AddTargetPart(selection.index);
-        break;
-    case CMidiSelection::AllSongs:
-        for (uint32_t s = 0; s < kSongCount; ++s)
-            addSong(s);
-        job.targetSong = 0;
-        break;
-    case CMidiSelection::OneSong:
-        addSong(selection.index);
-        if (selection.index < kSongCount)
-            job.targetSong = static_cast<uint8_t>(selection.index);
-        break;
-    case CMidiSelection::PartList:
-        for (uint32_t row : selection.rows) {
+    const auto& rows = selection.rows;
+    switch (selection.nodeKind) {
+    case kAllParts:
+        if (!selection.inList) {
+            for (uint32_t p = 0; p < kPartCount; ++p)
+                job.AddTargetPart(p);
+            break;
+        }
+        for (uint32_t row : rows) {
             if (row < kPartCount)
                 job.AddTargetPart(row);
         }
         break;
-    case CMidiSelection::TrackList:
+    case kOnePart:
         if (selection.index < kPartCount)
             job.AddTargetPart(selection.index);
-        job.trackMask = 0;
-        for (uint32_t row : selection.rows) {
-            if (row < kTrackCount)
-                job.trackMask |= static_cast<uint8_t>(1u << row);
+        job.trackMask = GetSelectedTracks(selection);
+        break;
+    case kAllSongs:
+        if (!selection.inList) {
+            for (uint32_t s = 0; s < kSongCount; ++s)
+                addSong(s);
+            job.targetSong = 0;
+            break;
         }
-        break;
-    case CMidiSelection::SongList:
-        for (uint32_t row : selection.rows)
+        for (uint32_t row : rows)
             addSong(row);
-        if (!selection.rows.empty() && selection.rows.front() < kSongCount)
-            job.targetSong = static_cast<uint8_t>(selection.rows.front());
+        if (!rows.empty() && rows.front() < kSongCount)
+            job.targetSong = static_cast<uint8_t>(rows.front());
         break;
-    case CMidiSelection::StepList:
-        if (selection.index < kSongCount) {
+    case kOneSong:
+        if (selection.index >= kSongCount)
+            break;
+        if (!selection.inList) {
+            addSong(selection.index);
+        } else {
             const auto& steps = document.songs[selection.index].steps;
-            for (uint32_t row : selection.rows) {
+            for (uint32_t row : rows) {
                 if (row < steps.size())
                     job.AddTargetPart(steps[row].partNumber);
             }
-            job.targetSong = static_cast<uint8_t>(selection.index);
         }
+        job.targetSong = static_cast<uint8_t>(selection.index);
+        break;
+    default:
         break;
     }
 }

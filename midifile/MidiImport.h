@@ -2,6 +2,7 @@
 
 #include "midifile/MidiFile.h"
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 
 #include <cstdint>
 #include <span>
@@ -98,26 +99,10 @@ private:
 // half rounding down; division 0 counts as 120.
 uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
 
-// What the user has selected when the import or export starts.
-struct CMidiSelection {
-    enum Kind {
-        AllParts,  // the tree's Parts node
-        OnePart,   // a part's node: index
-        AllSongs,  // the tree's Songs node
-        OneSong,   // a song's node: index
-        PartList,  // the parts list: rows are part numbers
-        TrackList, // part index's tracks: rows are track rows 0..7
-        SongList,  // the songs list: rows are song numbers
-        StepList,  // song index's steps: rows are step rows
-    };
-    Kind kind = AllParts;
-    uint32_t index = 0;
-    std::vector<uint32_t> rows; // selected rows in list order
-};
-
+// The device tracks a selection names: the selected rows of a part's track list, else all.
+uint8_t GetSelectedTracks(const CSelection& selection);
 // Fills the job's target parts, track mask and target song from the selection.
-void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
-                      const CMidiSelection& selection);
+void SetImportTargets(CMidiImport& job, const CMmt8Document& document, const CSelection& selection);
 // False with "No tracks selected.\n" or "No parts selected.\n" when the targets take nothing.
 bool CheckImportTargets(const CMidiImport& job, std::string& message);
 

@@ -134,8 +134,7 @@ std::string Marker(const CMmt8Document& document, uint8_t part) {
     return "marker " + (name.empty() ? Format("Part %02u", unsigned{part}) : name);
 }
 
-bool Export(const CMmt8Document& document, const CMidiSelection& selection,
-            const std::string& base) {
+bool Export(const CMmt8Document& document, const CSelection& selection, const std::string& base) {
     CExportRequest request;
     std::string message;
     if (!GetExportRequest(document, selection, request, message) ||
@@ -206,9 +205,9 @@ int main(int argc, char** argv) {
         }
         document.songs[1].tempo = 0;
         const std::string base = folder + "/sample" + std::to_string(sample);
-        ok = Export(document, {CMidiSelection::AllParts, 0, {}}, base + "-parts") && ok;
-        ok = Export(document, {CMidiSelection::SongList, 0, {0, 1}}, base + "-songs") && ok;
-        ok = Export(document, {CMidiSelection::TrackList, 3, {1, 4, 6}}, base + "-tracks") && ok;
+        ok = Export(document, {kAllParts, 0, false, {}}, base + "-parts") && ok;
+        ok = Export(document, {kAllSongs, 0, true, {0, 1}}, base + "-songs") && ok;
+        ok = Export(document, {kOnePart, 3, true, {1, 4, 6}}, base + "-tracks") && ok;
     }
     return ok ? 0 : 1;
 }

@@ -79,7 +79,7 @@ TEST(MidiExport, PartsLaidEndToEnd) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "some/folder/My Tune.mid", file);
     file.Write();
@@ -185,8 +185,7 @@ TEST(MidiExport, SongsFollowOneAnother) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(
-        GetExportRequest(document, {CMidiSelection::SongList, 0, {0, 7}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kAllSongs, 0, true, {0, 7}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "songs.mid", file);
     ASSERT_EQ(file.GetTrackCount(), 3u);
@@ -200,10 +199,10 @@ TEST(MidiExport, SongsFollowOneAnother) {
     EXPECT_EQ(Listing(*file.GetTrack(2)),
               (Lines{"0 FF 03 \"Track 2\"", "97 C1 03", "288 C1 02", "384 FF 2F"}));
 
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OneSong, 0, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 0, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"First\"");
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OnePart, 1, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOnePart, 1, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"A\"");
 }
@@ -215,21 +214,22 @@ TEST(MidiExport, SelectionTable) {
     document.songs[2].AppendStep(8, 0x0F);
     document.songs[2].AppendStep(3, 0xFF);
     struct Case {
-        CMidiSelection selection;
+        CSelection selection;
         std::vector<std::pair<int, int>> parts; // number, mask
         std::vector<int> songs;
         std::string message;
     };
     const Case cases[] = {
-        {{CMidiSelection::AllParts, 0, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{CMidiSelection::OnePart, 8, {}}, {{8, 0xFF}}, {}, ""},
-        {{CMidiSelection::PartList, 0, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{CMidiSelection::TrackList, 3, {0, 7}}, {{3, 0x81}}, {}, ""},
-        {{CMidiSelection::TrackList, 3, {}}, {}, {}, "No tracks selected.\n"},
-        {{CMidiSelection::AllSongs, 0, {}}, {}, {2}, ""},
-        {{CMidiSelection::OneSong, 5, {}}, {}, {}, "No parts selected.\n"},
-        {{CMidiSelection::StepList, 2, {1}}, {}, {2}, ""},
-        {{CMidiSelection::PartList, 0, {}}, {}, {}, "No parts selected.\n"},
+        {{kAllParts, 0, false, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{kOnePart, 8, false, {}}, {{8, 0xFF}}, {}, ""},
+        {{kAllParts, 0, true, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{kOnePart, 3, true, {0, 7}}, {{3, 0x81}}, {}, ""},
+        {{kOnePart, 3, true, {}}, {}, {}, "No tracks selected.\n"},
+        {{kAllSongs, 0, false, {}}, {}, {2}, ""},
+        {{kOneSong, 5, false, {}}, {}, {}, "No parts selected.\n"},
+        {{kOneSong, 2, true, {1}}, {}, {2}, ""},
+        {{kAllParts, 0, true, {}}, {}, {}, "No parts selected.\n"},
+        {{kNoNode, 0, false, {}}, {}, {}, "No parts selected.\n"},
     };
     for (const Case& c : cases) {
         CExportRequest request;
@@ -239,15 +239,15 @@ TEST(MidiExport, SelectionTable) {
         std::vector<std::pair<int, int>> parts;
         for (const auto& p : request.parts)
             parts.emplace_back(p.number, p.trackMask);
-        EXPECT_EQ(parts, c.parts) << c.selection.kind;
+        EXPECT_EQ(parts, c.parts) << c.selection.nodeKind << c.selection.inList;
         std::vector<int> songs;
         for (const auto& s : request.songs)
             songs.push_back(s.number);
-        EXPECT_EQ(songs, c.songs) << c.selection.kind;
+        EXPECT_EQ(songs, c.songs) << c.selection.nodeKind << c.selection.inList;
     }
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::StepList, 2, {1}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 2, true, {1}}, request, message));
     ASSERT_EQ(request.songs.at(0).steps.size(), 1u);
     EXPECT_EQ(request.songs[0].steps[0].partNumber, 3);
 }
@@ -353,8 +353,7 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
         const std::string path = dir.File("parts.mid");
         CExportRequest request;
         std::string message;
-        ASSERT_TRUE(
-            GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+        ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
         ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
 
         CMmt8Document imported;

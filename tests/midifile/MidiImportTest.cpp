@@ -415,7 +415,7 @@ TEST(MidiImportTargets, SelectionTable) {
     document.songs[1].AppendStep(4, 0xFF);
     document.songs[3].AppendStep(9, 0xFF);
     struct Case {
-        CMidiSelection selection;
+        CSelection selection;
         std::vector<uint8_t> parts;
         uint8_t mask;
         uint8_t song;
@@ -424,22 +424,23 @@ TEST(MidiImportTargets, SelectionTable) {
     for (int i = 0; i < 100; ++i)
         all[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     const Case cases[] = {
-        {{CMidiSelection::AllParts, 0, {}}, all, 0xFF, 0xFF},
-        {{CMidiSelection::OnePart, 12, {}}, {12}, 0xFF, 0xFF},
-        {{CMidiSelection::AllSongs, 0, {}}, {4, 2, 9}, 0xFF, 0},
-        {{CMidiSelection::OneSong, 1, {}}, {4, 2}, 0xFF, 1},
-        {{CMidiSelection::OneSong, 2, {}}, {}, 0xFF, 2},
-        {{CMidiSelection::PartList, 0, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
-        {{CMidiSelection::TrackList, 5, {1, 3}}, {5}, 0x0A, 0xFF},
-        {{CMidiSelection::SongList, 0, {3, 1}}, {9, 4, 2}, 0xFF, 3},
-        {{CMidiSelection::StepList, 1, {2, 1}}, {4, 2}, 0xFF, 1},
+        {{kAllParts, 0, false, {}}, all, 0xFF, 0xFF},
+        {{kOnePart, 12, false, {}}, {12}, 0xFF, 0xFF},
+        {{kAllSongs, 0, false, {}}, {4, 2, 9}, 0xFF, 0},
+        {{kOneSong, 1, false, {}}, {4, 2}, 0xFF, 1},
+        {{kOneSong, 2, false, {}}, {}, 0xFF, 2},
+        {{kAllParts, 0, true, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
+        {{kOnePart, 5, true, {1, 3}}, {5}, 0x0A, 0xFF},
+        {{kAllSongs, 0, true, {3, 1}}, {9, 4, 2}, 0xFF, 3},
+        {{kOneSong, 1, true, {2, 1}}, {4, 2}, 0xFF, 1},
+        {{kNoNode, 0, false, {}}, {}, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         CMidiImport job(document);
         SetImportTargets(job, document, c.selection);
-        EXPECT_EQ(job.targetParts, c.parts) << c.selection.kind;
-        EXPECT_EQ(job.trackMask, c.mask) << c.selection.kind;
-        EXPECT_EQ(job.targetSong, c.song) << c.selection.kind;
+        EXPECT_EQ(job.targetParts, c.parts) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(job.trackMask, c.mask) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(job.targetSong, c.song) << c.selection.nodeKind << c.selection.inList;
     }
 }
 
@@ -447,13 +448,13 @@ TEST(MidiImportTargets, Messages) {
     CMmt8Document document;
     CMidiImport job(document);
     std::string message;
-    SetImportTargets(job, document, {CMidiSelection::TrackList, 5, {}});
+    SetImportTargets(job, document, {kOnePart, 5, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No tracks selected.\n");
-    SetImportTargets(job, document, {CMidiSelection::OneSong, 0, {}});
+    SetImportTargets(job, document, {kOneSong, 0, false, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No parts selected.\n");
-    SetImportTargets(job, document, {CMidiSelection::OnePart, 0, {}});
+    SetImportTargets(job, document, {kOnePart, 0, false, {}});
     EXPECT_TRUE(CheckImportTargets(job, message));
 }
 
