@@ -76,7 +76,8 @@ public:
     // False only when there is no target part. Fills leftOut.
     bool RunImport();
     void BuildImage();
-    // False when the track was cut at device time 65535.
+    // False when the track was cut at device time 65535; what would have followed is counted
+    // in eventsLeftOut.
     bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
     void GetImportName(std::string& text) const;
     void ShiftToZero();
