@@ -101,6 +101,26 @@ MidiSettings ConfiguredSettings() {
     return settings.GetMidiSettings();
 }
 
+// The pacing flags of send, each checked against its setting's range.
+struct MidiFlag {
+    const char* name;
+    const MidiNumberSetting& setting;
+    uint32_t MidiSettings::*field;
+};
+const MidiFlag kSendFlags[] = {
+    {"--buffer-size", kMidiOutBufSize, &MidiSettings::midiOutBufSize},
+    {"--buffer-delay", kMidiOutBufDelay, &MidiSettings::midiOutBufDelay},
+    {"--sysex-delay", kMidiOutSyxDelay, &MidiSettings::midiOutSyxDelay},
+};
+
+const MidiFlag* FindSendFlag(const std::string& arg) {
+    for (const MidiFlag& flag : kSendFlags) {
+        if (arg == flag.name)
+            return &flag;
+    }
+    return nullptr;
+}
+
 int RunPorts(std::span<const std::string> args);
 int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
@@ -202,22 +222,11 @@ int RunSend(std::span<const std::string> args) {
         unsigned long number = 0;
         if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
             continue;
-        if (args[i] == "--buffer-size" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 64, 65535, number))
-                return UsageError(command, "--buffer-size must be 64..65535");
-            settings.midiOutBufSize = static_cast<uint32_t>(number);
-            continue;
-        }
-        if (args[i] == "--buffer-delay" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 0, 1000, number))
-                return UsageError(command, "--buffer-delay must be 0..1000");
-            settings.midiOutBufDelay = static_cast<uint32_t>(number);
-            continue;
-        }
-        if (args[i] == "--sysex-delay" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 0, 1000, number))
-                return UsageError(command, "--sysex-delay must be 0..1000");
-            settings.midiOutSyxDelay = static_cast<uint32_t>(number);
+        if (const MidiFlag* flag = FindSendFlag(args[i]); flag && TakeValue(args, i, value)) {
+            if (!ParseNumber(value, flag->setting.min, flag->setting.max, number))
+                return UsageError(command, Format("%s must be %u..%u", flag->name,
+                                                  flag->setting.min, flag->setting.max));
+            settings.*flag->field = static_cast<uint32_t>(number);
             continue;
         }
         if (path.empty() && !args[i].starts_with("-")) {
