@@ -185,19 +185,30 @@ int RunReceive(std::span<const std::string> args) {
     if (outPath.empty())
         return UsageError(command, "no output file given (-o OUT.syx)");
 
+    // A dump that cannot be saved is not waited for.
+    CFileReplacement output;
+    std::string message;
+    if (!output.Begin(outPath, message))
+        return Fail(message);
     CatchInterrupts();
     MidiSetup setup;
     setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out, kDeviceCapacity, kReceivePrompt);
-    std::string message;
+    CMidiTransfer transfer(setup.in, setup.out, kFullDumpMessageSize, kReceivePrompt);
     if (!transfer.BeginReceive(message))
         return Fail(message);
     CCliProgress progress(timeout);
-    if (RunTransfer(transfer, progress) != TransferResult::Ok) {
-        if (progress.TimedOut())
-            return Fail(Format("No dump received within %lld seconds\n",
-                               static_cast<long long>(timeout->count())));
-        return Fail("Reception cancelled\n");
+    switch (RunTransfer(transfer, progress)) {
+    case TransferResult::Ok:
+        break;
+    case TransferResult::Failed:
+        return Fail(transfer.GetError());
+    case TransferResult::Cancelled:
+        if (!progress.TimedOut())
+            return Fail("Reception cancelled\n");
+        if (const uint32_t size = transfer.GetUnfinishedDumpSize(); size != 0)
+            return Fail(Format("The dump stopped after %u bytes\n", size));
+        return Fail(Format("No dump received within %lld seconds\n",
+                           static_cast<long long>(timeout->count())));
     }
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -208,7 +219,7 @@ int RunReceive(std::span<const std::string> args) {
     if (!loaded)
         return kExitFailure;
     // The dump is kept as the device sent it; loading it proved that it is sound.
-    if (!SaveFileAtomically(outPath, dump, message))
+    if (!output.Commit(dump, message))
         return Fail(message);
     return kExitOk;
 }

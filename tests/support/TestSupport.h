@@ -24,6 +24,19 @@ private:
     std::filesystem::path path;
 };
 
+// Limits the size of the files this process writes while it lives, so that writes fail with
+// "File too large" even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t savedCurrent;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Bytes(std::initializer_list<int> values);
