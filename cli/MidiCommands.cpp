@@ -14,6 +14,7 @@
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -159,6 +160,14 @@ int RunPorts(std::span<const std::string> args) {
     };
     list(setup.in, "Input ports:", settings.midiInDevice);
     list(setup.out, "Output ports:", settings.midiOutDevice);
+    // Why a MIDI system's ports are missing from the lists, once per reason.
+    std::vector<uint32_t> failures = setup.system.Inputs().GetListFailures();
+    for (uint32_t reason : setup.system.Outputs().GetListFailures()) {
+        if (std::find(failures.begin(), failures.end(), reason) == failures.end())
+            failures.push_back(reason);
+    }
+    for (uint32_t reason : failures)
+        PrintMessage(GetMidiErrorText(reason));
     return kExitOk;
 }
 

@@ -143,11 +143,17 @@ std::string CMidiDevice::GetLastErrorText() {
 }
 
 bool CMidiDevice::OpenByName(const std::string& name) {
-    const int32_t port = FindDevice(name);
+    int32_t port = FindDevice(name);
     if (port < 0) {
         // Code 2 unless the port's whole backend is missing: then its own reason.
-        SetLastError(ports.GetMissingReason(name));
-        return false;
+        const uint32_t reason = ports.GetMissingReason(name);
+        // A backend that could not be reached while listing may answer now.
+        if (reason == kMidiBadPort && !ports.GetListFailures().empty())
+            port = FindDevice(name);
+        if (port < 0) {
+            SetLastError(reason);
+            return false;
+        }
     }
     return Open(static_cast<uint32_t>(port));
 }

@@ -184,6 +184,7 @@ uint32_t COutputConnection::Reset() {
         Done(*header);
     }
     changed.notify_all();
+    Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
     if (!changed.wait_for(guard, kDriverWait, [&] { return current == nullptr; }))
         return kMidiTimeout;
@@ -202,6 +203,7 @@ void COutputConnection::End() {
         stopping = true;
         changed.notify_all();
     }
+    Interrupt();
     if (sender.joinable())
         sender.join();
 }

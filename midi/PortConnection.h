@@ -84,6 +84,9 @@ protected:
     virtual bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) = 0;
     // Stops the thread; a subclass calls it first in its destructor.
     void End();
+    // Called when a transmission in progress is to stop (a reset or the end): a Transmit that
+    // waits for something else is woken here.
+    virtual void Interrupt() {}
 
 private:
     void Run();
