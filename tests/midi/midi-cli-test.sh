@@ -65,6 +65,9 @@ check "a sysex delay above 1000 is a usage error" test $? -eq 2
 "$cli" send --out "$sim" "$work/missing.syx" 2> "$work/err"
 check "send of a missing file exits 1" test $? -eq 1
 
+JACK_DEFAULT_SERVER=orvane-no-such-server "$cli" ports > /dev/null 2> "$work/err"
+check "ports tells why JACK lists no ports" grep -qx "JACK: the JACK server is not running" "$work/err"
+
 "$cli" device 2> /dev/null
 check "device without --jack is a usage error" test $? -eq 2
 JACK_DEFAULT_SERVER=orvane-no-such-server timeout 30 "$cli" device --jack orvane-x 2> "$work/err"
