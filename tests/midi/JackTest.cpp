@@ -1,5 +1,6 @@
-// The JACK driver against a running server (./test starts one with the dummy backend): two
-// clients in this process, one sending and one receiving.
+// The JACK driver against a running server (./test starts one of its own with the dummy
+// backend and names it in JACK_DEFAULT_SERVER): two clients in this process, one sending and
+// one receiving.
 
 #include "MidiTestSupport.h"
 #include "midi/MidiTransfer.h"
@@ -39,7 +40,8 @@ class JackDriver : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ServerRuns())
-            GTEST_SKIP() << "no JACK server runs (start one: jackd --no-realtime -d dummy)";
+            GTEST_SKIP() << "no JACK server runs (start one: jackd -n NAME --no-realtime -d "
+                            "dummy, with JACK_DEFAULT_SERVER=NAME)";
         const std::string id = std::to_string(getpid());
         receiverName = "orvane-rx-" + id;
         senderName = "orvane-tx-" + id;
