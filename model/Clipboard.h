@@ -40,7 +40,3 @@ bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
 bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
                  std::span<const uint32_t> selectedRows, std::span<const uint8_t> block,
                  std::string& message);
-
-// A step item at position: written only when the song has that step; read over it, or
-// appended behind the last step while the song has room.
-void SerializeStep(CMmt8Song& song, CStream& stream, size_t position);

@@ -115,7 +115,7 @@ TEST(MidiFileStream, OpensForReadingOrWritingAndThrowsTheFileMessage) {
                                           "\": No such file or directory\n");
     }
     ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Writing));
-    EXPECT_TRUE(stream.Write("MThd", 4));
+    EXPECT_NO_THROW(stream.Write("MThd", 4));
     EXPECT_EQ(stream.Tell(), 4);
     EXPECT_TRUE(stream.Close());
     ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Reading));
