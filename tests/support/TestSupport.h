@@ -45,6 +45,13 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values);
 std::string FirmwareDump(const std::string& name);
 bool HaveFirmwareDumps();
 
+// The event at that time, with or without a time of its own in the image.
+inline CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
+    event.time = time;
+    event.hasTime = hasTime;
+    return event;
+}
+
 // Random content that keeps the model's rules: times in order, hasTime where times change.
 CMmt8Event RandomEvent(std::mt19937& random);
 CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats);
