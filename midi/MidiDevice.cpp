@@ -38,7 +38,11 @@ bool CChangeSignal::WaitUntil(const std::function<bool()>& done, std::chrono::mi
         if (done())
             return true;
         std::unique_lock guard(lock);
-        if (!changed.wait_until(guard, deadline, [&] { return changes != seen; }))
+        const bool changedInTime =
+            changed.wait_until(guard, deadline, [&] { return changes != seen; });
+        // done() may take any lock, so never under this one.
+        guard.unlock();
+        if (!changedInTime)
             return done();
     }
 }
