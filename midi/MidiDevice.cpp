@@ -1,5 +1,7 @@
 #include "midi/MidiDevice.h"
 
+#include <new>
+
 void CAutoResetEvent::Signal() {
     std::lock_guard guard(lock);
     set = true;
@@ -283,7 +285,12 @@ bool CMidiDevice::StartThread() {
     workerRunning = true;
     try {
         thread = std::thread([this] {
-            ThreadProc();
+            try {
+                ThreadProc();
+            } catch (const std::bad_alloc&) {
+                // A worker out of memory ends; the device reports it instead of the process.
+                SetLastError(kMidiNoMemory);
+            }
             workerRunning = false;
             stateChanged.Notify();
         });
