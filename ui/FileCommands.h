@@ -27,6 +27,8 @@ public:
     // Save without a file runs Save As. True when the document was saved.
     bool Save();
     bool SaveAs();
+    // Saves under that path and makes it the current file.
+    bool SaveTo(const std::string& path);
     // Every argument not beginning with "-" names a file, opened in order. True when one was
     // named, whether it loaded or not.
     bool OpenCommandLine(std::span<const std::string> arguments);
@@ -34,7 +36,6 @@ public:
     static const FileDialogRequest& DumpFileDialog();
 
 private:
-    bool SaveTo(const std::string& path);
     void AddRecent(const std::string& path);
 
     CDocumentSession& session;
