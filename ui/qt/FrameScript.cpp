@@ -65,6 +65,11 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         QFile file(argument);
         return file.open(QIODevice::WriteOnly);
     }
+    if (verb == "say") {
+        std::printf("%s\n", qPrintable(argument));
+        std::fflush(stdout);
+        return true;
+    }
     if (verb == "clock") {
         const auto now = std::chrono::system_clock::now().time_since_epoch();
         std::printf("%lld\n",
