@@ -218,6 +218,17 @@ TEST_F(StepPropertiesTest, OkAppliesEveryEditedStepAndCancelNone) {
     }
 }
 
+TEST_F(StepPropertiesTest, AltAndTheTrackNumberTogglesItsBox) {
+    CStepPropertiesDlg dialog(document, 1, 0);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_3, Qt::AltModifier);
+    EXPECT_FALSE(dialog.TrackBox(2)->isChecked());
+    EXPECT_EQ(dialog.focusWidget(), dialog.TrackBox(2));
+    dialog.accept();
+    EXPECT_EQ(dialog.Value()->at(0).trackMask, 0xFB);
+}
+
 TEST_F(StepPropertiesTest, SongWithoutStepsEndsAtOnce) {
     CStepPropertiesDlg dialog(document, 2, 0);
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);

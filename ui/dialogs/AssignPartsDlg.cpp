@@ -14,6 +14,7 @@ CAssignPartsDlg::CAssignPartsDlg(const CMmt8Document& document, const AssignPart
                       [&](uint32_t i) -> const std::string& { return document.songs[i].name; });
     list->setCurrentIndex(start.song < kSongCount ? static_cast<int>(start.song) : -1);
     nameField->setText(FromLatin1(start.name));
+    list->setMinimumWidth(DialogUnitsToPixels(fontMetrics(), 132, 0).width());
 
     auto* column = new QVBoxLayout(this);
     column->addWidget(new QLabel(QStringLiteral("Select target song:"), this));

@@ -7,6 +7,7 @@
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -43,4 +44,10 @@ void SetUpFixedDialog(QDialog* dialog, const char* title) {
     dialog->setModal(true);
     if (dialog->layout())
         dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+QSize DialogUnitsToPixels(const QFontMetrics& metrics, int width, int height) {
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    const int across = (metrics.horizontalAdvance(letters) / 26 + 1) / 2;
+    return {width * across / 4, height * metrics.height() / 8};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 class QBoxLayout;
 class QComboBox;
+class QFontMetrics;
 class QWidget;
 
 // How a dialog tells the user a value is refused. Tests replace both so that no box blocks.
@@ -28,6 +30,10 @@ void FillNumberedNames(QComboBox* list, const std::function<const std::string&(u
 
 // OK (the default button) and Cancel, added to layout.
 void AddOkCancel(QDialog* dialog, QBoxLayout* layout);
+
+// A size given in dialog units of a font: a quarter of its average letter width across, an
+// eighth of its height down.
+QSize DialogUnitsToPixels(const QFontMetrics& metrics, int width, int height);
 
 // A fixed-size dialog with its title; the layout decides the size.
 void SetUpFixedDialog(QDialog* dialog, const char* title);

@@ -80,3 +80,15 @@ void CStepWorkingCopy::SetMask(uint8_t trackMask) {
     if (!steps.empty())
         steps[current].trackMask = trackMask;
 }
+
+std::string TextForView(std::string_view text) {
+    if (text.empty())
+        text = "<<Empty>>\r\n";
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            shown += text[i];
+    }
+    return shown;
+}

@@ -58,3 +58,6 @@ private:
     std::vector<CMmt8Step> steps;
     size_t current = 0;
 };
+
+// What the text view shows: line ends as line feeds, and a notice for an empty text.
+std::string TextForView(std::string_view text);

@@ -9,8 +9,6 @@
 
 CNumberField::CNumberField(uint32_t minimum_, uint32_t maximum_, QWidget* parent)
     : QAbstractSpinBox(parent), minimum(minimum_), maximum(maximum_) {
-    setCorrectionMode(QAbstractSpinBox::CorrectToPreviousValue);
-    setKeyboardTracking(true);
     connect(lineEdit(), &QLineEdit::textEdited, this, &CNumberField::TextEdited);
 }
 
