@@ -4,6 +4,7 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/SystemPorts.h"
+#include "ui/dialogs/Icons.h"
 #include "ui/qt/FrameScript.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/QtClipboard.h"
@@ -48,7 +49,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("orvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvane"));
     QApplication::setApplicationVersion(QStringLiteral(ORVANE_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvane.svg")));
+    QApplication::setWindowIcon(OwnIcon("orvane"));
 
     std::vector<std::string> arguments;
     const QStringList all = QApplication::arguments();

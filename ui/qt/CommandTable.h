@@ -10,7 +10,7 @@ struct CommandInfo {
     Command command;
     const char* text;      // menu item, with its mnemonic
     const char* prompt;    // status prompt, a line feed, then the tooltip
-    const char* iconFile;  // own icon under ":/icons/", or nullptr
+    const char* iconName;  // own icon, or nullptr
     const char* themeIcon; // the desktop theme's standard name, or nullptr
     QList<QKeySequence> keys;
 };

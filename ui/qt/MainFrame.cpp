@@ -5,6 +5,7 @@
 #include "model/ImageCodec.h"
 #include "ui/EditCommands.h"
 #include "ui/NodeKey.h"
+#include "ui/dialogs/Icons.h"
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
@@ -47,12 +48,11 @@ QString PromptPart(const char* prompt, bool tooltip) {
 }
 
 QIcon CommandIcon(const CommandInfo& info) {
-    const QIcon own = info.iconFile != nullptr
-                          ? QIcon(QStringLiteral(":/icons/") + QLatin1String(info.iconFile))
-                          : QIcon();
+    if (info.themeIcon != nullptr && info.iconName != nullptr)
+        return ThemedIcon(info.themeIcon, info.iconName);
     if (info.themeIcon != nullptr)
-        return QIcon::fromTheme(QLatin1String(info.themeIcon), own);
-    return own;
+        return QIcon::fromTheme(QLatin1String(info.themeIcon));
+    return info.iconName != nullptr ? OwnIcon(info.iconName) : QIcon();
 }
 
 bool IsInside(const QWidget* widget, const QObject* object) {
@@ -243,15 +243,15 @@ void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
     const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    auto iconLabel = [iconSize](const QString& file) {
+    auto iconLabel = [iconSize](const char* name) {
         auto* label = new QLabel;
-        label->setPixmap(QIcon(file).pixmap(iconSize, iconSize));
+        label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
         return label;
     };
     auto* memoryPane = new QWidget;
     auto* memoryLayout = new QHBoxLayout(memoryPane);
     memoryLayout->setContentsMargins(2, 0, 2, 0);
-    warningIcon = iconLabel(QStringLiteral(":/icons/warning.svg"));
+    warningIcon = iconLabel("warning");
     warningIcon->hide();
     memoryText = new QLabel;
     memoryLayout->addWidget(warningIcon);
@@ -260,8 +260,7 @@ void CMainFrame::CreateStatusBar() {
 
     // Ten caption buttons wide, as the port names need.
     const int width = 10 * std::max(18, style()->pixelMetric(QStyle::PM_TitleBarHeight));
-    const QString icons[2] = {QStringLiteral(":/icons/midi-in.svg"),
-                              QStringLiteral(":/icons/midi-out.svg")};
+    const char* const icons[2] = {"midi-in", "midi-out"};
     for (int i = 0; i < 2; ++i) {
         auto* pane = new QWidget;
         auto* layout = new QHBoxLayout(pane);
