@@ -20,15 +20,8 @@ protected:
     test::ScriptedPrompter prompter;
     CFileCommands files{session, prompter, recent, key};
 
-    // A dump whose part 0 has the given name.
     std::string Dump(const std::string& name, const std::string& partName) {
-        CMmt8Document document;
-        document.parts[0].SetName(partName);
-        document.parts[0].beatCount = 2;
-        std::string message;
-        const std::string path = dir.File(name);
-        EXPECT_TRUE(SaveSysexFile(document, path, message)) << message;
-        return path;
+        return test::SaveNamedDump(dir.File(name), partName);
     }
 
     void Rename(const std::string& name) {

@@ -5,6 +5,8 @@
 #include "midi/MidiOutDevice.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "model/Mmt8Document.h"
+#include "sysex/SysexFile.h"
+#include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/NodeKey.h"
 #include "ui/qt/ListModel.h"
@@ -20,6 +22,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +346,88 @@ TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
     EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
     EXPECT_TRUE(frame->close());
+}
+
+class MainFrameFileTest : public MainFrameTest {
+protected:
+    test::TempDir dir;
+
+    std::string Dump(const std::string& name, const std::string& partName) {
+        return test::SaveNamedDump(dir.File(name), partName);
+    }
+};
+
+TEST_F(MainFrameFileTest, CommandLineFilesOpenAndABadOneIsReported) {
+    const std::string good = Dump("good.syx", "GOOD");
+    Open({"--option", dir.File("missing.syx"), good});
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(Cell(0, 1), "GOOD");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + good);
+}
+
+TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
+    const std::string path = Dump("last.syx", "LAST");
+    CRecentFileList recent;
+    recent.Add(path);
+    recent.Write(key);
+    settings->loadLastFileOnStart = 1;
+    Open();
+    QApplication::processEvents();
+    EXPECT_EQ(Document().parts[0].name, "LAST");
+    EXPECT_EQ(frame->windowTitle(), "Orvane - last.syx");
+    EXPECT_EQ(MenuTexts(frame->RecentFilesMenu()), std::vector<std::string>{"&1 " + path});
+}
+
+TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
+    const std::string path = Dump("dropped.syx", "DROPPED");
+    Open();
+    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->Dispatch(Command::Delete);
+    prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(Document().parts[0].name, "DROPPED");
+    EXPECT_EQ(frame->windowTitle(), "Orvane - dropped.syx");
+}
+
+TEST_F(MainFrameTest, WhileANameIsEditedCopyAndPasteWorkOnItsText) {
+    Open();
+    frame->SelectNode(MakeNodeKey(kOneSong, 2));
+    frame->Dispatch(Command::Rename);
+    auto* editor = frame->Tree()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    clipboard.text = true;
+    Idle();
+    EXPECT_TRUE(Enabled(Command::Paste));
+    QGuiApplication::clipboard()->setText("INTRO");
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(editor->text(), "INTRO");
+    EXPECT_TRUE(clipboard.blocks.empty());
+    editor->selectAll();
+    frame->Dispatch(Command::Delete);
+    EXPECT_EQ(editor->text(), "");
+}
+
+TEST_F(MainFrameTest, PasteOnTheTreeReplacesPartsFromTheNode) {
+    Open();
+    Document().parts[0].SetName("ZERO");
+    frame->SelectNode(MakeNodeKey(kOnePart, 0));
+    frame->Dispatch(Command::Copy);
+    frame->SelectNode(MakeNodeKey(kOnePart, 99));
+    Idle();
+    EXPECT_TRUE(Enabled(Command::Paste));
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(Document().parts[99].name, "ZERO");
+    // Parts do not paste on songs.
+    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    Idle();
+    EXPECT_FALSE(Enabled(Command::Paste));
 }
 
 TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {

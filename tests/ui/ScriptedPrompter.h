@@ -1,7 +1,10 @@
 #pragma once
 
+#include "sysex/SysexFile.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Prompter.h"
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <map>
@@ -87,5 +90,15 @@ public:
     bool HasFormat(const std::string& format) override { return blocks.count(format) != 0; }
     bool HasText() override { return text; }
 };
+
+// Saves a dump whose part 0 has the name and a beat; returns the path.
+inline std::string SaveNamedDump(const std::string& path, const std::string& partName) {
+    CMmt8Document document;
+    document.parts[0].SetName(partName);
+    document.parts[0].beatCount = 1;
+    std::string message;
+    EXPECT_TRUE(SaveSysexFile(document, path, message)) << message;
+    return path;
+}
 
 } // namespace test

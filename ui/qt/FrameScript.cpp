@@ -59,6 +59,10 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "saveas")
         return frame.Files().SaveTo(argument.toStdString());
+    if (verb == "resize" && words.size() == 3) {
+        frame.resize(words[1].toInt(), words[2].toInt());
+        return true;
+    }
     if (verb == "grab")
         return frame.grab().save(argument);
     if (verb == "touch") {

@@ -95,8 +95,16 @@ CMainFrame::CMainFrame(const FrameServices& services)
 }
 
 CMainFrame::~CMainFrame() {
+    // The widgets going away below move the focus: nothing of this frame may hear of it.
     qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* system = QGuiApplication::clipboard())
+        disconnect(system, nullptr, this, nullptr);
     Shutdown();
+    // The views draw from the session's document, which goes before the base class hides them.
+    delete splitter;
+    delete listModel;
+    delete treeModel;
 }
 
 void CMainFrame::CreateActions() {
@@ -293,6 +301,7 @@ void CMainFrame::CreatePanes() {
     tree->header()->setSectionResizeMode(QHeaderView::Stretch);
     tree->header()->setSectionsClickable(false);
     tree->header()->setSectionsMovable(false);
+    tree->header()->setContextMenuPolicy(Qt::PreventContextMenu);
     nameDelegate = new CNameDelegate(tree);
     tree->setItemDelegate(nameDelegate);
     connect(nameDelegate, &CNameDelegate::EditingChanged, this, [this](bool editing) {
@@ -318,6 +327,7 @@ void CMainFrame::CreatePanes() {
     list->setSortingEnabled(false);
     list->header()->setSectionsClickable(false);
     list->header()->setSectionsMovable(false);
+    list->header()->setContextMenuPolicy(Qt::PreventContextMenu);
     list->header()->setStretchLastSection(true);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     connect(list, &QAbstractItemView::doubleClicked, this,
