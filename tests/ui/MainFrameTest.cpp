@@ -37,6 +37,9 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
 
 class MainFrameTest : public testing::Test {
 protected:
+    // The window's settings live in memory; a settings file anyone opens lands here.
+    test::TempDir configDir;
+    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
     CRegistryKey key{"Tamsel", "Orvane", ""};
     std::shared_ptr<CVirtualBackend> backend = std::make_shared<CVirtualBackend>();
     CMidiPortList inputs{MidiDirection::Input, {backend}};
@@ -350,7 +353,7 @@ TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
 
 class MainFrameFileTest : public MainFrameTest {
 protected:
-    test::TempDir dir;
+    test::TempDir& dir = configDir;
 
     std::string Dump(const std::string& name, const std::string& partName) {
         return test::SaveNamedDump(dir.File(name), partName);
