@@ -210,13 +210,14 @@ TEST_F(MainFrameTest, RenameInPlace) {
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_FALSE(frame->IsLabelEditing());
+    EXPECT_EQ(frame->ActivePane(), Pane::Tree); // Enter ends the edit, it does not switch panes
     EXPECT_EQ(Document().parts[7].name, "BCDEFGHIJKLMN");
     EXPECT_EQ(frame->Tree()->currentIndex().data().toString(), "07  BCDEFGHIJKLMN");
     EXPECT_TRUE(Document().IsModified());
     // The roots cannot be renamed.
     frame->SelectNode(kAllSongs);
     frame->Dispatch(Command::Rename);
-    EXPECT_EQ(frame->Tree()->findChild<QLineEdit*>(), nullptr);
+    EXPECT_FALSE(frame->IsLabelEditing());
 }
 
 TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {

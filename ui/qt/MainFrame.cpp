@@ -845,8 +845,11 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::KeyPress: {
         ScheduleIdleUpdate();
+        // Only the first delivery, to the focus widget: a key a child passes on to its parent,
+        // such as Enter from the name field, is not pressed again.
         const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget->window() != this || QApplication::activeModalWidget())
+        if (widget == nullptr || widget != QApplication::focusWidget() ||
+            widget->window() != this || QApplication::activeModalWidget())
             return false;
         return RouteKey(watched, static_cast<QKeyEvent*>(event));
     }
