@@ -22,6 +22,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -120,6 +122,26 @@ TEST_F(MainFrameTest, DevicesOpenFromTheSettingsAndAFailureIsReported) {
     EXPECT_EQ(frame->StatusText(1), "");
     frame->close();
     EXPECT_FALSE(midiOut.IsOpen());
+}
+
+TEST_F(MainFrameTest, ToolbarTextsFollowTheSetting) {
+    settings->showToolBarButtonText = 1;
+    Open();
+    auto* toolBar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    auto style = [&](Command command) {
+        return qobject_cast<QToolButton*>(toolBar->widgetForAction(frame->Action(command)))
+            ->toolButtonStyle();
+    };
+    EXPECT_EQ(style(Command::FileNew), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(Command::Export), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(Command::Copy), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(frame->Action(Command::FileNew)->iconText(), "Init");
+    EXPECT_EQ(frame->Action(Command::FileNew)->toolTip(), "Init");
+    EXPECT_EQ(frame->Action(Command::FileNew)->statusTip(), "Initialize all parts and songs");
+    settings->showToolBarButtonText = 0;
+    Idle();
+    EXPECT_EQ(style(Command::FileNew), Qt::ToolButtonIconOnly);
 }
 
 TEST_F(MainFrameTest, ModelsPassTheModelTester) {
