@@ -236,6 +236,19 @@ TEST_F(MainFrameTest, RenameInPlace) {
     EXPECT_EQ(Document().parts[7].name, "BCDEFGHIJKLMN");
     EXPECT_EQ(frame->Tree()->currentIndex().data().toString(), "07  BCDEFGHIJKLMN");
     EXPECT_TRUE(Document().IsModified());
+    // Tab keeps the name and goes on to the next part's.
+    QTest::keyClick(frame->Tree(), Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("TABBED");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Document().parts[7].name, "TABBED");
+    EXPECT_TRUE(frame->IsLabelEditing());
+    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOnePart, 8));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsLabelEditing());
     // The roots cannot be renamed.
     frame->SelectNode(kAllSongs);
     frame->Dispatch(Command::Rename);
