@@ -290,8 +290,24 @@ TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
     frame->Dispatch(Command::Beats);
     prompter.assign = AssignPartsValue{3, "SONG"};
     frame->Dispatch(Command::Assign);
-    frame->SelectNode(MakeNodeKey(kOneSong, 3));
-    frame->FocusPane(Pane::List);
+    auto selectInList = [&](uint32_t node, uint32_t row) {
+        frame->SelectNode(node);
+        frame->FocusPane(Pane::List);
+        const uint32_t selected[] = {row};
+        frame->SelectRows(selected);
+    };
+    selectInList(MakeNodeKey(kOnePart, 1), 0);
+    prompter.numbers = {5};
+    frame->Dispatch(Command::Channel);
+    selectInList(kAllSongs, 3);
+    prompter.numbers = {90};
+    frame->Dispatch(Command::Tempo);
+    frame->Dispatch(Command::Copy);
+    selectInList(kAllSongs, 4);
+    frame->Dispatch(Command::Paste);
+    selectInList(MakeNodeKey(kOneSong, 3), 0);
+    prompter.steps = std::vector<CMmt8Step>{{5, 1}, {6, 2}};
+    frame->OpenRow(0);
     frame->Dispatch(Command::InsertStep);
     frame->Dispatch(Command::Increment);
     frame->Dispatch(Command::Delete);
@@ -300,6 +316,7 @@ TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
     frame->Dispatch(Command::Delete);
     const CMmt8Document edited = Document();
     EXPECT_EQ(edited.parts[2].name, "LEAD");
+    EXPECT_EQ(edited.parts[1].tracks[0].channel, 5);
     EXPECT_TRUE(edited.songs[3].steps.empty());
 
     int steps = 0;
@@ -307,11 +324,18 @@ TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
         frame->Dispatch(Command::Undo);
         ++steps;
     }
-    EXPECT_EQ(steps, 8);
+    EXPECT_EQ(steps, 12);
     EXPECT_EQ(Document().parts, original.parts);
     EXPECT_EQ(Document().songs, original.songs);
     Idle();
     EXPECT_EQ(frame->windowTitle(), "Orvane");
+    // Half way back: song 4 holds the pasted song 3 with its tempo, song 3 the edited steps.
+    for (int i = 0; i < 7; ++i)
+        frame->Dispatch(Command::Redo);
+    EXPECT_EQ(Document().songs[4], Document().songs[3]);
+    EXPECT_EQ(Document().songs[4].tempo, 90);
+    frame->Dispatch(Command::Redo);
+    EXPECT_EQ(Document().songs[3].steps, (std::vector<CMmt8Step>{{5, 1}, {6, 2}}));
     while (frame->Session().CanRedo())
         frame->Dispatch(Command::Redo);
     EXPECT_EQ(Document().parts, edited.parts);
