@@ -1,0 +1,116 @@
+#include "ui/CellTexts.h"
+
+#include "model/Mmt8Document.h"
+#include "model/Mmt8Event.h"
+#include "ui/NodeKey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+CMmt8Document Sample() {
+    CMmt8Document document;
+    CMmt8Part& part = document.parts[12];
+    part.SetName("BASS+LEAD");
+    part.beatCount = 4;
+    part.tracks[0].channel = 0;
+    part.tracks[1].channel = 10;
+    part.tracks[1].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+    part.tracks[1].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+    CMmt8Song& song = document.songs[3];
+    song.SetName("MY SONG");
+    song.tempo = 120;
+    song.AppendStep(12, 0x81);
+    song.AppendStep(0, 0xFF);
+    return document;
+}
+
+struct Cell {
+    uint32_t key;
+    uint32_t row;
+    int column;
+    std::string text;
+};
+
+class ListCellTest : public testing::TestWithParam<Cell> {};
+
+TEST_P(ListCellTest, ShowsTheDocument) {
+    const CMmt8Document document = Sample();
+    const Cell& cell = GetParam();
+    EXPECT_EQ(GetListCellText(document, cell.key, cell.row, cell.column), cell.text)
+        << "key " << cell.key << " row " << cell.row << " column " << cell.column;
+}
+
+const Cell kCells[] = {
+    // Parts: an empty part has an empty beats cell and its header plus 8 empty tracks.
+    {kAllParts, 0, 0, " 00"},
+    {kAllParts, 99, 0, " 99"},
+    {kAllParts, 5, 1, ""},
+    {kAllParts, 5, 2, ""},
+    {kAllParts, 5, 3, "98"},
+    {kAllParts, 12, 1, "BASS+LEAD"},
+    {kAllParts, 12, 2, "4"},
+    // Tracks count from 01.
+    {MakeNodeKey(kOnePart, 12), 0, 0, " 01"},
+    {MakeNodeKey(kOnePart, 12), 7, 0, " 08"},
+    {MakeNodeKey(kOnePart, 12), 0, 1, "Unchanged"},
+    {MakeNodeKey(kOnePart, 12), 1, 1, "10"},
+    {MakeNodeKey(kOnePart, 12), 1, 2, "2"},
+    {MakeNodeKey(kOnePart, 12), 0, 2, "0"},
+    {MakeNodeKey(kOnePart, 12), 0, 3, "7"},
+    // Songs: a cleared song has tempo 0, shown empty.
+    {kAllSongs, 3, 0, " 03"},
+    {kAllSongs, 3, 1, "MY SONG"},
+    {kAllSongs, 3, 2, "120"},
+    {kAllSongs, 3, 3, "22"},
+    {kAllSongs, 4, 2, ""},
+    {kAllSongs, 4, 3, "18"},
+    // Steps show the step's part.
+    {MakeNodeKey(kOneSong, 3), 0, 0, " 12"},
+    {MakeNodeKey(kOneSong, 3), 0, 1, "BASS+LEAD"},
+    {MakeNodeKey(kOneSong, 3), 0, 2, "4"},
+    {MakeNodeKey(kOneSong, 3), 0, 3, "1 8 "},
+    {MakeNodeKey(kOneSong, 3), 1, 2, ""},
+    {MakeNodeKey(kOneSong, 3), 1, 3, "All"},
+    // Outside the list: nothing.
+    {MakeNodeKey(kOneSong, 3), 2, 0, ""},
+    {MakeNodeKey(kOnePart, 12), 8, 0, ""},
+    {kNoNode, 0, 0, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ListCellTest, testing::ValuesIn(kCells));
+
+TEST(ListRows, CountByKind) {
+    const CMmt8Document document = Sample();
+    EXPECT_EQ(GetListRowCount(document, kAllParts), 100u);
+    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOnePart, 99)), 8u);
+    EXPECT_EQ(GetListRowCount(document, kAllSongs), 100u);
+    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 3)), 2u);
+    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 4)), 0u);
+    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 100)), 0u);
+    EXPECT_EQ(GetListRowCount(document, kNoNode), 0u);
+}
+
+TEST(ListColumns, TitlesByKind) {
+    EXPECT_STREQ(GetListColumnTitle(kAllParts, 0), "##");
+    EXPECT_STREQ(GetListColumnTitle(kAllParts, 3), "Size in bytes");
+    EXPECT_STREQ(GetListColumnTitle(kOnePart, 1), "Midi channel");
+    EXPECT_STREQ(GetListColumnTitle(kAllSongs, 2), "Beats per minute");
+    EXPECT_STREQ(GetListColumnTitle(kOneSong, 3), "Tracks enabled");
+    EXPECT_STREQ(GetListColumnTitle(kNoNode, 0), "");
+}
+
+TEST(TreeTexts, RootsAndChildren) {
+    CMmt8Document document = Sample();
+    document.songs[7].SetName("");
+    EXPECT_EQ(GetTreeNodeText(document, kAllParts), "Parts");
+    EXPECT_EQ(GetTreeNodeText(document, kAllSongs), "Songs");
+    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOnePart, 12)), "12  BASS+LEAD");
+    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOneSong, 3)), "03  MY SONG");
+    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOneSong, 7)), "07  ");
+    EXPECT_EQ(GetEditableName(document, MakeNodeKey(kOnePart, 12)), "BASS+LEAD");
+    EXPECT_FALSE(GetEditableName(document, kAllParts));
+    EXPECT_FALSE(GetEditableName(document, kAllSongs));
+}
+
+} // namespace

@@ -1,0 +1,289 @@
+#include "ui/EditCommands.h"
+
+#include "model/Mmt8Document.h"
+#include "tests/ui/ScriptedPrompter.h"
+#include "ui/NodeKey.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EditCommandsTest : public testing::Test {
+protected:
+    CMmt8Document document;
+    test::ScriptedPrompter prompter;
+    test::MemoryClipboard clipboard;
+    std::vector<uint32_t> rows;
+
+    EditContext At(uint32_t kind, uint32_t index = 0) {
+        return EditContext{document, MakeNodeKey(kind, index), rows, prompter, clipboard};
+    }
+
+    void NameParts() {
+        for (uint32_t i = 0; i < kPartCount; ++i) {
+            document.parts[i].SetName("P" + std::to_string(i));
+            document.parts[i].beatCount = i + 1;
+        }
+    }
+
+    CMmt8Song& SongWithSteps(uint32_t song, std::initializer_list<uint8_t> parts) {
+        for (uint8_t part : parts)
+            document.songs[song].AppendStep(part, 0xFF);
+        return document.songs[song];
+    }
+
+    static std::vector<uint8_t> PartsOf(const CMmt8Song& song) {
+        std::vector<uint8_t> parts;
+        for (const CMmt8Step& step : song.steps)
+            parts.push_back(step.partNumber);
+        return parts;
+    }
+};
+
+TEST_F(EditCommandsTest, DeleteOnATreePartClearsItWithoutAQuestion) {
+    NameParts();
+    EXPECT_TRUE(DeleteTreeNode(At(kOnePart, 5)));
+    EXPECT_TRUE(document.parts[5].IsEmpty());
+    EXPECT_FALSE(document.parts[4].IsEmpty());
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(EditCommandsTest, DeleteOnARootAsksFirst) {
+    NameParts();
+    prompter.yesNo = {false};
+    EXPECT_FALSE(DeleteTreeNode(At(kAllParts)));
+    EXPECT_FALSE(document.parts[3].IsEmpty());
+    prompter.yesNo = {true};
+    EXPECT_TRUE(DeleteTreeNode(At(kAllParts)));
+    EXPECT_TRUE(document.parts[3].IsEmpty());
+    SongWithSteps(2, {1});
+    prompter.yesNo = {true};
+    EXPECT_TRUE(DeleteTreeNode(At(kAllSongs)));
+    EXPECT_TRUE(document.songs[2].IsEmpty());
+    EXPECT_EQ(prompter.questions,
+              (std::vector<std::string>{"Do you really want to delete all parts?",
+                                        "Do you really want to delete all parts?",
+                                        "Do you really want to delete all songs?"}));
+}
+
+TEST_F(EditCommandsTest, RenameKeepsFourteenCharactersWithoutTrailingBlanks) {
+    struct Case {
+        uint32_t key;
+        std::string text;
+        bool renamed;
+        std::string name;
+    };
+    const Case cases[] = {
+        {MakeNodeKey(kOnePart, 7), "ABCDEFGHIJKLMNOPQRST", true, "ABCDEFGHIJKLMN"},
+        {MakeNodeKey(kOneSong, 3), "Intro   ", true, "Intro"},
+        {MakeNodeKey(kOneSong, 4), "", true, ""},
+        {MakeNodeKey(kOnePart, 8), " lead", true, " lead"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RenameNode(document, c.key, c.text), c.renamed) << c.text;
+        const uint32_t i = NodeIndex(c.key);
+        const std::string& name =
+            NodeKind(c.key) == kOnePart ? document.parts[i].name : document.songs[i].name;
+        EXPECT_EQ(name, c.name) << c.text;
+    }
+    EXPECT_FALSE(RenameNode(document, kAllParts, "X"));
+    EXPECT_FALSE(RenameNode(document, kAllSongs, "X"));
+}
+
+TEST_F(EditCommandsTest, DeletingStepsSelectsTheRowThatFollows) {
+    struct Case {
+        std::vector<uint32_t> selected;
+        std::vector<uint8_t> left;
+        std::optional<uint32_t> selectRow;
+    };
+    const Case cases[] = {
+        {{1, 2}, {10, 13, 14}, 1u},
+        {{4}, {10, 11, 12, 13}, 3u},
+        {{0, 1, 2, 3, 4}, {}, std::nullopt},
+        {{0, 4}, {11, 12, 13}, 2u},
+    };
+    for (const Case& c : cases) {
+        document.songs[0].ClearSteps();
+        SongWithSteps(0, {10, 11, 12, 13, 14});
+        rows = c.selected;
+        const ListDeleteResult result = DeleteListRows(At(kOneSong, 0));
+        EXPECT_TRUE(result.changed);
+        EXPECT_EQ(PartsOf(document.songs[0]), c.left);
+        EXPECT_EQ(result.selectRow, c.selectRow);
+    }
+    rows.clear();
+    EXPECT_FALSE(DeleteListRows(At(kOneSong, 0)).changed);
+}
+
+TEST_F(EditCommandsTest, DeleteInTheListClearsTheSelectedRows) {
+    NameParts();
+    document.parts[2].tracks[3].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+    rows = {1, 3};
+    EXPECT_TRUE(DeleteListRows(At(kAllParts)).changed);
+    EXPECT_TRUE(document.parts[1].IsEmpty());
+    EXPECT_TRUE(document.parts[3].IsEmpty());
+    EXPECT_FALSE(document.parts[2].IsEmpty());
+    rows = {3};
+    EXPECT_TRUE(DeleteListRows(At(kOnePart, 2)).changed);
+    EXPECT_TRUE(document.parts[2].tracks[3].events.empty());
+}
+
+TEST_F(EditCommandsTest, PastedPartsStopAtPart99) {
+    NameParts();
+    rows = {2, 5, 9};
+    CopyListRows(At(kAllParts));
+    const CMmt8Part two = document.parts[2], five = document.parts[5], nine = document.parts[9];
+    rows = {20};
+    EXPECT_TRUE(PasteOnListRows(At(kAllParts)));
+    EXPECT_EQ(document.parts[20], two);
+    EXPECT_EQ(document.parts[21], five);
+    EXPECT_EQ(document.parts[22], nine);
+    rows = {98};
+    EXPECT_TRUE(PasteOnListRows(At(kAllParts)));
+    EXPECT_EQ(document.parts[98], two);
+    EXPECT_EQ(document.parts[99], five);
+}
+
+TEST_F(EditCommandsTest, PasteNeedsTheListsFormatAndARow) {
+    NameParts();
+    rows = {1};
+    CopyListRows(At(kAllParts));
+    const CMmt8Document before = document;
+    EXPECT_FALSE(PasteOnListRows(At(kOnePart, 4))); // parts on the tracks list
+    rows.clear();
+    EXPECT_FALSE(PasteOnListRows(At(kAllParts))); // no row selected
+    EXPECT_EQ(document.parts, before.parts);
+    EXPECT_TRUE(prompter.errors.empty());
+}
+
+TEST_F(EditCommandsTest, StepsPasteFromTheStartWithoutASelection) {
+    SongWithSteps(1, {4, 5});
+    rows = {0, 1};
+    CopyListRows(At(kOneSong, 1));
+    rows.clear();
+    EXPECT_TRUE(PasteOnListRows(At(kOneSong, 2)));
+    EXPECT_EQ(PartsOf(document.songs[2]), (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(EditCommandsTest, ADamagedBlockPastesNothingAndSaysWhy) {
+    NameParts();
+    clipboard.blocks[GetClipboardFormat(kAllParts)] = {8, 0, 0, 0, 3, 0, 0, 0, 1, 0, 0, 0};
+    rows = {10};
+    const CMmt8Document before = document;
+    EXPECT_FALSE(PasteOnListRows(At(kAllParts)));
+    EXPECT_EQ(document.parts, before.parts);
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_NE(prompter.errors[0].find("buffer overrun"), std::string::npos);
+}
+
+TEST_F(EditCommandsTest, TreeCopyAndPasteOfAllParts) {
+    NameParts();
+    CopyTreeNode(At(kAllParts));
+    const auto parts = document.parts;
+    document.ClearPart(kAll);
+    EXPECT_TRUE(PasteOnTreeNode(At(kAllParts)));
+    EXPECT_EQ(document.parts, parts);
+    // Songs cannot be pasted on a part.
+    CopyTreeNode(At(kOneSong, 0));
+    EXPECT_FALSE(PasteOnTreeNode(At(kOnePart, 3)));
+}
+
+TEST_F(EditCommandsTest, InsertStepDuplicatesOrRefusesAt255) {
+    SongWithSteps(0, {1, 2, 3, 4});
+    rows = {3};
+    EXPECT_TRUE(InsertStep(At(kOneSong, 0)));
+    EXPECT_EQ(PartsOf(document.songs[0]), (std::vector<uint8_t>{1, 2, 3, 4, 4}));
+    rows.clear();
+    EXPECT_TRUE(InsertStep(At(kOneSong, 5)));
+    EXPECT_EQ(document.songs[5].steps, (std::vector<CMmt8Step>{{0, 0xFF}}));
+    for (int i = 0; i < 254; ++i)
+        document.songs[5].AppendStep(1, 1);
+    EXPECT_FALSE(InsertStep(At(kOneSong, 5)));
+    EXPECT_EQ(document.songs[5].steps.size(), 255u);
+    EXPECT_EQ(prompter.errors,
+              (std::vector<std::string>{"This would exceed max number of steps (255).\n"}));
+    EXPECT_FALSE(InsertStep(At(kAllSongs)));
+}
+
+TEST_F(EditCommandsTest, IncrementStopsAtPart99AndChangesOnlyTheFirstStep) {
+    SongWithSteps(0, {98, 5, 0});
+    rows = {0, 1};
+    EXPECT_TRUE(ChangeStepPart(At(kOneSong, 0), +1));
+    EXPECT_FALSE(ChangeStepPart(At(kOneSong, 0), +1));
+    EXPECT_EQ(PartsOf(document.songs[0]), (std::vector<uint8_t>{99, 5, 0}));
+    rows = {2};
+    EXPECT_FALSE(ChangeStepPart(At(kOneSong, 0), -1));
+    rows.clear();
+    EXPECT_FALSE(ChangeStepPart(At(kOneSong, 0), +1));
+    EXPECT_TRUE(prompter.errors.empty());
+}
+
+TEST_F(EditCommandsTest, PropertyCommandsStartAtTheFirstRowAndApplyToAll) {
+    NameParts();
+    rows = {1, 4};
+    prompter.numbers = {8};
+    EXPECT_TRUE(SetPartBeatCount(At(kAllParts)));
+    EXPECT_EQ(document.parts[1].beatCount, 8u);
+    EXPECT_EQ(document.parts[4].beatCount, 8u);
+    EXPECT_EQ(prompter.askedNumbers.back(), 2u);
+
+    document.parts[0].tracks[1].channel = 5;
+    rows = {1, 2};
+    prompter.numbers = {16};
+    EXPECT_TRUE(SetTrackChannel(At(kOnePart, 0)));
+    EXPECT_EQ(prompter.askedNumbers.back(), 5u);
+    EXPECT_EQ(document.parts[0].tracks[2].channel, 16);
+
+    rows = {7};
+    prompter.numbers = {std::nullopt};
+    EXPECT_FALSE(SetSongTempo(At(kAllSongs)));
+    prompter.numbers = {90};
+    EXPECT_TRUE(SetSongTempo(At(kAllSongs)));
+    EXPECT_EQ(document.songs[7].tempo, 90);
+
+    // The wrong list, or no row: no dialog.
+    const size_t asked = prompter.askedNumbers.size();
+    EXPECT_FALSE(SetPartBeatCount(At(kAllSongs)));
+    rows.clear();
+    EXPECT_FALSE(SetSongTempo(At(kAllSongs)));
+    EXPECT_EQ(prompter.askedNumbers.size(), asked);
+}
+
+TEST_F(EditCommandsTest, AssignTakesTheSelectedPartsInOrder) {
+    rows = {1, 3, 7};
+    prompter.assign = AssignPartsValue{12, "NEW"};
+    EXPECT_TRUE(AssignPartsToSong(At(kAllParts)));
+    EXPECT_EQ(document.songs[12].steps, (std::vector<CMmt8Step>{{1, 0xFF}, {3, 0xFF}, {7, 0xFF}}));
+    EXPECT_EQ(document.songs[12].tempo, 120);
+    EXPECT_EQ(document.songs[12].name, "NEW");
+    prompter.assign.reset();
+    EXPECT_FALSE(AssignPartsToSong(At(kAllParts)));
+}
+
+TEST_F(EditCommandsTest, OpeningARowFollowsItsColumn) {
+    NameParts();
+    rows = {3};
+    OpenRowResult opened = OpenListRow(At(kAllParts), 1);
+    EXPECT_EQ(opened.selectNode, MakeNodeKey(kOnePart, 3));
+    prompter.numbers = {6};
+    opened = OpenListRow(At(kAllParts), 2);
+    EXPECT_TRUE(opened.changed);
+    EXPECT_EQ(document.parts[3].beatCount, 6u);
+
+    rows = {1};
+    OpenListRow(At(kOnePart, 0), 0);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(prompter.texts[0].rfind("MMT8 Track Dump\nTime Ch Type Data", 0), 0u);
+
+    EXPECT_EQ(OpenListRow(At(kAllSongs), 0).selectNode, MakeNodeKey(kOneSong, 1));
+
+    SongWithSteps(2, {1, 2});
+    rows = {1};
+    prompter.steps = std::vector<CMmt8Step>{{9, 1}};
+    EXPECT_TRUE(OpenListRow(At(kOneSong, 2), 0).changed);
+    EXPECT_EQ(document.songs[2].steps, (std::vector<CMmt8Step>{{9, 1}}));
+    rows.clear();
+    EXPECT_EQ(OpenListRow(At(kAllParts), 1).selectNode, 0u);
+}
+
+} // namespace

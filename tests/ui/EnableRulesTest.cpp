@@ -1,0 +1,125 @@
+#include "ui/Commands.h"
+
+#include "model/Clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using C = Command;
+
+struct Case {
+    const char* name;
+    EnableInputs in;
+    std::set<Command> enabled; // of the sixteen ruled commands
+};
+
+EnableInputs Tree(uint32_t kind, bool selected = true) {
+    EnableInputs in;
+    in.pane = Pane::Tree;
+    in.kind = kind;
+    in.hasSelection = selected;
+    return in;
+}
+
+EnableInputs List(uint32_t kind, bool selected) {
+    EnableInputs in = Tree(kind, selected);
+    in.pane = Pane::List;
+    return in;
+}
+
+EnableInputs With(EnableInputs in, uint32_t clipboardKind, bool text = false) {
+    if (clipboardKind != 0)
+        in.clipboardKinds |= ClipboardKindBit(clipboardKind);
+    in.clipboardHasText = text;
+    return in;
+}
+
+EnableInputs Editing(EnableInputs in) {
+    in.labelEditing = true;
+    return in;
+}
+
+EnableInputs Devices(EnableInputs in, bool input, bool output) {
+    in.inputOpen = input;
+    in.outputOpen = output;
+    return in;
+}
+
+const std::set<Command> kSelectionCommands = {C::Copy, C::Delete, C::Import, C::Export};
+
+std::set<Command> Plus(std::set<Command> base, std::initializer_list<Command> more) {
+    base.insert(more);
+    return base;
+}
+
+const Case kCases[] = {
+    {"tree on Parts", Tree(kAllParts), kSelectionCommands},
+    {"tree on a part", Tree(kOnePart), Plus(kSelectionCommands, {C::Rename})},
+    {"tree on a song", Tree(kOneSong), Plus(kSelectionCommands, {C::Rename})},
+    {"tree without a node", Tree(kNoNode, false), {}},
+    {"tree on Parts, parts on the clipboard", With(Tree(kAllParts), kAllParts),
+     Plus(kSelectionCommands, {C::Paste})},
+    {"tree on a part, parts on the clipboard", With(Tree(kOnePart), kAllParts),
+     Plus(kSelectionCommands, {C::Paste, C::Rename})},
+    {"tree on a part, tracks on the clipboard", With(Tree(kOnePart), kOnePart),
+     Plus(kSelectionCommands, {C::Rename})},
+    {"tree on Songs, songs on the clipboard", With(Tree(kAllSongs), kAllSongs),
+     Plus(kSelectionCommands, {C::Paste})},
+    {"tree on a song, steps on the clipboard", With(Tree(kOneSong), kOneSong),
+     Plus(kSelectionCommands, {C::Rename})},
+    {"tree editing a label, text on the clipboard", Editing(With(Tree(kOnePart), 0, true)),
+     Plus(kSelectionCommands, {C::Paste, C::Rename})},
+    {"tree editing a label, parts only", Editing(With(Tree(kOnePart), kAllParts)),
+     Plus(kSelectionCommands, {C::Rename})},
+    {"tree not editing, text only", With(Tree(kOnePart), 0, true),
+     Plus(kSelectionCommands, {C::Rename})},
+    {"parts list, nothing selected", List(kAllParts, false), {C::SelectAll}},
+    {"parts list, a row selected", List(kAllParts, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::Assign, C::Beats})},
+    {"tracks list, a row selected", List(kOnePart, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::Channel})},
+    {"tracks list, tracks on the clipboard",
+     With(List(kOnePart, false), kOnePart),
+     {C::SelectAll, C::Paste}},
+    {"tracks list, parts on the clipboard", With(List(kOnePart, false), kAllParts), {C::SelectAll}},
+    {"songs list, a row selected", List(kAllSongs, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::Tempo})},
+    {"steps list, nothing selected", List(kOneSong, false), {C::SelectAll, C::InsertStep}},
+    {"steps list, a row selected", List(kOneSong, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::InsertStep, C::Increment, C::Decrement})},
+    {"steps list, steps on the clipboard",
+     With(List(kOneSong, false), kOneSong),
+     {C::SelectAll, C::InsertStep, C::Paste}},
+    {"list while a label edit lingers",
+     Editing(With(List(kAllParts, false), 0, true)),
+     {C::SelectAll}},
+    {"input open", Devices(Tree(kNoNode, false), true, false), {C::Receive}},
+    {"output open", Devices(Tree(kNoNode, false), false, true), {C::Send}},
+    {"both open", Devices(Tree(kNoNode, false), true, true), {C::Receive, C::Send}},
+};
+
+class EnableRulesTest : public testing::TestWithParam<Case> {};
+
+TEST_P(EnableRulesTest, EnablesExactlyTheListedCommands) {
+    const Case& c = GetParam();
+    const EnableStates states = ComputeEnableStates(c.in);
+    for (size_t i = 0; i < kRuledCommandCount; ++i) {
+        const auto command = static_cast<Command>(i);
+        EXPECT_EQ(states.IsEnabled(command), c.enabled.count(command) != 0)
+            << c.name << ": command " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EnableRulesTest, testing::ValuesIn(kCases));
+
+TEST(EnableRules, CommandsWithoutRulesAreAlwaysEnabled) {
+    const EnableStates states = ComputeEnableStates(EnableInputs{});
+    for (Command command : {C::FileNew, C::FileOpen, C::FileSave, C::FileSaveAs, C::Exit,
+                            C::MidiFileDump, C::Options, C::About})
+        EXPECT_TRUE(states.IsEnabled(command));
+}
+
+} // namespace

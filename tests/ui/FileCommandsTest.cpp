@@ -1,0 +1,222 @@
+#include "ui/FileCommands.h"
+
+#include "sysex/SysexFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
+#include "ui/EditCommands.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Answer = IPrompter::SaveAnswer;
+
+class FileCommandsTest : public testing::Test {
+protected:
+    test::TempDir dir;
+    CRegistryKey key{"Tamsel", "Orvane", ""};
+    CRecentFileList recent;
+    CDocumentSession session;
+    test::ScriptedPrompter prompter;
+    CFileCommands files{session, prompter, recent, key};
+
+    std::string Dump(const std::string& name, const std::string& partName) {
+        return test::SaveNamedDump(dir.File(name), partName);
+    }
+
+    void Rename(const std::string& name) {
+        session.Edit([&](CMmt8Document& d) { return RenameNode(d, kOnePart, name); });
+    }
+
+    const std::string& PartName() { return session.Document().parts[0].name; }
+};
+
+TEST_F(FileCommandsTest, OpenSetsTitleAndRecentList) {
+    const std::string path = Dump("a.syx", "ALPHA");
+    prompter.files = {path};
+    files.Open();
+    EXPECT_EQ(PartName(), "ALPHA");
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - a.syx");
+    EXPECT_EQ(recent.Entries(), std::vector<std::string>{path});
+    EXPECT_TRUE(prompter.questions.empty());
+}
+
+TEST_F(FileCommandsTest, CancelledOpenDialogAsksNothing) {
+    Rename("EDITED");
+    prompter.files = {std::nullopt};
+    files.Open();
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_EQ(PartName(), "EDITED");
+}
+
+TEST_F(FileCommandsTest, AFileThatDoesNotLoadChangesNothing) {
+    const std::string good = Dump("good.syx", "GOOD");
+    ASSERT_TRUE(files.OpenFile(good, "good.syx"));
+    recent.Add(good);
+    const std::string bad = dir.File("bad.syx");
+    test::WriteFile(bad, {0xF0, 0x41, 0x10, 0xF7});
+    prompter.files = {bad};
+    files.Open();
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(prompter.errors[0], "Invalid sysex file: " + bad + "\n");
+    EXPECT_EQ(PartName(), "GOOD");
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - good.syx");
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_EQ(recent.Entries(), std::vector<std::string>{good});
+
+    // With unsaved edits, they stay as well, still marked.
+    Rename("EDITED");
+    prompter.files = {dir.File("missing.syx")};
+    prompter.saveAnswers = {Answer::Discard};
+    files.Open();
+    EXPECT_EQ(PartName(), "EDITED");
+    EXPECT_TRUE(session.IsModified());
+    EXPECT_EQ(session.Path(), good);
+}
+
+TEST_F(FileCommandsTest, RecentListKeepsFourAndDropsWhatNoLongerLoads) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < 5; ++i) {
+        paths.push_back(Dump("f" + std::to_string(i) + ".syx", "F" + std::to_string(i)));
+        prompter.files = {paths.back()};
+        files.Open();
+    }
+    EXPECT_EQ(recent.Entries(), (std::vector<std::string>{paths[4], paths[3], paths[2], paths[1]}));
+    // Linux paths differ by case: another case is another entry.
+    std::filesystem::rename(paths[2], dir.File("F2.SYX"));
+    files.OpenRecent(2);
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(recent.Entries(), (std::vector<std::string>{paths[4], paths[3], paths[1]}));
+    files.OpenRecent(2);
+    EXPECT_EQ(PartName(), "F1");
+    EXPECT_EQ(recent.Entries(), (std::vector<std::string>{paths[1], paths[4], paths[3]}));
+    EXPECT_EQ(session.FileTitle(), "f1.syx");
+    files.OpenRecent(7); // no such entry
+    EXPECT_EQ(recent.Entries().size(), 3u);
+}
+
+TEST_F(FileCommandsTest, QuerySaveChangesPaths) {
+    EXPECT_TRUE(files.QuerySaveChanges()); // unmodified: no question
+    EXPECT_TRUE(prompter.questions.empty());
+    Rename("EDITED");
+    prompter.saveAnswers = {Answer::Cancel};
+    EXPECT_FALSE(files.QuerySaveChanges());
+    EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
+    prompter.saveAnswers = {Answer::Discard};
+    EXPECT_TRUE(files.QuerySaveChanges());
+    // Save without a file runs Save As; a cancelled dialog stops the operation.
+    prompter.saveAnswers = {Answer::Save};
+    prompter.files = {std::nullopt};
+    EXPECT_FALSE(files.QuerySaveChanges());
+    const std::string path = dir.File("saved.syx");
+    prompter.saveAnswers = {Answer::Save};
+    prompter.files = {path};
+    EXPECT_TRUE(files.QuerySaveChanges());
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - saved.syx");
+    EXPECT_EQ(recent.Entries(), std::vector<std::string>{path});
+    Rename("AGAIN");
+    prompter.saveAnswers = {Answer::Cancel};
+    EXPECT_FALSE(files.QuerySaveChanges());
+    EXPECT_EQ(prompter.questions.back(), "Save changes to saved.syx?");
+}
+
+TEST_F(FileCommandsTest, InitAsksOnlyWhenModified) {
+    ASSERT_TRUE(files.OpenFile(Dump("a.syx", "ALPHA"), "a.syx"));
+    files.Init();
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_EQ(PartName(), "");
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane");
+    Rename("EDITED");
+    prompter.saveAnswers = {Answer::Cancel};
+    files.Init();
+    EXPECT_EQ(PartName(), "EDITED");
+}
+
+TEST_F(FileCommandsTest, SaveWritesTheCurrentFile) {
+    const std::string path = Dump("a.syx", "ALPHA");
+    ASSERT_TRUE(files.OpenFile(path, "a.syx"));
+    Rename("BETA");
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - a.syx *");
+    EXPECT_TRUE(files.Save());
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - a.syx");
+    CMmt8Document reread;
+    std::string message;
+    ASSERT_TRUE(LoadSysexFile(reread, path, message));
+    EXPECT_EQ(reread.parts[0].name, "BETA");
+}
+
+TEST_F(FileCommandsTest, ADocumentAboveCapacityIsNotSaved) {
+    const std::string path = Dump("a.syx", "ALPHA");
+    ASSERT_TRUE(files.OpenFile(path, "a.syx"));
+    const std::vector<uint8_t> before = test::ReadFile(path);
+    session.Edit([](CMmt8Document& d) {
+        d.parts[1].beatCount = 600;
+        for (uint32_t i = 0; i < 13000; ++i)
+            d.parts[1].tracks[i % 8].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+        return true;
+    });
+    const uint32_t size = session.Document().GetImageSize();
+    ASSERT_GT(size, 64256u);
+    EXPECT_FALSE(files.Save());
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(prompter.errors[0], "Size " + std::to_string(size) +
+                                      " bytes, exceeds Alesis MMT8 memory capacity by " +
+                                      std::to_string(size - 64256) + " bytes\n");
+    EXPECT_TRUE(session.IsModified());
+    EXPECT_EQ(test::ReadFile(path), before);
+}
+
+TEST_F(FileCommandsTest, AFailedSaveChangesNothing) {
+    Rename("EDITED");
+    prompter.files = {dir.File("no-such-folder/x.syx")};
+    EXPECT_FALSE(files.SaveAs());
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_TRUE(session.IsModified());
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane *");
+    EXPECT_TRUE(recent.Entries().empty());
+}
+
+TEST_F(FileCommandsTest, CommandLineOpensEveryFileInOrder) {
+    const std::string a = Dump("a.syx", "ALPHA");
+    const std::string b = Dump("b c.syx", "BRAVO");
+    const std::vector<std::string> args = {"-x", a, dir.File("missing.syx"), b};
+    EXPECT_TRUE(files.OpenCommandLine(args));
+    EXPECT_EQ(PartName(), "BRAVO");
+    EXPECT_EQ(session.FileTitle(), b);
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    const std::vector<std::string> options = {"--flag"};
+    EXPECT_FALSE(files.OpenCommandLine(options));
+}
+
+TEST(DocumentSession, UndoRedoFollowTheSavedState) {
+    CDocumentSession session;
+    auto rename = [&](const char* name) {
+        return session.Edit([&](CMmt8Document& d) { return RenameNode(d, kOnePart, name); });
+    };
+    EXPECT_FALSE(session.CanUndo());
+    rename("A");
+    rename("B");
+    session.MarkSaved("/x/b.syx", "b.syx");
+    EXPECT_EQ(session.GetWindowTitle(), "Orvane - b.syx");
+    rename("C");
+    EXPECT_TRUE(session.IsModified());
+    ASSERT_TRUE(session.Undo());
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_EQ(session.Document().parts[0].name, "B");
+    ASSERT_TRUE(session.Undo());
+    EXPECT_TRUE(session.IsModified());
+    EXPECT_EQ(session.Document().parts[0].name, "A");
+    ASSERT_TRUE(session.Redo());
+    EXPECT_FALSE(session.IsModified());
+    // A new edit drops what could be redone.
+    EXPECT_FALSE(session.Edit([](CMmt8Document&) { return false; }));
+    EXPECT_TRUE(session.CanRedo());
+    rename("D");
+    EXPECT_FALSE(session.CanRedo());
+    session.Replace(CMmt8Document{}, "", "", false);
+    EXPECT_FALSE(session.CanUndo());
+    EXPECT_FALSE(session.IsModified());
+}
+
+} // namespace

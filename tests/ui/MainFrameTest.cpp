@@ -1,0 +1,510 @@
+#include "ui/qt/MainFrame.h"
+
+#include "app/AppSettings.h"
+#include "midi/MidiInDevice.h"
+#include "midi/MidiOutDevice.h"
+#include "midi/virtual/VirtualBackend.h"
+#include "model/Mmt8Document.h"
+#include "sysex/SysexFile.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
+#include "ui/NodeKey.h"
+#include "ui/qt/ListModel.h"
+#include "ui/qt/PaneViews.h"
+#include "ui/qt/QtClipboard.h"
+#include "ui/qt/TreeModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> MenuTexts(const QMenu* menu) {
+    std::vector<std::string> texts;
+    for (const QAction* action : menu->actions())
+        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    return texts;
+}
+
+class MainFrameTest : public testing::Test {
+protected:
+    // The window's settings live in memory; a settings file anyone opens lands here.
+    test::TempDir configDir;
+    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
+    CRegistryKey key{"Tamsel", "Orvane", ""};
+    std::shared_ptr<CVirtualBackend> backend = std::make_shared<CVirtualBackend>();
+    CMidiPortList inputs{MidiDirection::Input, {backend}};
+    CMidiPortList outputs{MidiDirection::Output, {backend}};
+    CMidiInDevice midiIn{inputs};
+    CMidiOutDevice midiOut{outputs};
+    std::unique_ptr<CAppSettings> settings;
+    test::ScriptedPrompter prompter;
+    test::MemoryClipboard clipboard;
+    std::unique_ptr<CMainFrame> frame;
+
+    void SetUp() override {
+        backend->AddPort(std::make_shared<CVirtualPort>("Loop"));
+        settings = std::make_unique<CAppSettings>(key);
+    }
+
+    void TearDown() override {
+        frame.reset();
+        settings.reset();
+    }
+
+    void Open(std::vector<std::string> arguments = {}) {
+        frame = std::make_unique<CMainFrame>(
+            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
+        frame->ShowPlaced();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        frame->Start(arguments);
+        frame->RunIdleUpdate();
+    }
+
+    CMmt8Document& Document() { return frame->Session().Document(); }
+    QAbstractItemModel* ListModel() { return frame->List()->model(); }
+    QString Cell(int row, int column) { return ListModel()->index(row, column).data().toString(); }
+    bool Enabled(Command command) { return frame->Action(command)->isEnabled(); }
+    void Idle() {
+        QApplication::processEvents();
+        frame->RunIdleUpdate();
+    }
+};
+
+TEST_F(MainFrameTest, FirstStart) {
+    Open();
+    EXPECT_EQ(frame->windowTitle(), "Orvane");
+    EXPECT_EQ(frame->CurrentNode(), kAllParts);
+    EXPECT_EQ(frame->ActivePane(), Pane::Tree);
+    EXPECT_EQ(ListModel()->rowCount(), 100);
+    EXPECT_EQ(Cell(0, 0), " 00");
+    EXPECT_EQ(Cell(99, 3), "98");
+    EXPECT_FALSE(frame->Tree()->isExpanded(frame->Tree()->model()->index(0, 0)));
+    EXPECT_FALSE(frame->Tree()->isExpanded(frame->Tree()->model()->index(1, 0)));
+    EXPECT_EQ(frame->Tree()->model()->headerData(0, Qt::Horizontal).toString(), "Alesis MMT8");
+    EXPECT_EQ(frame->SplitterPosition(), 240);
+    EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
+    EXPECT_FALSE(frame->IsWarningShown());
+    EXPECT_EQ(frame->StatusText(1), "");
+    EXPECT_FALSE(Enabled(Command::Receive));
+    EXPECT_FALSE(Enabled(Command::Send));
+    EXPECT_TRUE(Enabled(Command::Copy));
+    EXPECT_FALSE(Enabled(Command::Rename));
+    EXPECT_FALSE(Enabled(Command::SelectAll));
+    EXPECT_EQ(MenuTexts(frame->RecentFilesMenu()), std::vector<std::string>{"(empty)"});
+    // The list's unit width follows its font; column 3 fills the rest.
+    const int unit = frame->List()->fontMetrics().horizontalAdvance("XXXXX");
+    EXPECT_EQ(frame->List()->header()->sectionSize(0), unit);
+    EXPECT_EQ(frame->List()->header()->sectionSize(1), 5 * unit);
+    EXPECT_EQ(frame->List()->header()->sectionSize(2), 4 * unit);
+}
+
+TEST_F(MainFrameTest, DevicesOpenFromTheSettingsAndAFailureIsReported) {
+    settings->midiOutDevice = "Loop";
+    settings->midiInDevice = "No such port";
+    Open();
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_TRUE(Enabled(Command::Send));
+    EXPECT_FALSE(Enabled(Command::Receive));
+    EXPECT_EQ(frame->StatusText(2), "Loop");
+    EXPECT_EQ(frame->StatusText(1), "");
+    frame->close();
+    EXPECT_FALSE(midiOut.IsOpen());
+}
+
+TEST_F(MainFrameTest, ToolbarTextsFollowTheSetting) {
+    settings->showToolBarButtonText = 1;
+    Open();
+    auto* toolBar = frame->findChild<QToolBar*>();
+    ASSERT_NE(toolBar, nullptr);
+    auto style = [&](Command command) {
+        return qobject_cast<QToolButton*>(toolBar->widgetForAction(frame->Action(command)))
+            ->toolButtonStyle();
+    };
+    EXPECT_EQ(style(Command::FileNew), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(Command::Export), Qt::ToolButtonTextBesideIcon);
+    EXPECT_EQ(style(Command::Copy), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(frame->Action(Command::FileNew)->iconText(), "Init");
+    EXPECT_EQ(frame->Action(Command::FileNew)->toolTip(), "Init");
+    EXPECT_EQ(frame->Action(Command::FileNew)->statusTip(), "Initialize all parts and songs");
+    settings->showToolBarButtonText = 0;
+    Idle();
+    EXPECT_EQ(style(Command::FileNew), Qt::ToolButtonIconOnly);
+}
+
+TEST_F(MainFrameTest, ModelsPassTheModelTester) {
+    Open();
+    CMmt8Document& document = Document();
+    document.songs[4].AppendStep(1, 0x81);
+    QAbstractItemModelTester treeTester(frame->Tree()->model(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester listTester(ListModel(),
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    for (uint32_t node : std::initializer_list<uint32_t>{kAllParts, MakeNodeKey(kOnePart, 3),
+                                                         kAllSongs, MakeNodeKey(kOneSong, 4),
+                                                         MakeNodeKey(kOneSong, 5), kAllParts})
+        frame->SelectNode(node);
+    frame->SelectNode(MakeNodeKey(kOneSong, 4));
+    EXPECT_EQ(ListModel()->rowCount(), 1);
+    EXPECT_EQ(Cell(0, 3), "1 8 ");
+}
+
+TEST_F(MainFrameTest, ADisabledActionsKeyStillReachesItsCommand) {
+    Open();
+    Document().parts[5].beatCount = 4;
+    frame->SelectNode(MakeNodeKey(kOnePart, 5));
+    Idle();
+    // As between two idle updates: the action looks disabled.
+    frame->Action(Command::Delete)->setEnabled(false);
+    QTest::keyClick(frame->Tree(), Qt::Key_Delete);
+    EXPECT_TRUE(Document().parts[5].IsEmpty());
+    Idle();
+    EXPECT_EQ(frame->windowTitle(), "Orvane *");
+    EXPECT_TRUE(Enabled(Command::Delete));
+    // An enabled one works through its shortcut as well.
+    QTest::keyClick(frame->Tree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Document().parts[5].beatCount, 4u);
+    Idle();
+    EXPECT_EQ(frame->windowTitle(), "Orvane");
+}
+
+TEST_F(MainFrameTest, TabAndEnterSwitchPanes) {
+    Open();
+    QTest::keyClick(frame->Tree(), Qt::Key_Tab);
+    EXPECT_EQ(frame->ActivePane(), Pane::List);
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{0});
+    Idle();
+    EXPECT_TRUE(Enabled(Command::SelectAll));
+    EXPECT_TRUE(Enabled(Command::Beats));
+    QTest::keyClick(frame->List(), Qt::Key_Tab);
+    EXPECT_EQ(frame->ActivePane(), Pane::Tree);
+    QTest::keyClick(frame->Tree(), Qt::Key_Return);
+    EXPECT_EQ(frame->ActivePane(), Pane::List);
+}
+
+TEST_F(MainFrameTest, EnterOnAPartOpensItsTracksWithTheRowKept) {
+    Open();
+    frame->FocusPane(Pane::List);
+    const std::vector<uint32_t> row3 = {3};
+    frame->SelectRows(row3);
+    QTest::keyClick(frame->List(), Qt::Key_Return);
+    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOnePart, 3));
+    EXPECT_EQ(ListModel()->rowCount(), 8);
+    EXPECT_EQ(Cell(0, 1), "Unchanged");
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{3});
+    // Another part of the same kind only repaints: the row stays.
+    frame->SelectNode(MakeNodeKey(kOnePart, 4));
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{3});
+    // Enter on a track shows its dump.
+    frame->FocusPane(Pane::List);
+    QTest::keyClick(frame->List(), Qt::Key_Return);
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(prompter.texts[0].rfind("MMT8 Track Dump\n", 0), 0u);
+}
+
+TEST_F(MainFrameTest, RenameInPlace) {
+    Open();
+    Document().parts[7].beatCount = 2;
+    Document().parts[7].tracks[0].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+    frame->SelectNode(MakeNodeKey(kOnePart, 7));
+    QTest::keyClick(frame->Tree(), Qt::Key_F2);
+    auto* editor = frame->Tree()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(frame->IsLabelEditing());
+    editor->selectAll();
+    QTest::keyClicks(editor, "ABCDEFGHIJKLMNOPQRST");
+    // Del works in the field and leaves the part alone.
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    EXPECT_EQ(Document().parts[7].tracks[0].events.size(), 1u);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsLabelEditing());
+    EXPECT_EQ(frame->ActivePane(), Pane::Tree); // Enter ends the edit, it does not switch panes
+    EXPECT_EQ(Document().parts[7].name, "BCDEFGHIJKLMN");
+    EXPECT_EQ(frame->Tree()->currentIndex().data().toString(), "07  BCDEFGHIJKLMN");
+    EXPECT_TRUE(Document().IsModified());
+    // Tab keeps the name and goes on to the next part's.
+    QTest::keyClick(frame->Tree(), Qt::Key_F2);
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->setText("TABBED");
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(Document().parts[7].name, "TABBED");
+    EXPECT_TRUE(frame->IsLabelEditing());
+    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOnePart, 8));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(frame->IsLabelEditing());
+    // The roots cannot be renamed.
+    frame->SelectNode(kAllSongs);
+    frame->Dispatch(Command::Rename);
+    EXPECT_FALSE(frame->IsLabelEditing());
+}
+
+TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
+    Open();
+    for (uint8_t part : {10, 11, 12, 13, 14})
+        Document().songs[2].AppendStep(part, 0xFF);
+    frame->SelectNode(MakeNodeKey(kOneSong, 2));
+    frame->FocusPane(Pane::List);
+    const std::vector<uint32_t> rows = {1, 2};
+    frame->SelectRows(rows);
+    QTest::keyClick(frame->List(), Qt::Key_Delete);
+    EXPECT_EQ(ListModel()->rowCount(), 3);
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{1});
+    EXPECT_EQ(Cell(1, 0), " 13");
+    // Keypad + raises the first selected step's part.
+    QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(Cell(1, 0), " 14");
+    QTest::keyClick(frame->List(), Qt::Key_Insert);
+    EXPECT_EQ(ListModel()->rowCount(), 4);
+}
+
+TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
+    Open();
+    const CMmt8Document original = Document();
+    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->Tree()->model()->setData(frame->Tree()->currentIndex(), "LEAD", Qt::EditRole);
+    frame->Dispatch(Command::Copy);
+    frame->SelectNode(MakeNodeKey(kOnePart, 2));
+    frame->Dispatch(Command::Paste);
+    frame->SelectNode(kAllParts);
+    frame->FocusPane(Pane::List);
+    const std::vector<uint32_t> rows = {1, 2};
+    frame->SelectRows(rows);
+    prompter.numbers = {8};
+    frame->Dispatch(Command::Beats);
+    prompter.assign = AssignPartsValue{3, "SONG"};
+    frame->Dispatch(Command::Assign);
+    auto selectInList = [&](uint32_t node, uint32_t row) {
+        frame->SelectNode(node);
+        frame->FocusPane(Pane::List);
+        const uint32_t selected[] = {row};
+        frame->SelectRows(selected);
+    };
+    selectInList(MakeNodeKey(kOnePart, 1), 0);
+    prompter.numbers = {5};
+    frame->Dispatch(Command::Channel);
+    selectInList(kAllSongs, 3);
+    prompter.numbers = {90};
+    frame->Dispatch(Command::Tempo);
+    frame->Dispatch(Command::Copy);
+    selectInList(kAllSongs, 4);
+    frame->Dispatch(Command::Paste);
+    selectInList(MakeNodeKey(kOneSong, 3), 0);
+    prompter.steps = std::vector<CMmt8Step>{{5, 1}, {6, 2}};
+    frame->OpenRow(0);
+    frame->Dispatch(Command::InsertStep);
+    frame->Dispatch(Command::Increment);
+    frame->Dispatch(Command::Delete);
+    frame->SelectNode(kAllSongs);
+    prompter.yesNo = {true};
+    frame->Dispatch(Command::Delete);
+    const CMmt8Document edited = Document();
+    EXPECT_EQ(edited.parts[2].name, "LEAD");
+    EXPECT_EQ(edited.parts[1].tracks[0].channel, 5);
+    EXPECT_TRUE(edited.songs[3].steps.empty());
+
+    int steps = 0;
+    while (frame->Session().CanUndo()) {
+        frame->Dispatch(Command::Undo);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 12);
+    EXPECT_EQ(Document().parts, original.parts);
+    EXPECT_EQ(Document().songs, original.songs);
+    Idle();
+    EXPECT_EQ(frame->windowTitle(), "Orvane");
+    // Half way back: song 4 holds the pasted song 3 with its tempo, song 3 the edited steps.
+    for (int i = 0; i < 7; ++i)
+        frame->Dispatch(Command::Redo);
+    EXPECT_EQ(Document().songs[4], Document().songs[3]);
+    EXPECT_EQ(Document().songs[4].tempo, 90);
+    frame->Dispatch(Command::Redo);
+    EXPECT_EQ(Document().songs[3].steps, (std::vector<CMmt8Step>{{5, 1}, {6, 2}}));
+    while (frame->Session().CanRedo())
+        frame->Dispatch(Command::Redo);
+    EXPECT_EQ(Document().parts, edited.parts);
+    EXPECT_EQ(Document().songs, edited.songs);
+    EXPECT_TRUE(Document().IsModified());
+}
+
+TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
+    Open();
+    Document().parts[0].beatCount = 600;
+    for (int i = 0; i < 13000; ++i)
+        Document().parts[0].tracks[i % 8].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
+    Idle();
+    const uint32_t size = Document().GetImageSize();
+    EXPECT_EQ(frame->StatusText(0).toStdString(),
+              "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
+                  std::to_string(size - 64256) + " bytes");
+    EXPECT_TRUE(frame->IsWarningShown());
+}
+
+TEST_F(MainFrameTest, ContextMenusFollowTheNodeKind) {
+    Open();
+    using V = std::vector<std::string>;
+    EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::Tree)),
+              (V{"&Copy", "&Paste", "-", "&Delete", "-", "I&mport...", "E&xport..."}));
+    EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::List)),
+              (V{"&Copy", "&Paste", "-", "Select &all", "-", "&Delete", "-", "I&mport...",
+                 "E&xport...", "-", "A&ssign...", "&Beats..."}));
+    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::Tree)).back(), "&Rename");
+    EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::List)),
+              (V{"&Copy", "&Paste", "-", "Select &all", "-", "I&ncrement", "D&ecrement", "-",
+                 "&Insert", "&Delete", "-", "I&mport...", "E&xport..."}));
+}
+
+TEST_F(MainFrameTest, SavedPlacementAndSplitter) {
+    WindowPlacement placement;
+    placement.left = 20;
+    placement.top = 30;
+    placement.right = 620;
+    placement.bottom = 430;
+    WriteWindowPlacement(key, placement);
+    WriteSplitterPosition(key, 180);
+    Open();
+    EXPECT_EQ(frame->size(), QSize(600, 400));
+    EXPECT_EQ(frame->SplitterPosition(), 180);
+    // The tree keeps its width when the window grows.
+    frame->resize(900, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->SplitterPosition(), 180);
+    frame.reset();
+    WindowPlacement saved;
+    ASSERT_TRUE(ReadWindowPlacement(key, saved));
+    EXPECT_EQ(saved.right - saved.left, 900);
+    EXPECT_EQ(ReadSplitterPosition(key), 180);
+
+    // Beyond the screen's right edge: the saved rectangle is not used.
+    placement.left = 100000;
+    placement.right = 100600;
+    WriteWindowPlacement(key, placement);
+    Open();
+    EXPECT_NE(frame->size(), QSize(600, 400));
+}
+
+TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
+    Open();
+    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->Dispatch(Command::Delete);
+    prompter.saveAnswers = {IPrompter::SaveAnswer::Cancel};
+    EXPECT_FALSE(frame->close());
+    EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
+    prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
+    EXPECT_TRUE(frame->close());
+}
+
+class MainFrameFileTest : public MainFrameTest {
+protected:
+    test::TempDir& dir = configDir;
+
+    std::string Dump(const std::string& name, const std::string& partName) {
+        return test::SaveNamedDump(dir.File(name), partName);
+    }
+};
+
+TEST_F(MainFrameFileTest, CommandLineFilesOpenAndABadOneIsReported) {
+    const std::string good = Dump("good.syx", "GOOD");
+    Open({"--option", dir.File("missing.syx"), good});
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(Cell(0, 1), "GOOD");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + good);
+}
+
+TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
+    const std::string path = Dump("last.syx", "LAST");
+    CRecentFileList recent;
+    recent.Add(path);
+    recent.Write(key);
+    settings->loadLastFileOnStart = 1;
+    Open();
+    QApplication::processEvents();
+    EXPECT_EQ(Document().parts[0].name, "LAST");
+    EXPECT_EQ(frame->windowTitle(), "Orvane - last.syx");
+    EXPECT_EQ(MenuTexts(frame->RecentFilesMenu()), std::vector<std::string>{"&1 " + path});
+}
+
+TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
+    const std::string path = Dump("dropped.syx", "DROPPED");
+    Open();
+    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->Dispatch(Command::Delete);
+    prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame.get(), &drop);
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(Document().parts[0].name, "DROPPED");
+    EXPECT_EQ(frame->windowTitle(), "Orvane - dropped.syx");
+}
+
+TEST_F(MainFrameTest, WhileANameIsEditedCopyAndPasteWorkOnItsText) {
+    Open();
+    frame->SelectNode(MakeNodeKey(kOneSong, 2));
+    frame->Dispatch(Command::Rename);
+    auto* editor = frame->Tree()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    clipboard.text = true;
+    Idle();
+    EXPECT_TRUE(Enabled(Command::Paste));
+    QGuiApplication::clipboard()->setText("INTRO");
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(editor->text(), "INTRO");
+    EXPECT_TRUE(clipboard.blocks.empty());
+    editor->selectAll();
+    frame->Dispatch(Command::Delete);
+    EXPECT_EQ(editor->text(), "");
+}
+
+TEST_F(MainFrameTest, PasteOnTheTreeReplacesPartsFromTheNode) {
+    Open();
+    Document().parts[0].SetName("ZERO");
+    frame->SelectNode(MakeNodeKey(kOnePart, 0));
+    frame->Dispatch(Command::Copy);
+    frame->SelectNode(MakeNodeKey(kOnePart, 99));
+    Idle();
+    EXPECT_TRUE(Enabled(Command::Paste));
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(Document().parts[99].name, "ZERO");
+    // Parts do not paste on songs.
+    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    Idle();
+    EXPECT_FALSE(Enabled(Command::Paste));
+}
+
+TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
+    EXPECT_EQ(CQtClipboard::MimeType("Orvane_Parts"), "application/x-orvane-parts");
+    EXPECT_EQ(CQtClipboard::MimeType("Orvane_Steps"), "application/x-orvane-steps");
+    CQtClipboard clipboard;
+    clipboard.SetData(ClipboardData{"Orvane_Tracks", {4, 0, 0, 0, 0, 0, 0, 0}});
+    EXPECT_TRUE(clipboard.HasFormat("Orvane_Tracks"));
+    EXPECT_FALSE(clipboard.HasFormat("Orvane_Parts"));
+    EXPECT_EQ(clipboard.GetData("Orvane_Tracks"), (std::vector<uint8_t>{4, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_FALSE(clipboard.HasText());
+    QGuiApplication::clipboard()->setText("name");
+    EXPECT_TRUE(clipboard.HasText());
+    EXPECT_FALSE(clipboard.GetData("Orvane_Tracks"));
+}
+
+} // namespace

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sysex/SysexFile.h"
+#include "ui/ClipboardPort.h"
+#include "ui/Prompter.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// Answers every question from what the test put in beforehand and records what was shown.
+class ScriptedPrompter : public IPrompter {
+public:
+    std::vector<std::string> errors;
+    std::vector<std::string> questions;
+    std::vector<std::string> texts;
+    std::deque<bool> yesNo;
+    std::deque<SaveAnswer> saveAnswers;
+    std::deque<std::optional<std::string>> files;
+    std::deque<std::optional<uint32_t>> numbers;
+    std::optional<AssignPartsValue> assign;
+    std::optional<std::vector<CMmt8Step>> steps;
+    std::vector<uint32_t> askedNumbers;
+
+    void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool AskYesNo(const std::string& text, const std::string&) override {
+        questions.push_back(text);
+        return Take(yesNo, false);
+    }
+    SaveAnswer AskSaveChanges(const std::string& text) override {
+        questions.push_back(text);
+        return Take(saveAnswers, SaveAnswer::Cancel);
+    }
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
+        return Take(files, std::optional<std::string>());
+    }
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+        return Take(files, std::optional<std::string>());
+    }
+    std::optional<uint32_t> AskPartLength(uint32_t value) override { return Number(value); }
+    std::optional<uint32_t> AskTrackChannel(uint32_t value) override { return Number(value); }
+    std::optional<uint32_t> AskSongTempo(uint32_t value) override { return Number(value); }
+    std::optional<AssignPartsValue> AskAssignParts(const CMmt8Document&,
+                                                   const AssignPartsValue&) override {
+        return assign;
+    }
+    std::optional<std::vector<CMmt8Step>> AskStepProperties(const CMmt8Document&, uint32_t,
+                                                            uint32_t) override {
+        return steps;
+    }
+    void ShowText(const std::string& title, std::string_view text) override {
+        texts.push_back(title + "\n" + std::string(text));
+    }
+
+private:
+    template <typename T> static T Take(std::deque<T>& queue, T fallback) {
+        if (queue.empty())
+            return fallback;
+        T value = queue.front();
+        queue.pop_front();
+        return value;
+    }
+    std::optional<uint32_t> Number(uint32_t start) {
+        askedNumbers.push_back(start);
+        return Take(numbers, std::optional<uint32_t>());
+    }
+};
+
+// A clipboard in memory: one block, as the system clipboard holds one at a time.
+class MemoryClipboard : public IClipboard {
+public:
+    std::map<std::string, std::vector<uint8_t>> blocks;
+    bool text = false;
+
+    void SetData(const ClipboardData& data) override {
+        blocks.clear();
+        blocks[data.format] = data.bytes;
+    }
+    std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
+        auto found = blocks.find(format);
+        if (found == blocks.end())
+            return std::nullopt;
+        return found->second;
+    }
+    bool HasFormat(const std::string& format) override { return blocks.count(format) != 0; }
+    bool HasText() override { return text; }
+};
+
+// Saves a dump whose part 0 has the name and a beat; returns the path.
+inline std::string SaveNamedDump(const std::string& path, const std::string& partName) {
+    CMmt8Document document;
+    document.parts[0].SetName(partName);
+    document.parts[0].beatCount = 1;
+    std::string message;
+    EXPECT_TRUE(SaveSysexFile(document, path, message)) << message;
+    return path;
+}
+
+} // namespace test

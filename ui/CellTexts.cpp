@@ -1,0 +1,142 @@
+#include "ui/CellTexts.h"
+
+#include "model/Mmt8Document.h"
+#include "streams/Format.h"
+#include "ui/NodeKey.h"
+
+namespace {
+
+// A count that shows empty when it is 0.
+std::string CountText(uint32_t value) {
+    return value == 0 ? std::string() : Format("%u", value);
+}
+
+std::string PartCell(const CMmt8Part& part, uint32_t row, int column) {
+    switch (column) {
+    case 0:
+        return Format(" %02u", row);
+    case 1:
+        return part.name;
+    case 2:
+        return CountText(part.beatCount);
+    default:
+        return Format("%u", part.GetImageSize());
+    }
+}
+
+std::string TrackCell(const CMmt8Track& track, uint32_t row, int column) {
+    switch (column) {
+    case 0:
+        return Format(" %02u", row + 1);
+    case 1:
+        return track.channel == 0 ? std::string("Unchanged") : Format("%u", track.channel);
+    case 2:
+        return Format("%zu", track.events.size());
+    default:
+        return Format("%u", track.GetImageSize());
+    }
+}
+
+std::string SongCell(const CMmt8Song& song, uint32_t row, int column) {
+    switch (column) {
+    case 0:
+        return Format(" %02u", row);
+    case 1:
+        return song.name;
+    case 2:
+        return CountText(song.tempo);
+    default:
+        return Format("%u", song.GetImageSize());
+    }
+}
+
+std::string StepCell(const CMmt8Document& document, const CMmt8Song& song, uint32_t row,
+                     int column) {
+    const CMmt8Step& step = song.steps[row];
+    // A step read from a damaged dump may name a part the memory does not have.
+    const CMmt8Part* part =
+        step.partNumber < kPartCount ? &document.parts[step.partNumber] : nullptr;
+    switch (column) {
+    case 0:
+        return Format(" %02u", step.partNumber);
+    case 1:
+        return part != nullptr ? part->name : std::string();
+    case 2:
+        return part != nullptr ? CountText(part->beatCount) : std::string();
+    default:
+        return song.GetStepMaskText(row);
+    }
+}
+
+} // namespace
+
+std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key) {
+    const uint32_t index = NodeIndex(key);
+    switch (NodeKind(key)) {
+    case kAllParts:
+        return "Parts";
+    case kAllSongs:
+        return "Songs";
+    case kOnePart:
+        return index < kPartCount ? Format("%02u  %s", index, document.parts[index].name.c_str())
+                                  : std::string();
+    case kOneSong:
+        return index < kSongCount ? Format("%02u  %s", index, document.songs[index].name.c_str())
+                                  : std::string();
+    default:
+        return {};
+    }
+}
+
+std::optional<std::string> GetEditableName(const CMmt8Document& document, uint32_t key) {
+    const uint32_t index = NodeIndex(key);
+    if (NodeKind(key) == kOnePart && index < kPartCount)
+        return document.parts[index].name;
+    if (NodeKind(key) == kOneSong && index < kSongCount)
+        return document.songs[index].name;
+    return std::nullopt;
+}
+
+const char* GetListColumnTitle(uint32_t kind, int column) {
+    static const char* const kTitles[4][kListColumnCount] = {
+        {"##", "Part name", "Number of beats", "Size in bytes"},
+        {"##", "Midi channel", "Number of events", "Size in bytes"},
+        {"##", "Song name", "Beats per minute", "Size in bytes"},
+        {"##", "Part name", "Number of beats", "Tracks enabled"},
+    };
+    if (kind < kAllParts || kind > kOneSong || column < 0 || column >= kListColumnCount)
+        return "";
+    return kTitles[kind - kAllParts][column];
+}
+
+uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key) {
+    const uint32_t index = NodeIndex(key);
+    switch (NodeKind(key)) {
+    case kAllParts:
+        return kPartCount;
+    case kOnePart:
+        return index < kPartCount ? kTrackCount : 0;
+    case kAllSongs:
+        return kSongCount;
+    case kOneSong:
+        return index < kSongCount ? static_cast<uint32_t>(document.songs[index].steps.size()) : 0;
+    default:
+        return 0;
+    }
+}
+
+std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column) {
+    if (row >= GetListRowCount(document, key) || column < 0 || column >= kListColumnCount)
+        return {};
+    const uint32_t index = NodeIndex(key);
+    switch (NodeKind(key)) {
+    case kAllParts:
+        return PartCell(document.parts[row], row, column);
+    case kOnePart:
+        return TrackCell(document.parts[index].tracks[row], row, column);
+    case kAllSongs:
+        return SongCell(document.songs[row], row, column);
+    default:
+        return StepCell(document, document.songs[index], row, column);
+    }
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+class CMmt8Document;
+
+// Texts of the tree and the list, computed from the document whenever they are drawn.
+
+// "Parts", "Songs", or "%02u  %s" with the number and the name of a part or a song.
+std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key);
+// The bare name a rename starts from; nothing for the roots, which cannot be renamed.
+std::optional<std::string> GetEditableName(const CMmt8Document& document, uint32_t key);
+
+constexpr int kListColumnCount = 4;
+// The header of a list column for a node kind; empty for kind 0.
+const char* GetListColumnTitle(uint32_t kind, int column);
+uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key);
+std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column);

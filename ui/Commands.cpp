@@ -1,0 +1,41 @@
+#include "ui/Commands.h"
+
+#include "model/Clipboard.h"
+
+namespace {
+
+bool PasteEnabled(const EnableInputs& in) {
+    if (in.pane == Pane::List)
+        return in.kind != kNoNode && (in.clipboardKinds & ClipboardKindBit(in.kind)) != 0;
+    if (in.labelEditing)
+        return in.clipboardHasText;
+    if (in.kind == kAllParts || in.kind == kOnePart)
+        return (in.clipboardKinds & ClipboardKindBit(kAllParts)) != 0;
+    if (in.kind == kAllSongs || in.kind == kOneSong)
+        return (in.clipboardKinds & ClipboardKindBit(kAllSongs)) != 0;
+    return false;
+}
+
+} // namespace
+
+EnableStates ComputeEnableStates(const EnableInputs& in) {
+    const bool list = in.pane == Pane::List;
+    const bool tree = in.pane == Pane::Tree;
+    const bool selected = in.hasSelection;
+    EnableStates states;
+    for (Command command : {Command::Copy, Command::Delete, Command::Import, Command::Export})
+        states.Set(command, selected);
+    states.Set(Command::Paste, PasteEnabled(in));
+    states.Set(Command::SelectAll, list);
+    states.Set(Command::InsertStep, list && in.kind == kOneSong);
+    states.Set(Command::Assign, list && in.kind == kAllParts && selected);
+    states.Set(Command::Beats, list && in.kind == kAllParts && selected);
+    states.Set(Command::Channel, list && in.kind == kOnePart && selected);
+    states.Set(Command::Tempo, list && in.kind == kAllSongs && selected);
+    states.Set(Command::Increment, list && in.kind == kOneSong && selected);
+    states.Set(Command::Decrement, list && in.kind == kOneSong && selected);
+    states.Set(Command::Rename, tree && (in.kind == kOnePart || in.kind == kOneSong) && selected);
+    states.Set(Command::Receive, in.inputOpen);
+    states.Set(Command::Send, in.outputOpen);
+    return states;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+// Every command of the window. The first sixteen are enabled by rules; the others always are.
+enum class Command : uint8_t {
+    Copy,
+    Paste,
+    SelectAll,
+    InsertStep,
+    Delete,
+    Assign,
+    Beats,
+    Channel,
+    Tempo,
+    Increment,
+    Decrement,
+    Rename,
+    Import,
+    Export,
+    Receive,
+    Send,
+    FileNew,
+    FileOpen,
+    FileSave,
+    FileSaveAs,
+    Exit,
+    MidiFileDump,
+    Options,
+    About,
+    Undo,
+    Redo,
+};
+constexpr size_t kRuledCommandCount = 16;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::Redo) + 1;
+
+enum class Pane : uint8_t { Tree, List };
+
+// What the enable rules look at.
+struct EnableInputs {
+    Pane pane = Pane::Tree;
+    uint32_t kind = 0; // kind of the current node
+    bool hasSelection = false;
+    bool labelEditing = false;
+    bool clipboardHasText = false;
+    // Bit k set: the clipboard holds the format of the lists of node kind k.
+    uint32_t clipboardKinds = 0;
+    bool inputOpen = false;
+    bool outputOpen = false;
+};
+
+class EnableStates {
+public:
+    bool IsEnabled(Command command) const {
+        const auto i = static_cast<size_t>(command);
+        return i >= kRuledCommandCount || flags[i];
+    }
+    void Set(Command command, bool enabled) { flags[static_cast<size_t>(command)] = enabled; }
+    bool operator==(const EnableStates&) const = default;
+
+private:
+    std::array<bool, kRuledCommandCount> flags{};
+};
+
+EnableStates ComputeEnableStates(const EnableInputs& in);
+
+// The bit of clipboardKinds for a node kind.
+constexpr uint32_t ClipboardKindBit(uint32_t kind) {
+    return 1u << kind;
+}

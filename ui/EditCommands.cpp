@@ -1,0 +1,292 @@
+#include "ui/EditCommands.h"
+
+#include "model/Mmt8Document.h"
+#include "model/TrackDump.h"
+#include "streams/Format.h"
+#include "ui/Commands.h"
+#include "ui/NodeKey.h"
+
+#include <algorithm>
+
+namespace {
+
+uint32_t Kind(const EditContext& context) {
+    return NodeKind(context.node);
+}
+
+uint32_t Index(const EditContext& context) {
+    return NodeIndex(context.node);
+}
+
+bool ListShows(const EditContext& context, uint32_t kind) {
+    if (Kind(context) != kind)
+        return false;
+    if (kind == kOnePart)
+        return Index(context) < kPartCount;
+    if (kind == kOneSong)
+        return Index(context) < kSongCount;
+    return true;
+}
+
+// A list command that needs a selected row of a list of that kind.
+bool HasSelectedRow(const EditContext& context, uint32_t kind) {
+    return ListShows(context, kind) && !context.rows.empty();
+}
+
+// Reads the block under the format, if there is one; a damaged block pastes nothing and the
+// stream says why.
+template <typename Paster>
+bool Paste(const EditContext& context, const char* format, Paster paste) {
+    if (format == nullptr)
+        return false;
+    const auto block = context.clipboard.GetData(format);
+    if (!block)
+        return false;
+    std::string message;
+    if (paste(*block, message))
+        return true;
+    if (!message.empty())
+        context.prompter.ShowError(message);
+    return false;
+}
+
+// Asks for a value starting from the first selected item's and gives it to every selected item.
+template <typename Item, size_t N, typename Ask, typename Apply>
+bool AskAndApply(std::span<const uint32_t> rows, std::array<Item, N>& items, Ask ask, Apply apply) {
+    if (rows.empty() || rows.front() >= N)
+        return false;
+    const std::optional<uint32_t> value = ask(items[rows.front()]);
+    if (!value)
+        return false;
+    for (uint32_t row : rows) {
+        if (row < N)
+            apply(items[row], *value);
+    }
+    return true;
+}
+
+} // namespace
+
+uint32_t GetClipboardKinds(IClipboard& clipboard) {
+    uint32_t kinds = 0;
+    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong}) {
+        if (clipboard.HasFormat(GetClipboardFormat(kind)))
+            kinds |= ClipboardKindBit(kind);
+    }
+    return kinds;
+}
+
+bool DeleteTreeNode(const EditContext& context) {
+    CMmt8Document& document = context.document;
+    switch (Kind(context)) {
+    case kAllParts:
+        if (!context.prompter.AskYesNo("Do you really want to delete all parts?", "Warning"))
+            return false;
+        document.ClearPart(kAll);
+        return true;
+    case kOnePart:
+        document.ClearPart(Index(context));
+        return Index(context) < kPartCount;
+    case kAllSongs:
+        if (!context.prompter.AskYesNo("Do you really want to delete all songs?", "Warning"))
+            return false;
+        document.ClearSong(kAll);
+        return true;
+    case kOneSong:
+        document.ClearSong(Index(context));
+        return Index(context) < kSongCount;
+    default:
+        return false;
+    }
+}
+
+void CopyTreeNode(const EditContext& context) {
+    if (auto data = CopyFromTree(context.document, Kind(context), Index(context)))
+        context.clipboard.SetData(*data);
+}
+
+bool PasteOnTreeNode(const EditContext& context) {
+    return Paste(context, GetTreePasteFormat(Kind(context)),
+                 [&](std::span<const uint8_t> block, std::string& message) {
+                     return PasteOnTree(context.document, Kind(context), Index(context), block,
+                                        message);
+                 });
+}
+
+bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text) {
+    const uint32_t index = NodeIndex(key);
+    if (NodeKind(key) == kOnePart && index < kPartCount) {
+        document.parts[index].SetName(text);
+        return true;
+    }
+    if (NodeKind(key) == kOneSong && index < kSongCount) {
+        document.songs[index].SetName(text);
+        return true;
+    }
+    return false;
+}
+
+ListDeleteResult DeleteListRows(const EditContext& context) {
+    CMmt8Document& document = context.document;
+    const uint32_t index = Index(context);
+    ListDeleteResult result;
+    if (context.rows.empty())
+        return result;
+    switch (Kind(context)) {
+    case kAllParts:
+        for (uint32_t row : context.rows)
+            document.ClearPart(row);
+        break;
+    case kOnePart:
+        if (index >= kPartCount)
+            return result;
+        for (uint32_t row : context.rows)
+            document.ClearTrack(index, row);
+        break;
+    case kAllSongs:
+        for (uint32_t row : context.rows)
+            document.ClearSong(row);
+        break;
+    case kOneSong: {
+        if (index >= kSongCount)
+            return result;
+        // Deleting the first selected row each time: the rows below move up, so the last one
+        // deleted stands where the last selected row was, less the rows removed before it.
+        uint32_t deleted = 0;
+        uint32_t lastRow = 0;
+        for (uint32_t row : context.rows) {
+            if (document.DeleteStep(index, static_cast<int32_t>(row - deleted))) {
+                lastRow = row - deleted;
+                ++deleted;
+            }
+        }
+        if (deleted == 0)
+            return result;
+        const size_t remaining = document.songs[index].steps.size();
+        if (remaining > 0)
+            result.selectRow = lastRow < remaining ? lastRow : static_cast<uint32_t>(remaining - 1);
+        break;
+    }
+    default:
+        return result;
+    }
+    result.changed = true;
+    return result;
+}
+
+void CopyListRows(const EditContext& context) {
+    if (auto data = CopyFromList(context.document, Kind(context), Index(context), context.rows))
+        context.clipboard.SetData(*data);
+}
+
+bool PasteOnListRows(const EditContext& context) {
+    return Paste(context, GetClipboardFormat(Kind(context)),
+                 [&](std::span<const uint8_t> block, std::string& message) {
+                     return PasteOnList(context.document, Kind(context), Index(context),
+                                        context.rows, block, message);
+                 });
+}
+
+bool InsertStep(const EditContext& context) {
+    if (!ListShows(context, kOneSong))
+        return false;
+    const uint32_t position = context.rows.empty() ? 0 : context.rows.front();
+    if (context.document.InsertStep(Index(context), static_cast<int32_t>(position)))
+        return true;
+    context.prompter.ShowError(
+        Format("This would exceed max number of steps (%d).\n", static_cast<int>(kMaxSteps)));
+    return false;
+}
+
+bool ChangeStepPart(const EditContext& context, int32_t delta) {
+    return HasSelectedRow(context, kOneSong) &&
+           context.document.ChangeStepPart(Index(context),
+                                           static_cast<int32_t>(context.rows.front()), delta);
+}
+
+bool SetPartBeatCount(const EditContext& context) {
+    return ListShows(context, kAllParts) &&
+           AskAndApply(
+               context.rows, context.document.parts,
+               [&](const CMmt8Part& part) {
+                   return context.prompter.AskPartLength(part.beatCount);
+               },
+               [](CMmt8Part& part, uint32_t value) { part.SetBeatCount(value); });
+}
+
+bool SetTrackChannel(const EditContext& context) {
+    return ListShows(context, kOnePart) &&
+           AskAndApply(
+               context.rows, context.document.parts[Index(context)].tracks,
+               [&](const CMmt8Track& track) {
+                   return context.prompter.AskTrackChannel(track.channel);
+               },
+               [](CMmt8Track& track, uint32_t value) { track.SetChannel(value); });
+}
+
+bool SetSongTempo(const EditContext& context) {
+    return ListShows(context, kAllSongs) &&
+           AskAndApply(
+               context.rows, context.document.songs,
+               [&](const CMmt8Song& song) { return context.prompter.AskSongTempo(song.tempo); },
+               [](CMmt8Song& song, uint32_t value) { song.SetTempo(value); });
+}
+
+bool AssignPartsToSong(const EditContext& context) {
+    if (!HasSelectedRow(context, kAllParts))
+        return false;
+    const auto value = context.prompter.AskAssignParts(context.document, AssignPartsValue{});
+    if (!value || value->song >= kSongCount)
+        return false;
+    std::vector<uint32_t> parts;
+    for (uint32_t row : context.rows) {
+        if (row < kPartCount)
+            parts.push_back(row);
+    }
+    context.document.AssignParts(value->song, value->name, parts);
+    return true;
+}
+
+OpenRowResult OpenListRow(const EditContext& context, int column) {
+    OpenRowResult result;
+    if (context.rows.empty())
+        return result;
+    const uint32_t row = context.rows.front();
+    switch (Kind(context)) {
+    case kAllParts:
+        if (column == 2)
+            result.changed = SetPartBeatCount(context);
+        else if (row < kPartCount)
+            result.selectNode = MakeNodeKey(kOnePart, row);
+        break;
+    case kOnePart:
+        if (column == 1) {
+            result.changed = SetTrackChannel(context);
+        } else if (Index(context) < kPartCount && row < kTrackCount) {
+            const auto text = BuildTrackDump(context.document.parts[Index(context)].tracks[row]);
+            context.prompter.ShowText("MMT8 Track Dump", text.GetText());
+        }
+        break;
+    case kAllSongs:
+        if (column == 2)
+            result.changed = SetSongTempo(context);
+        else if (row < kSongCount)
+            result.selectNode = MakeNodeKey(kOneSong, row);
+        break;
+    case kOneSong:
+        if (Index(context) < kSongCount &&
+            row < context.document.songs[Index(context)].steps.size()) {
+            if (auto steps =
+                    context.prompter.AskStepProperties(context.document, Index(context), row)) {
+                auto& target = context.document.songs[Index(context)].steps;
+                target.assign(steps->begin(), steps->begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                   steps->size(), kMaxSteps)));
+                result.changed = true;
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}

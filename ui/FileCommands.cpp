@@ -1,0 +1,120 @@
+#include "ui/FileCommands.h"
+
+#include "sysex/SysexFile.h"
+
+#include <utility>
+
+std::string GetFileTitle(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+CFileCommands::CFileCommands(CDocumentSession& session, IPrompter& prompter,
+                             CRecentFileList& recentFiles, CRegistryKey& key)
+    : session(session), prompter(prompter), recentFiles(recentFiles), key(key) {}
+
+const FileDialogRequest& CFileCommands::DumpFileDialog() {
+    static const FileDialogRequest request{{"SysEx Files (*.syx)", "All Files (*)"}, "syx", ""};
+    return request;
+}
+
+bool CFileCommands::QuerySaveChanges() {
+    if (!session.IsModified())
+        return true;
+    const std::string& title = session.FileTitle();
+    const std::string text =
+        "Save changes to " + (title.empty() ? std::string("the device memory") : title) + "?";
+    switch (prompter.AskSaveChanges(text)) {
+    case IPrompter::SaveAnswer::Save:
+        return Save();
+    case IPrompter::SaveAnswer::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CFileCommands::Init() {
+    if (!QuerySaveChanges())
+        return;
+    session.Replace(CMmt8Document{}, "", "", false);
+}
+
+void CFileCommands::Open() {
+    FileDialogRequest request = DumpFileDialog();
+    request.initialName = session.FileTitle();
+    const auto path = prompter.ChooseOpenFile(request);
+    if (!path || !QuerySaveChanges())
+        return;
+    if (OpenFile(*path, GetFileTitle(*path)))
+        AddRecent(*path);
+}
+
+bool CFileCommands::OpenFile(const std::string& path, const std::string& title) {
+    // Loaded aside, so that a file that does not load changes nothing.
+    CMmt8Document loaded;
+    std::string message;
+    if (!LoadSysexFile(loaded, path, message)) {
+        prompter.ShowError(message);
+        return false;
+    }
+    session.Replace(std::move(loaded), path, title, false);
+    return true;
+}
+
+void CFileCommands::OpenRecent(size_t index) {
+    if (index >= recentFiles.Entries().size())
+        return;
+    const std::string path = recentFiles.Entries()[index];
+    if (!QuerySaveChanges())
+        return;
+    if (!path.empty() && OpenFile(path, GetFileTitle(path)))
+        recentFiles.Add(path);
+    else
+        recentFiles.Remove(index);
+}
+
+void CFileCommands::OpenDropped(const std::string& path) {
+    if (QuerySaveChanges() && OpenFile(path, GetFileTitle(path)))
+        AddRecent(path);
+}
+
+bool CFileCommands::Save() {
+    if (session.Path().empty())
+        return SaveAs();
+    return SaveTo(session.Path());
+}
+
+bool CFileCommands::SaveAs() {
+    FileDialogRequest request = DumpFileDialog();
+    request.initialName = session.FileTitle();
+    const auto path = prompter.ChooseSaveFile(request);
+    return path && SaveTo(*path);
+}
+
+bool CFileCommands::SaveTo(const std::string& path) {
+    std::string message;
+    if (!SaveSysexFile(session.Document(), path, message)) {
+        prompter.ShowError(message);
+        return false;
+    }
+    session.MarkSaved(path, GetFileTitle(path));
+    AddRecent(path);
+    return true;
+}
+
+void CFileCommands::AddRecent(const std::string& path) {
+    recentFiles.Add(path);
+    recentFiles.Write(key);
+}
+
+bool CFileCommands::OpenCommandLine(std::span<const std::string> arguments) {
+    bool named = false;
+    for (const std::string& argument : arguments) {
+        if (argument.empty() || argument.front() == '-')
+            continue;
+        named = true;
+        OpenFile(argument, argument);
+    }
+    return named;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/RecentFileList.h"
+#include "app/RegistryKey.h"
+#include "ui/DocumentSession.h"
+#include "ui/Prompter.h"
+
+#include <span>
+#include <string>
+
+// The File menu's commands that replace or name the document. A file that does not load
+// leaves the document, its file and its modified state exactly as they were.
+class CFileCommands {
+public:
+    CFileCommands(CDocumentSession& session, IPrompter& prompter, CRecentFileList& recentFiles,
+                  CRegistryKey& key);
+
+    // True: go on (nothing to save, saved, or changes discarded); false: stop.
+    bool QuerySaveChanges();
+    void Init();
+    void Open();
+    // Loads the file under that title; on failure the loader's message is shown.
+    bool OpenFile(const std::string& path, const std::string& title);
+    void OpenRecent(size_t index);
+    // A file dropped on the window: as Open without the file dialog.
+    void OpenDropped(const std::string& path);
+    // Save without a file runs Save As. True when the document was saved.
+    bool Save();
+    bool SaveAs();
+    // Saves under that path and makes it the current file.
+    bool SaveTo(const std::string& path);
+    // Every argument not beginning with "-" names a file, opened in order. True when one was
+    // named, whether it loaded or not.
+    bool OpenCommandLine(std::span<const std::string> arguments);
+
+    static const FileDialogRequest& DumpFileDialog();
+
+private:
+    void AddRecent(const std::string& path);
+
+    CDocumentSession& session;
+    IPrompter& prompter;
+    CRecentFileList& recentFiles;
+    CRegistryKey& key;
+};
+
+// The file's name behind its last slash, or the whole path without one.
+std::string GetFileTitle(const std::string& path);

@@ -1,0 +1,108 @@
+#include "ui/qt/FrameScript.h"
+
+#include "ui/NodeKey.h"
+#include "ui/qt/MainFrame.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+const std::map<QString, Command>& CommandNames() {
+    static const std::map<QString, Command> names = {
+        {"copy", Command::Copy},           {"paste", Command::Paste},
+        {"selectall", Command::SelectAll}, {"insert", Command::InsertStep},
+        {"delete", Command::Delete},       {"increment", Command::Increment},
+        {"decrement", Command::Decrement}, {"undo", Command::Undo},
+        {"redo", Command::Redo},           {"init", Command::FileNew},
+        {"save", Command::FileSave},
+    };
+    return names;
+}
+
+bool SelectNode(CMainFrame& frame, const QStringList& words) {
+    if (words.size() == 2 && words[1] == "parts")
+        frame.SelectNode(kAllParts);
+    else if (words.size() == 2 && words[1] == "songs")
+        frame.SelectNode(kAllSongs);
+    else if (words.size() == 3 && (words[1] == "part" || words[1] == "song"))
+        frame.SelectNode(MakeNodeKey(words[1] == "part" ? kOnePart : kOneSong, words[2].toUInt()));
+    else
+        return false;
+    return true;
+}
+
+bool RunStep(CMainFrame& frame, const QString& step) {
+    const QStringList words = step.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return true;
+    const QString& verb = words[0];
+    const QString argument = words.size() > 1 ? step.section(QLatin1Char(' '), 1).trimmed() : "";
+    if (verb == "node")
+        return SelectNode(frame, words);
+    if (verb == "focus") {
+        frame.FocusPane(argument == "list" ? Pane::List : Pane::Tree);
+        return true;
+    }
+    if (verb == "select") {
+        std::vector<uint32_t> rows;
+        for (const QString& row : argument.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            rows.push_back(row.toUInt());
+        frame.FocusPane(Pane::List);
+        frame.SelectRows(rows);
+        return true;
+    }
+    if (verb == "saveas")
+        return frame.Files().SaveTo(argument.toStdString());
+    if (verb == "resize" && words.size() == 3) {
+        frame.resize(words[1].toInt(), words[2].toInt());
+        return true;
+    }
+    if (verb == "grab")
+        return frame.grab().save(argument);
+    if (verb == "touch") {
+        QFile file(argument);
+        return file.open(QIODevice::WriteOnly);
+    }
+    if (verb == "say") {
+        std::printf("%s\n", qPrintable(argument));
+        std::fflush(stdout);
+        return true;
+    }
+    if (verb == "clock") {
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        std::printf("%lld\n",
+                    static_cast<long long>(
+                        std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        return true;
+    }
+    if (verb == "quit") {
+        frame.close();
+        return true;
+    }
+    const auto found = CommandNames().find(verb);
+    if (found == CommandNames().end())
+        return false;
+    frame.Dispatch(found->second);
+    return true;
+}
+
+} // namespace
+
+bool RunFrameScript(CMainFrame& frame, const QString& script) {
+    for (const QString& step : script.split(QLatin1Char(';'))) {
+        QApplication::processEvents();
+        frame.RunIdleUpdate();
+        if (!RunStep(frame, step.trimmed())) {
+            std::fprintf(stderr, "orvane: script step failed: %s\n", qPrintable(step.trimmed()));
+            return false;
+        }
+    }
+    return true;
+}

@@ -1,0 +1,52 @@
+#include "ui/qt/ListModel.h"
+
+#include "model/Mmt8Document.h"
+#include "ui/CellTexts.h"
+#include "ui/NodeKey.h"
+
+CListModel::CListModel(const CMmt8Document& document, QObject* parent)
+    : QAbstractTableModel(parent), document(&document) {}
+
+uint32_t CListModel::Kind() const {
+    return NodeKind(node);
+}
+
+int CListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : rows;
+}
+
+int CListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() || Kind() == kNoNode ? 0 : kListColumnCount;
+}
+
+QVariant CListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    return QString::fromLatin1(
+        GetListCellText(*document, node, static_cast<uint32_t>(index.row()), index.column()));
+}
+
+QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal)
+        return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromLatin1(GetListColumnTitle(Kind(), section));
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
+    return {};
+}
+
+bool CListModel::ShowNode(uint32_t key) {
+    const int count = static_cast<int>(GetListRowCount(*document, key));
+    if (NodeKind(key) == Kind() && Kind() != kOneSong && count == rows) {
+        node = key;
+        if (rows > 0)
+            emit dataChanged(index(0, 0), index(rows - 1, kListColumnCount - 1), {Qt::DisplayRole});
+        return false;
+    }
+    beginResetModel();
+    node = key;
+    rows = count;
+    endResetModel();
+    return true;
+}

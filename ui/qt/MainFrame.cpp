@@ -1,0 +1,899 @@
+#include "ui/qt/MainFrame.h"
+
+#include "app/AppSettings.h"
+#include "midi/OpenDevices.h"
+#include "model/ImageCodec.h"
+#include "ui/EditCommands.h"
+#include "ui/NodeKey.h"
+#include "ui/dialogs/Icons.h"
+#include "ui/qt/CommandTable.h"
+#include "ui/qt/ListModel.h"
+#include "ui/qt/PaneViews.h"
+#include "ui/qt/TreeModel.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+// Enable states and the status bar follow outside changes at least this often.
+constexpr int kIdleTickMs = 15000;
+// The system icon's size: a saved window must leave at least that much on the screen.
+constexpr int kIconSize = 32;
+// The toolbar buttons that may show their text beside the icon.
+constexpr Command kTextButtons[] = {Command::FileNew, Command::FileOpen, Command::FileSave,
+                                    Command::Receive, Command::Send,     Command::Import,
+                                    Command::Export};
+
+QString PromptPart(const char* prompt, bool tooltip) {
+    const QString text = QString::fromLatin1(prompt);
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    if (lineFeed < 0)
+        return tooltip ? QString() : text;
+    return tooltip ? text.mid(lineFeed + 1) : text.left(lineFeed);
+}
+
+QIcon CommandIcon(const CommandInfo& info) {
+    if (info.themeIcon != nullptr && info.iconName != nullptr)
+        return ThemedIcon(info.themeIcon, info.iconName);
+    if (info.themeIcon != nullptr)
+        return QIcon::fromTheme(QLatin1String(info.themeIcon));
+    return info.iconName != nullptr ? OwnIcon(info.iconName) : QIcon();
+}
+
+bool IsInside(const QWidget* widget, const QObject* object) {
+    const auto* other = qobject_cast<const QWidget*>(object);
+    return other != nullptr && (other == widget || widget->isAncestorOf(other));
+}
+
+} // namespace
+
+CMainFrame::CMainFrame(const FrameServices& services)
+    : settings(services.settings), key(services.key), midiIn(services.midiIn),
+      midiOut(services.midiOut), prompter(services.prompter), clipboard(services.clipboard),
+      files(session, prompter, recentFiles, key) {
+    setObjectName(QStringLiteral("Orvane_MainFrame"));
+    setAcceptDrops(true);
+    CreateActions();
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    CreatePanes();
+    SelectNode(kAllParts);
+    RestorePlacement();
+    recentFiles.Read(key);
+    RebuildRecentMenu();
+
+    qApp->installEventFilter(this);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (IsInside(tree, now))
+            activePane = Pane::Tree;
+        else if (IsInside(list, now))
+            activePane = Pane::List;
+        ScheduleIdleUpdate();
+    });
+    if (QClipboard* system = QGuiApplication::clipboard())
+        connect(system, &QClipboard::dataChanged, this, &CMainFrame::ScheduleIdleUpdate);
+    auto* tick = new QTimer(this);
+    connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
+    tick->start(kIdleTickMs);
+    RunIdleUpdate();
+}
+
+CMainFrame::~CMainFrame() {
+    // The widgets going away below move the focus: nothing of this frame may hear of it.
+    qApp->removeEventFilter(this);
+    disconnect(qApp, nullptr, this, nullptr);
+    if (QClipboard* system = QGuiApplication::clipboard())
+        disconnect(system, nullptr, this, nullptr);
+    Shutdown();
+    // The views draw from the session's document, which goes before the base class hides them.
+    delete splitter;
+    delete listModel;
+    delete treeModel;
+}
+
+void CMainFrame::CreateActions() {
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        const auto command = static_cast<Command>(i);
+        const CommandInfo& info = GetCommandInfo(command);
+        auto* action = new QAction(CommandIcon(info), QString::fromLatin1(info.text), this);
+        action->setShortcuts(info.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setStatusTip(PromptPart(info.prompt, false));
+        const QString tooltip = PromptPart(info.prompt, true);
+        if (!tooltip.isEmpty()) {
+            action->setToolTip(tooltip);
+            action->setIconText(tooltip);
+        }
+        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
+        addAction(action);
+        actions[i] = action;
+    }
+}
+
+void CMainFrame::CreateMenus() {
+    auto add = [this](QMenu* menu, std::initializer_list<Command> commands) {
+        for (Command command : commands)
+            menu->addAction(Action(command));
+    };
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    add(fileMenu, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs});
+    fileMenu->addSeparator();
+    add(fileMenu, {Command::Receive, Command::Send});
+    fileMenu->addSeparator();
+    add(fileMenu, {Command::Import, Command::Export});
+    fileMenu->addSeparator();
+    recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
+    fileMenu->addSeparator();
+    add(fileMenu, {Command::Exit});
+
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(editMenu, {Command::Undo, Command::Redo});
+    editMenu->addSeparator();
+    add(editMenu, {Command::Copy, Command::Paste});
+    editMenu->addSeparator();
+    add(editMenu, {Command::SelectAll});
+    editMenu->addSeparator();
+    add(editMenu, {Command::Assign, Command::Beats, Command::Channel, Command::Tempo});
+    editMenu->addSeparator();
+    add(editMenu, {Command::Increment, Command::Decrement});
+    editMenu->addSeparator();
+    add(editMenu, {Command::InsertStep, Command::Delete});
+    editMenu->addSeparator();
+    add(editMenu, {Command::Rename});
+
+    QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
+    add(toolsMenu, {Command::MidiFileDump});
+    toolsMenu->addSeparator();
+    add(toolsMenu, {Command::Options});
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(helpMenu, {Command::About});
+
+    // A menu shows the states of the moment it opens.
+    for (QMenu* menu : {fileMenu, editMenu})
+        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RunIdleUpdate);
+
+    // The context menus: the same commands under the shorter texts of a popup; a null text
+    // stands for a separator.
+    using C = Command;
+    using Items = std::vector<std::pair<Command, const char*>>;
+    const auto join = [](Items head, const Items& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    const Items copyPaste = {{C::Copy, "&Copy"}, {C::Paste, "&Paste"}, {C::Copy, nullptr}};
+    const Items deleteItem = {{C::Delete, "&Delete"}, {C::Copy, nullptr}};
+    const Items importExport = {{C::Import, "I&mport..."}, {C::Export, "E&xport..."}};
+    const Items rename = {{C::Copy, nullptr}, {C::Rename, "&Rename"}};
+    const Items rootTree = join(join(copyPaste, deleteItem), importExport);
+    const Items nodeTree = join(rootTree, rename);
+    treeMenus = {CreateContextMenu(rootTree), CreateContextMenu(nodeTree),
+                 CreateContextMenu(rootTree), CreateContextMenu(nodeTree)};
+    const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, {C::Copy, nullptr}});
+    const Items listBody = join(join(deleteItem, importExport), {{C::Copy, nullptr}});
+    listMenus = {
+        CreateContextMenu(
+            join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}})),
+        CreateContextMenu(join(join(listHead, listBody), {{C::Channel, "C&hannel..."}})),
+        CreateContextMenu(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}})),
+        CreateContextMenu(join(join(listHead, {{C::Increment, "I&ncrement"},
+                                               {C::Decrement, "D&ecrement"},
+                                               {C::Copy, nullptr},
+                                               {C::InsertStep, "&Insert"}}),
+                               join(deleteItem, importExport))),
+    };
+}
+
+QMenu* CMainFrame::CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items) {
+    auto* menu = new QMenu(this);
+    for (const auto& [command, text] : items) {
+        if (text == nullptr) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(Action(command)->icon(), QString::fromLatin1(text));
+        action->setStatusTip(Action(command)->statusTip());
+        connect(action, &QAction::triggered, this,
+                [this, command = command] { Dispatch(command); });
+        contextActions.emplace_back(command, action);
+    }
+    return menu;
+}
+
+void CMainFrame::CreateToolBar() {
+    toolBar = addToolBar(QStringLiteral("Toolbar"));
+    toolBar->setObjectName(QStringLiteral("Toolbar"));
+    toolBar->setMovable(false);
+    toolBar->setFloatable(false);
+    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    toolBar->setIconSize(QSize(icon, icon));
+    using C = Command;
+    const std::initializer_list<std::initializer_list<Command>> groups = {
+        {C::FileNew},           {C::FileOpen, C::FileSave}, {C::Receive, C::Send},
+        {C::Import, C::Export}, {C::Copy, C::Paste},        {C::Options, C::About}};
+    bool first = true;
+    for (const auto& group : groups) {
+        if (!first)
+            toolBar->addSeparator();
+        first = false;
+        for (Command command : group)
+            toolBar->addAction(Action(command));
+    }
+}
+
+void CMainFrame::ApplyToolBarTexts() {
+    appliedButtonText = settings.showToolBarButtonText;
+    const Qt::ToolButtonStyle style =
+        appliedButtonText != 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
+    for (Command command : kTextButtons) {
+        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(Action(command))))
+            button->setToolButtonStyle(style);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setSizeGripEnabled(true);
+    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    auto iconLabel = [iconSize](const char* name) {
+        auto* label = new QLabel;
+        label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
+        return label;
+    };
+    auto* memoryPane = new QWidget;
+    auto* memoryLayout = new QHBoxLayout(memoryPane);
+    memoryLayout->setContentsMargins(2, 0, 2, 0);
+    warningIcon = iconLabel("warning");
+    warningIcon->hide();
+    memoryText = new QLabel;
+    memoryLayout->addWidget(warningIcon);
+    memoryLayout->addWidget(memoryText, 1);
+    bar->addWidget(memoryPane, 1);
+
+    // Ten caption buttons wide, as the port names need.
+    const int width = 10 * std::max(18, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    const char* const icons[2] = {"midi-in", "midi-out"};
+    for (int i = 0; i < 2; ++i) {
+        auto* pane = new QWidget;
+        auto* layout = new QHBoxLayout(pane);
+        layout->setContentsMargins(2, 0, 2, 0);
+        layout->addWidget(iconLabel(icons[i]));
+        portTexts[i] = new QLabel;
+        layout->addWidget(portTexts[i], 1);
+        pane->setFixedWidth(width);
+        pane->installEventFilter(this);
+        bar->addPermanentWidget(pane);
+        portPanes[i] = pane;
+    }
+}
+
+void CMainFrame::CreatePanes() {
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setChildrenCollapsible(false);
+
+    CDocumentSession& s = session;
+    treeModel = new CTreeModel(
+        s.Document(), [this](uint32_t node, const QString& text) { return Rename(node, text); },
+        this);
+    tree = new CPaneView(splitter);
+    tree->setObjectName(QStringLiteral("Orvane_Pane1Tree"));
+    tree->setModel(treeModel);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::SelectedClicked);
+    tree->setUniformRowHeights(true);
+    tree->setAllColumnsShowFocus(true);
+    tree->header()->setSectionResizeMode(QHeaderView::Stretch);
+    tree->header()->setSectionsClickable(false);
+    tree->header()->setSectionsMovable(false);
+    tree->header()->setContextMenuPolicy(Qt::PreventContextMenu);
+    nameDelegate = new CNameDelegate(tree);
+    tree->setItemDelegate(nameDelegate);
+    connect(nameDelegate, &CNameDelegate::EditingChanged, this, [this](bool editing) {
+        labelEditing = editing;
+        ScheduleIdleUpdate();
+    });
+    connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMainFrame::OnTreeSelection);
+    connect(tree, &CPaneView::ContextMenuAt, this,
+            [this](const QPoint& at) { ShowContextMenu(Pane::Tree, at); });
+
+    listModel = new CListModel(s.Document(), this);
+    list = new CPaneView(splitter);
+    list->setObjectName(QStringLiteral("Orvane_Pane2List"));
+    list->setModel(listModel);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setAllColumnsShowFocus(true);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->header()->setSectionsClickable(false);
+    list->header()->setSectionsMovable(false);
+    list->header()->setContextMenuPolicy(Qt::PreventContextMenu);
+    list->header()->setStretchLastSection(true);
+    list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(list, &QAbstractItemView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenRow(index.column()); });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMainFrame::ScheduleIdleUpdate);
+    connect(list, &CPaneView::ContextMenuAt, this,
+            [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
+
+    for (QWidget* view : {static_cast<QWidget*>(tree), static_cast<QWidget*>(list)})
+        view->installEventFilter(this);
+    // The tree keeps its width when the window grows.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({ReadSplitterPosition(key), 600});
+    setCentralWidget(splitter);
+    tree->setFocus();
+}
+
+void CMainFrame::RestorePlacement() {
+    resize(800, 560);
+    WindowPlacement saved;
+    if (!ReadWindowPlacement(key, saved))
+        return;
+    maximizeOnShow = saved.showCmd == 3;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return;
+    const QRect work = screen->availableGeometry();
+    const QRect full = screen->geometry();
+    QRect rect(QPoint(saved.left, saved.top), QPoint(saved.right - 1, saved.bottom - 1));
+    rect.translate(work.topLeft());
+    if (rect.isValid() && rect.left() < full.width() - kIconSize &&
+        rect.top() < full.height() - kIconSize)
+        setGeometry(rect);
+}
+
+void CMainFrame::ShowPlaced() {
+    if (maximizeOnShow)
+        showMaximized();
+    else
+        show();
+    // The tree keeps the saved width; the list takes the rest.
+    const int position = ReadSplitterPosition(key);
+    splitter->setSizes({position, std::max(1, splitter->width() - position)});
+}
+
+void CMainFrame::Start(std::span<const std::string> arguments) {
+    OpenDevicesReport report;
+    report.status = [this](const std::string& text) {
+        statusBar()->showMessage(QString::fromStdString(text));
+    };
+    report.error = [this](const std::string& text) { prompter.ShowError(text); };
+    OpenDevices(midiIn, midiOut, settings.GetMidiSettings(), report);
+    statusBar()->clearMessage();
+    RunIdleUpdate();
+
+    const bool named = files.OpenCommandLine(arguments);
+    AfterFileCommand();
+    if (named)
+        return;
+    if (settings.loadLastFileOnStart != 0) {
+        QTimer::singleShot(0, this, [this] {
+            files.OpenRecent(0);
+            AfterFileCommand();
+        });
+    } else if (settings.loadDeviceOnStart != 0 && midiIn.IsOpen()) {
+        QTimer::singleShot(0, this, &CMainFrame::OnFileReceive);
+    }
+}
+
+void CMainFrame::Shutdown() {
+    if (shutDown)
+        return;
+    shutDown = true;
+    CloseDevices(midiIn, midiOut);
+    recentFiles.Write(key);
+    WindowPlacement placement;
+    const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QPoint origin = screen != nullptr ? screen->availableGeometry().topLeft() : QPoint();
+    placement.showCmd = isMaximized() ? 3 : isMinimized() ? 2 : 1;
+    placement.left = normal.left() - origin.x();
+    placement.top = normal.top() - origin.y();
+    placement.right = normal.right() + 1 - origin.x();
+    placement.bottom = normal.bottom() + 1 - origin.y();
+    WriteWindowPlacement(key, placement);
+    WriteSplitterPosition(key, SplitterPosition());
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!files.QuerySaveChanges()) {
+        event->ignore();
+        RunIdleUpdate();
+        return;
+    }
+    Shutdown();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!urls.isEmpty() && urls.front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.front().isLocalFile())
+        return;
+    event->acceptProposedAction();
+    files.OpenDropped(urls.front().toLocalFile().toStdString());
+    AfterFileCommand();
+}
+
+void CMainFrame::AfterFileCommand() {
+    RefreshViews();
+    RebuildRecentMenu();
+    RunIdleUpdate();
+}
+
+void CMainFrame::RebuildRecentMenu() {
+    recentMenu->clear();
+    const auto& entries = recentFiles.Entries();
+    if (entries.empty()) {
+        recentMenu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
+        return;
+    }
+    for (size_t i = 0; i < entries.size(); ++i) {
+        QString path = QString::fromStdString(entries[i]);
+        path.replace(QLatin1Char('&'), QLatin1String("&&"));
+        QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        action->setStatusTip(QStringLiteral("Open this document"));
+        connect(action, &QAction::triggered, this, [this, i] {
+            files.OpenRecent(i);
+            AfterFileCommand();
+        });
+    }
+}
+
+// Commands
+
+void CMainFrame::Dispatch(Command command) {
+    switch (command) {
+    case Command::FileNew:
+        files.Init();
+        AfterFileCommand();
+        break;
+    case Command::FileOpen:
+        files.Open();
+        AfterFileCommand();
+        break;
+    case Command::FileSave:
+        files.Save();
+        AfterFileCommand();
+        break;
+    case Command::FileSaveAs:
+        files.SaveAs();
+        AfterFileCommand();
+        break;
+    case Command::Receive:
+        OnFileReceive();
+        break;
+    case Command::Send:
+        OnFileSend();
+        break;
+    case Command::Import:
+        OnImport();
+        break;
+    case Command::Export:
+        OnExport();
+        break;
+    case Command::Exit:
+        close();
+        break;
+    case Command::MidiFileDump:
+        OnMidiFileDump();
+        break;
+    case Command::Options:
+        OnOptions();
+        break;
+    case Command::About:
+        OnAbout();
+        break;
+    case Command::Undo:
+        if (session.Undo())
+            RefreshViews();
+        break;
+    case Command::Redo:
+        if (session.Redo())
+            RefreshViews();
+        break;
+    default:
+        if (activePane == Pane::Tree)
+            RunTreeCommand(command);
+        else
+            RunListCommand(command);
+        break;
+    }
+    ScheduleIdleUpdate();
+}
+
+bool CMainFrame::ApplyEdit(const std::function<bool(const EditContext&)>& edit) {
+    const std::vector<uint32_t> rows = SelectedRows();
+    const bool changed = session.Edit([&](CMmt8Document& document) {
+        return edit(EditContext{document, currentNode, rows, prompter, clipboard});
+    });
+    if (changed)
+        ShowNode(currentNode);
+    return changed;
+}
+
+void CMainFrame::RunTreeCommand(Command command) {
+    // While a name is edited, these work on its text.
+    if (QLineEdit* editor = nameDelegate->Editor()) {
+        switch (command) {
+        case Command::Copy:
+            editor->copy();
+            return;
+        case Command::Paste:
+            editor->paste();
+            return;
+        case Command::Delete:
+            editor->del();
+            return;
+        default:
+            break;
+        }
+    }
+    switch (command) {
+    case Command::Rename:
+        StartRename();
+        break;
+    case Command::Delete:
+        ApplyEdit(DeleteTreeNode);
+        break;
+    case Command::Copy:
+        CopyTreeNode(EditContext{session.Document(), currentNode, {}, prompter, clipboard});
+        break;
+    case Command::Paste:
+        ApplyEdit(PasteOnTreeNode);
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainFrame::RunListCommand(Command command) {
+    using Edit = bool (*)(const EditContext&);
+    static const std::pair<Command, Edit> kEdits[] = {
+        {Command::Paste, PasteOnListRows},
+        {Command::InsertStep, InsertStep},
+        {Command::Increment,
+         [](const EditContext& context) { return ChangeStepPart(context, +1); }},
+        {Command::Decrement,
+         [](const EditContext& context) { return ChangeStepPart(context, -1); }},
+        {Command::Beats, SetPartBeatCount},
+        {Command::Channel, SetTrackChannel},
+        {Command::Tempo, SetSongTempo},
+        {Command::Assign, AssignPartsToSong},
+    };
+    for (const auto& [edited, edit] : kEdits) {
+        if (edited == command) {
+            ApplyEdit(edit);
+            return;
+        }
+    }
+    if (command == Command::Copy) {
+        const std::vector<uint32_t> rows = SelectedRows();
+        CopyListRows(EditContext{session.Document(), currentNode, rows, prompter, clipboard});
+    } else if (command == Command::SelectAll) {
+        list->selectAll();
+    } else if (command == Command::Delete) {
+        ListDeleteResult result;
+        ApplyEdit([&](const EditContext& context) {
+            result = DeleteListRows(context);
+            return result.changed;
+        });
+        if (result.changed && NodeKind(currentNode) == kOneSong)
+            SelectListRow(result.selectRow);
+    }
+}
+
+void CMainFrame::OpenRow(int column) {
+    OpenRowResult result;
+    ApplyEdit([&](const EditContext& context) {
+        result = OpenListRow(context, column);
+        return result.changed;
+    });
+    if (result.selectNode != 0)
+        SelectNode(result.selectNode);
+    else
+        list->setFocus();
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::StartRename() {
+    const QModelIndex current = tree->currentIndex();
+    if (current.isValid() && tree->selectionModel()->isSelected(current))
+        tree->edit(current);
+}
+
+bool CMainFrame::Rename(uint32_t node, const QString& text) {
+    const std::string name = text.toLatin1().toStdString();
+    const bool renamed =
+        session.Edit([&](CMmt8Document& document) { return RenameNode(document, node, name); });
+    if (renamed)
+        QTimer::singleShot(0, this, [this] { ShowNode(currentNode); });
+    return renamed;
+}
+
+// Panes
+
+void CMainFrame::OnTreeSelection() {
+    const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
+    currentNode = selected.isEmpty() ? kNoNode : CTreeModel::KeyOf(selected.front());
+    settings.currentNode = currentNode;
+    ShowNode(currentNode);
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::ShowNode(uint32_t node) {
+    treeModel->Repaint();
+    const std::optional<int> first = FirstSelectedRow();
+    if (!listModel->ShowNode(node))
+        return;
+    const int unit = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX"));
+    if (listModel->columnCount() > 0) {
+        list->header()->resizeSection(0, unit);
+        list->header()->resizeSection(1, 5 * unit);
+        list->header()->resizeSection(2, 4 * unit);
+    }
+    if (first && *first < listModel->rowCount())
+        SelectListRow(static_cast<uint32_t>(*first));
+}
+
+std::optional<int> CMainFrame::FirstSelectedRow() const {
+    const QModelIndexList rows = list->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    int first = rows.front().row();
+    for (const QModelIndex& row : rows)
+        first = std::min(first, row.row());
+    return first;
+}
+
+std::vector<uint32_t> CMainFrame::SelectedRows() const {
+    std::vector<uint32_t> rows;
+    for (const QModelIndex& row : list->selectionModel()->selectedRows())
+        rows.push_back(static_cast<uint32_t>(row.row()));
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void CMainFrame::SelectListRow(std::optional<uint32_t> row) {
+    list->selectionModel()->clearSelection();
+    if (!row || static_cast<int>(*row) >= listModel->rowCount())
+        return;
+    const QModelIndex index = listModel->index(static_cast<int>(*row), 0);
+    list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                       QItemSelectionModel::Rows);
+    list->scrollTo(index);
+}
+
+void CMainFrame::SelectRows(std::span<const uint32_t> rows) {
+    list->selectionModel()->clearSelection();
+    for (uint32_t row : rows) {
+        if (static_cast<int>(row) < listModel->rowCount())
+            list->selectionModel()->select(listModel->index(static_cast<int>(row), 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    if (!rows.empty() && static_cast<int>(rows.front()) < listModel->rowCount())
+        list->selectionModel()->setCurrentIndex(listModel->index(static_cast<int>(rows.front()), 0),
+                                                QItemSelectionModel::NoUpdate);
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::SelectNode(uint32_t node) {
+    FocusPane(Pane::Tree);
+    const QModelIndex index = treeModel->IndexOf(node);
+    if (!index.isValid())
+        return;
+    if (index.parent().isValid())
+        tree->expand(index.parent());
+    tree->setCurrentIndex(index);
+    tree->scrollTo(index);
+}
+
+void CMainFrame::FocusPane(Pane pane) {
+    activePane = pane;
+    if (pane == Pane::Tree) {
+        tree->setFocus();
+    } else {
+        list->setFocus();
+        if (!list->selectionModel()->hasSelection() && listModel->rowCount() > 0)
+            SelectListRow(0);
+    }
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::ShowContextMenu(Pane pane, const QPoint& globalPosition) {
+    QMenu* menu = ContextMenu(pane);
+    if (menu == nullptr)
+        return;
+    activePane = pane;
+    RunIdleUpdate();
+    menu->exec(globalPosition);
+}
+
+QMenu* CMainFrame::ContextMenu(Pane pane) const {
+    const uint32_t kind = NodeKind(currentNode);
+    if (kind < kAllParts || kind > kOneSong)
+        return nullptr;
+    return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
+}
+
+// Idle update
+
+void CMainFrame::ScheduleIdleUpdate() {
+    if (idlePending)
+        return;
+    idlePending = true;
+    QTimer::singleShot(0, this, &CMainFrame::RunIdleUpdate);
+}
+
+void CMainFrame::RunIdleUpdate() {
+    idlePending = false;
+    EnableInputs in;
+    in.pane = activePane;
+    in.kind = NodeKind(currentNode);
+    in.hasSelection =
+        activePane == Pane::Tree ? currentNode != kNoNode : list->selectionModel()->hasSelection();
+    in.labelEditing = labelEditing;
+    in.clipboardHasText = clipboard.HasText();
+    in.clipboardKinds = GetClipboardKinds(clipboard);
+    in.inputOpen = midiIn.IsOpen();
+    in.outputOpen = midiOut.IsOpen();
+    const EnableStates states = ComputeEnableStates(in);
+    for (size_t i = 0; i < kRuledCommandCount; ++i)
+        actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
+    for (const auto& [command, action] : contextActions)
+        action->setEnabled(states.IsEnabled(command));
+    Action(Command::Undo)->setEnabled(session.CanUndo());
+    Action(Command::Redo)->setEnabled(session.CanRedo());
+
+    const QString title = QString::fromStdString(session.GetWindowTitle());
+    if (windowTitle() != title)
+        setWindowTitle(title);
+    if (settings.showToolBarButtonText != appliedButtonText)
+        ApplyToolBarTexts();
+
+    bool exceeds = false;
+    memoryText->setText(
+        QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds)));
+    warningIcon->setVisible(exceeds);
+    portTexts[0]->setText(midiIn.IsOpen() ? QString::fromStdString(settings.midiInDevice)
+                                          : QString());
+    portTexts[1]->setText(midiOut.IsOpen() ? QString::fromStdString(settings.midiOutDevice)
+                                           : QString());
+}
+
+QString CMainFrame::StatusText(int pane) const {
+    if (pane == 0)
+        return memoryText->text();
+    return pane == 1 || pane == 2 ? portTexts[pane - 1]->text() : QString();
+}
+
+bool CMainFrame::IsWarningShown() const {
+    return !warningIcon->isHidden();
+}
+
+int CMainFrame::SplitterPosition() const {
+    const QList<int> sizes = splitter->sizes();
+    return sizes.isEmpty() ? kDefaultSplitterPosition : sizes.front();
+}
+
+// Keys and input
+
+bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
+    const int keyCode = event->key();
+    const bool tab = keyCode == Qt::Key_Tab || keyCode == Qt::Key_Backtab;
+    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
+    if (watched == tree && (tab || enter)) {
+        FocusPane(Pane::List);
+        return true;
+    }
+    if (watched == list && tab) {
+        FocusPane(Pane::Tree);
+        return true;
+    }
+    if (watched == list && enter) {
+        OpenRow(0);
+        return true;
+    }
+    // A disabled action's key reaches its command too: each command checks its own
+    // conditions. Keys an open name field takes for itself stay there.
+    if (labelEditing && nameDelegate->Editor() != nullptr &&
+        IsInside(nameDelegate->Editor(), watched))
+        return false;
+    const QKeySequence pressed(event->keyCombination());
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        if (actions[i]->isEnabled())
+            continue;
+        for (const QKeySequence& sequence : actions[i]->shortcuts()) {
+            if (sequence == pressed) {
+                Dispatch(static_cast<Command>(i));
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        ScheduleIdleUpdate();
+        // Only the first delivery, to the focus widget: a key a child passes on to its parent,
+        // such as Enter from the name field, is not pressed again.
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget == nullptr || widget != QApplication::focusWidget() ||
+            widget->window() != this || QApplication::activeModalWidget())
+            return false;
+        return RouteKey(watched, static_cast<QKeyEvent*>(event));
+    }
+    case QEvent::MouseButtonDblClick:
+        for (int i = 0; i < 2; ++i) {
+            if (watched == portPanes[i]) {
+                OnStatusPaneDoubleClick(i + 1);
+                return true;
+            }
+        }
+        ScheduleIdleUpdate();
+        return false;
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        ScheduleIdleUpdate();
+        return false;
+    default:
+        return false;
+    }
+}
+
+// Handlers of the windows to come: Receive and Send need the transfer window, Import and
+// Export the import and export windows, the rest the tools and about windows.
+
+void CMainFrame::OnFileReceive() {
+    if (!midiIn.IsOpen())
+        return;
+}
+
+void CMainFrame::OnFileSend() {
+    if (!midiOut.IsOpen())
+        return;
+}
+
+void CMainFrame::OnImport() {}
+
+void CMainFrame::OnExport() {}
+
+void CMainFrame::OnMidiFileDump() {}
+
+void CMainFrame::OnOptions() {}
+
+void CMainFrame::OnAbout() {}
+
+void CMainFrame::OnStatusPaneDoubleClick(int) {}

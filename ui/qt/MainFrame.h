@@ -1,0 +1,166 @@
+#pragma once
+
+#include "app/RecentFileList.h"
+#include "ui/ClipboardPort.h"
+#include "ui/Commands.h"
+#include "ui/DocumentSession.h"
+#include "ui/FileCommands.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+class CAppSettings;
+class CListModel;
+class CMidiInDevice;
+class CMidiOutDevice;
+class CNameDelegate;
+class CPaneView;
+class CRegistryKey;
+class CTreeModel;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+struct EditContext;
+
+// What the window works with; all of it outlives the window.
+struct FrameServices {
+    CAppSettings& settings;
+    CRegistryKey& key;
+    CMidiInDevice& midiIn;
+    CMidiOutDevice& midiOut;
+    IPrompter& prompter;
+    IClipboard& clipboard;
+};
+
+// The main window: menus, toolbar, status bar and the two panes. It shows the session's
+// document and forwards every command to the plain functions that carry it out.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit CMainFrame(const FrameServices& services);
+    ~CMainFrame() override;
+
+    // Shows the window where it was left.
+    void ShowPlaced();
+    // After the window is shown: the MIDI devices, the files named on the command line, and
+    // the start-up action.
+    void Start(std::span<const std::string> arguments);
+
+    // Runs a command as its menu item, button or key does.
+    void Dispatch(Command command);
+    // Enable states, title and status bar from the current state.
+    void RunIdleUpdate();
+    // Focuses the tree and selects the node with that key.
+    void SelectNode(uint32_t key);
+    void FocusPane(Pane pane);
+    void SelectRows(std::span<const uint32_t> rows);
+    // The list's row opened as by a double-click on that column (Enter: column 0).
+    void OpenRow(int column);
+
+    CDocumentSession& Session() { return session; }
+    CFileCommands& Files() { return files; }
+    QAction* Action(Command command) const { return actions[static_cast<size_t>(command)]; }
+    CPaneView* Tree() const { return tree; }
+    CPaneView* List() const { return list; }
+    Pane ActivePane() const { return activePane; }
+    uint32_t CurrentNode() const { return currentNode; }
+    std::vector<uint32_t> SelectedRows() const;
+    bool IsLabelEditing() const { return labelEditing; }
+    // Pane 0 shows the memory text, panes 1 and 2 the open ports.
+    QString StatusText(int pane) const;
+    bool IsWarningShown() const;
+    int SplitterPosition() const;
+    // The context menu of a pane for the current node's kind; nullptr for none.
+    QMenu* ContextMenu(Pane pane) const;
+    QMenu* RecentFilesMenu() const { return recentMenu; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void CreatePanes();
+    QMenu* CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items);
+    void ApplyToolBarTexts();
+    void RebuildRecentMenu();
+    void RestorePlacement();
+    void Shutdown();
+
+    // File commands end with the views shown again.
+    void AfterFileCommand();
+    void RefreshViews() { ShowNode(currentNode); }
+    // Repaints the tree and brings the list to the node, keeping the selected row.
+    void ShowNode(uint32_t key);
+    void OnTreeSelection();
+    void ShowContextMenu(Pane pane, const QPoint& globalPosition);
+    void ScheduleIdleUpdate();
+    bool RouteKey(QObject* watched, QKeyEvent* event);
+
+    void RunTreeCommand(Command command);
+    void RunListCommand(Command command);
+    // Runs a document edit as one undo step and shows the node again when it changed it.
+    bool ApplyEdit(const std::function<bool(const EditContext&)>& edit);
+    void StartRename();
+    bool Rename(uint32_t key, const QString& text);
+    void SelectListRow(std::optional<uint32_t> row);
+    std::optional<int> FirstSelectedRow() const;
+
+    // The commands of the transfer, tool and help windows, which come with their windows.
+    void OnFileReceive();
+    void OnFileSend();
+    void OnImport();
+    void OnExport();
+    void OnMidiFileDump();
+    void OnOptions();
+    void OnAbout();
+    void OnStatusPaneDoubleClick(int pane);
+
+    CAppSettings& settings;
+    CRegistryKey& key;
+    CMidiInDevice& midiIn;
+    CMidiOutDevice& midiOut;
+    IPrompter& prompter;
+    IClipboard& clipboard;
+    CDocumentSession session;
+    CRecentFileList recentFiles;
+    CFileCommands files;
+
+    std::array<QAction*, kCommandCount> actions{};
+    // Context menu items: the same commands under other texts.
+    std::vector<std::pair<Command, QAction*>> contextActions;
+    QMenu* recentMenu = nullptr;
+    std::array<QMenu*, 4> treeMenus{};
+    std::array<QMenu*, 4> listMenus{};
+    QToolBar* toolBar = nullptr;
+    QSplitter* splitter = nullptr;
+    CPaneView* tree = nullptr;
+    CPaneView* list = nullptr;
+    CTreeModel* treeModel = nullptr;
+    CListModel* listModel = nullptr;
+    CNameDelegate* nameDelegate = nullptr;
+    QLabel* warningIcon = nullptr;
+    QLabel* memoryText = nullptr;
+    std::array<QWidget*, 2> portPanes{};
+    std::array<QLabel*, 2> portTexts{};
+
+    Pane activePane = Pane::Tree;
+    uint32_t currentNode = 0;
+    bool labelEditing = false;
+    bool idlePending = false;
+    bool maximizeOnShow = false;
+    bool shutDown = false;
+    uint32_t appliedButtonText = ~0u;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+
+#include <QLineEdit>
+
+// The tree and the list of the two panes: both open their context menu where the spec of a
+// list control puts it, by mouse at the pointer and by keyboard under the current item.
+class CPaneView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit CPaneView(QWidget* parent = nullptr);
+
+signals:
+    void ContextMenuAt(const QPoint& globalPosition);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
+// Edits a part's or song's bare name in place; the field holds at most 14 characters.
+class CNameDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // The field while a name is edited, else nullptr.
+    QLineEdit* Editor() const { return editor; }
+
+signals:
+    void EditingChanged(bool editing) const;
+
+private:
+    mutable QPointer<QLineEdit> editor;
+};

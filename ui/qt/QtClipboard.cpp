@@ -1,0 +1,39 @@
+#include "ui/qt/QtClipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+QString CQtClipboard::MimeType(const std::string& format) {
+    QString name = QString::fromStdString(format).toLower();
+    if (name.startsWith(QLatin1String("orvane_")))
+        name = name.mid(7);
+    return QStringLiteral("application/x-orvane-") + name;
+}
+
+void CQtClipboard::SetData(const ClipboardData& data) {
+    auto* mime = new QMimeData;
+    mime->setData(MimeType(data.format),
+                  QByteArray(reinterpret_cast<const char*>(data.bytes.data()),
+                             static_cast<qsizetype>(data.bytes.size())));
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+std::optional<std::vector<uint8_t>> CQtClipboard::GetData(const std::string& format) {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    const QString type = MimeType(format);
+    if (mime == nullptr || !mime->hasFormat(type))
+        return std::nullopt;
+    const QByteArray bytes = mime->data(type);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+bool CQtClipboard::HasFormat(const std::string& format) {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime != nullptr && mime->hasFormat(MimeType(format));
+}
+
+bool CQtClipboard::HasText() {
+    const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+    return mime != nullptr && mime->hasText();
+}

@@ -1,0 +1,95 @@
+#include "ui/qt/QtPrompter.h"
+
+#include "app/AppSettings.h"
+#include "ui/dialogs/PropertyDialogs.h"
+#include "ui/dialogs/TextViewDlg.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+
+QString MessageText(const std::string& text) {
+    QString message = QString::fromStdString(text);
+    while (message.endsWith(QLatin1Char('\n')))
+        message.chop(1);
+    return message;
+}
+
+QWidget* CQtPrompter::Owner() const {
+    if (QWidget* active = QApplication::activeModalWidget())
+        return active;
+    return owner ? owner.data() : QApplication::activeWindow();
+}
+
+void CQtPrompter::ShowError(const std::string& text) {
+    QMessageBox::critical(Owner(), QApplication::applicationDisplayName(), MessageText(text));
+}
+
+bool CQtPrompter::AskYesNo(const std::string& text, const std::string& caption) {
+    return QMessageBox::warning(Owner(), QString::fromStdString(caption), MessageText(text),
+                                QMessageBox::Yes | QMessageBox::No,
+                                QMessageBox::No) == QMessageBox::Yes;
+}
+
+IPrompter::SaveAnswer CQtPrompter::AskSaveChanges(const std::string& text) {
+    switch (QMessageBox::question(
+        Owner(), QApplication::applicationDisplayName(), MessageText(text),
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveAnswer::Discard;
+    default:
+        return SaveAnswer::Cancel;
+    }
+}
+
+std::optional<std::string> CQtPrompter::ChooseFile(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(Owner(), save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    QStringList filters;
+    for (const std::string& filter : request.filters)
+        filters << QString::fromStdString(filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromStdString(request.defaultSuffix));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.initialName.empty())
+        dialog.selectFile(QString::fromStdString(request.initialName));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front().toStdString();
+}
+
+std::optional<std::string> CQtPrompter::ChooseOpenFile(const FileDialogRequest& request) {
+    return ChooseFile(request, false);
+}
+
+std::optional<std::string> CQtPrompter::ChooseSaveFile(const FileDialogRequest& request) {
+    return ChooseFile(request, true);
+}
+
+std::optional<uint32_t> CQtPrompter::AskPartLength(uint32_t beatCount) {
+    return RunPartLengthDlg(Owner(), beatCount);
+}
+
+std::optional<uint32_t> CQtPrompter::AskTrackChannel(uint32_t channel) {
+    return RunTrackChannelDlg(Owner(), channel);
+}
+
+std::optional<uint32_t> CQtPrompter::AskSongTempo(uint32_t tempo) {
+    return RunSongTempoDlg(Owner(), tempo);
+}
+
+std::optional<AssignPartsValue> CQtPrompter::AskAssignParts(const CMmt8Document& document,
+                                                            const AssignPartsValue& start) {
+    return RunAssignPartsDlg(Owner(), document, start);
+}
+
+std::optional<std::vector<CMmt8Step>> CQtPrompter::AskStepProperties(const CMmt8Document& document,
+                                                                     uint32_t song, uint32_t step) {
+    return RunStepPropertiesDlg(Owner(), document, song, step);
+}
+
+void CQtPrompter::ShowText(const std::string& title, std::string_view text) {
+    ShowTextView(Owner(), title, text, settings.fixedFontName, settings.fixedFontSize);
+}

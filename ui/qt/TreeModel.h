@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QAbstractItemModel>
+
+#include <functional>
+
+class CMmt8Document;
+
+// The two roots "Parts" and "Songs" with 100 children each; every index carries its node key,
+// and the children's texts come from the document when they are drawn.
+class CTreeModel : public QAbstractItemModel {
+    Q_OBJECT
+public:
+    // rename stores an edited name and tells whether it was taken.
+    using Rename = std::function<bool(uint32_t key, const QString& text)>;
+    CTreeModel(const CMmt8Document& document, Rename rename, QObject* parent = nullptr);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    static uint32_t KeyOf(const QModelIndex& index);
+    QModelIndex IndexOf(uint32_t key) const;
+    // The names may have changed: draw every child again.
+    void Repaint();
+
+private:
+    const CMmt8Document* document;
+    Rename rename;
+};
