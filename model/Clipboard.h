@@ -46,4 +46,3 @@ std::optional<ClipboardData> CopySelection(const CMmt8Document& document,
                                            const CSelection& selection);
 bool PasteSelection(CMmt8Document& document, const CSelection& selection,
                     std::span<const uint8_t> block, std::string& message);
-

@@ -1,8 +1,8 @@
 #include "ui/CellTexts.h"
 
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "streams/Format.h"
-#include "ui/NodeKey.h"
 
 namespace {
 
@@ -71,8 +71,8 @@ std::string StepCell(const CMmt8Document& document, const CMmt8Song& song, uint3
 } // namespace
 
 std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = NodeIndex(key);
-    switch (NodeKind(key)) {
+    const uint32_t index = GetNodeIndex(key);
+    switch (GetNodeKind(key)) {
     case kAllParts:
         return "Parts";
     case kAllSongs:
@@ -89,10 +89,10 @@ std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key) {
 }
 
 std::optional<std::string> GetEditableName(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = NodeIndex(key);
-    if (NodeKind(key) == kOnePart && index < kPartCount)
+    const uint32_t index = GetNodeIndex(key);
+    if (GetNodeKind(key) == kOnePart && index < kPartCount)
         return document.parts[index].name;
-    if (NodeKind(key) == kOneSong && index < kSongCount)
+    if (GetNodeKind(key) == kOneSong && index < kSongCount)
         return document.songs[index].name;
     return std::nullopt;
 }
@@ -110,8 +110,8 @@ const char* GetListColumnTitle(uint32_t kind, int column) {
 }
 
 uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = NodeIndex(key);
-    switch (NodeKind(key)) {
+    const uint32_t index = GetNodeIndex(key);
+    switch (GetNodeKind(key)) {
     case kAllParts:
         return kPartCount;
     case kOnePart:
@@ -128,8 +128,8 @@ uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key) {
 std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column) {
     if (row >= GetListRowCount(document, key) || column < 0 || column >= kListColumnCount)
         return {};
-    const uint32_t index = NodeIndex(key);
-    switch (NodeKind(key)) {
+    const uint32_t index = GetNodeIndex(key);
+    switch (GetNodeKind(key)) {
     case kAllParts:
         return PartCell(document.parts[row], row, column);
     case kOnePart:

@@ -1,21 +1,21 @@
 #include "ui/EditCommands.h"
 
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "model/TrackDump.h"
 #include "streams/Format.h"
 #include "ui/Commands.h"
-#include "ui/NodeKey.h"
 
 #include <algorithm>
 
 namespace {
 
 uint32_t Kind(const EditContext& context) {
-    return NodeKind(context.node);
+    return GetNodeKind(context.node);
 }
 
 uint32_t Index(const EditContext& context) {
-    return NodeIndex(context.node);
+    return GetNodeIndex(context.node);
 }
 
 bool ListShows(const EditContext& context, uint32_t kind) {
@@ -114,12 +114,12 @@ bool PasteOnTreeNode(const EditContext& context) {
 }
 
 bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text) {
-    const uint32_t index = NodeIndex(key);
-    if (NodeKind(key) == kOnePart && index < kPartCount) {
+    const uint32_t index = GetNodeIndex(key);
+    if (GetNodeKind(key) == kOnePart && index < kPartCount) {
         document.parts[index].SetName(text);
         return true;
     }
-    if (NodeKind(key) == kOneSong && index < kSongCount) {
+    if (GetNodeKind(key) == kOneSong && index < kSongCount) {
         document.songs[index].SetName(text);
         return true;
     }

@@ -2,7 +2,7 @@
 
 #include "model/Mmt8Document.h"
 #include "model/Mmt8Event.h"
-#include "ui/NodeKey.h"
+#include "model/Selection.h"
 
 #include <gtest/gtest.h>
 

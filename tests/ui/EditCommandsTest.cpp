@@ -1,8 +1,8 @@
 #include "ui/EditCommands.h"
 
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "tests/ui/ScriptedPrompter.h"
-#include "ui/NodeKey.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,9 @@ TEST_F(EditCommandsTest, RenameKeepsFourteenCharactersWithoutTrailingBlanks) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RenameNode(document, c.key, c.text), c.renamed) << c.text;
-        const uint32_t i = NodeIndex(c.key);
+        const uint32_t i = GetNodeIndex(c.key);
         const std::string& name =
-            NodeKind(c.key) == kOnePart ? document.parts[i].name : document.songs[i].name;
+            GetNodeKind(c.key) == kOnePart ? document.parts[i].name : document.songs[i].name;
         EXPECT_EQ(name, c.name) << c.text;
     }
     EXPECT_FALSE(RenameNode(document, kAllParts, "X"));

@@ -1,5 +1,6 @@
 #include "ui/FileCommands.h"
 
+#include "model/ImageCodec.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
@@ -157,12 +158,12 @@ TEST_F(FileCommandsTest, ADocumentAboveCapacityIsNotSaved) {
         return true;
     });
     const uint32_t size = session.Document().GetImageSize();
-    ASSERT_GT(size, 64256u);
+    ASSERT_GT(size, kUsableCapacity);
     EXPECT_FALSE(files.Save());
     ASSERT_EQ(prompter.errors.size(), 1u);
     EXPECT_EQ(prompter.errors[0], "Size " + std::to_string(size) +
                                       " bytes, exceeds Alesis MMT8 memory capacity by " +
-                                      std::to_string(size - 64256) + " bytes\n");
+                                      std::to_string(size - kUsableCapacity) + " bytes\n");
     EXPECT_TRUE(session.IsModified());
     EXPECT_EQ(test::ReadFile(path), before);
 }

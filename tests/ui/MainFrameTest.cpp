@@ -4,11 +4,12 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/virtual/VirtualBackend.h"
+#include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
-#include "ui/NodeKey.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
@@ -352,7 +353,7 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
     const uint32_t size = Document().GetImageSize();
     EXPECT_EQ(frame->StatusText(0).toStdString(),
               "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
-                  std::to_string(size - 64256) + " bytes");
+                  std::to_string(size - kUsableCapacity) + " bytes");
     EXPECT_TRUE(frame->IsWarningShown());
 }
 

@@ -1,6 +1,6 @@
 #include "ui/qt/FrameScript.h"
 
-#include "ui/NodeKey.h"
+#include "model/Selection.h"
 #include "ui/qt/MainFrame.h"
 
 #include <QApplication>

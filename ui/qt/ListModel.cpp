@@ -1,14 +1,14 @@
 #include "ui/qt/ListModel.h"
 
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "ui/CellTexts.h"
-#include "ui/NodeKey.h"
 
 CListModel::CListModel(const CMmt8Document& document, QObject* parent)
     : QAbstractTableModel(parent), document(&document) {}
 
 uint32_t CListModel::Kind() const {
-    return NodeKind(node);
+    return GetNodeKind(node);
 }
 
 int CListModel::rowCount(const QModelIndex& parent) const {
@@ -38,7 +38,7 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
 
 bool CListModel::ShowNode(uint32_t key) {
     const int count = static_cast<int>(GetListRowCount(*document, key));
-    if (NodeKind(key) == Kind() && Kind() != kOneSong && count == rows) {
+    if (GetNodeKind(key) == Kind() && Kind() != kOneSong && count == rows) {
         node = key;
         if (rows > 0)
             emit dataChanged(index(0, 0), index(rows - 1, kListColumnCount - 1), {Qt::DisplayRole});

@@ -3,8 +3,8 @@
 #include "app/AppSettings.h"
 #include "midi/OpenDevices.h"
 #include "model/ImageCodec.h"
+#include "model/Selection.h"
 #include "ui/EditCommands.h"
-#include "ui/NodeKey.h"
 #include "ui/dialogs/Icons.h"
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/ListModel.h"
@@ -606,7 +606,7 @@ void CMainFrame::RunListCommand(Command command) {
             result = DeleteListRows(context);
             return result.changed;
         });
-        if (result.changed && NodeKind(currentNode) == kOneSong)
+        if (result.changed && GetNodeKind(currentNode) == kOneSong)
             SelectListRow(result.selectRow);
     }
 }
@@ -738,7 +738,7 @@ void CMainFrame::ShowContextMenu(Pane pane, const QPoint& globalPosition) {
 }
 
 QMenu* CMainFrame::ContextMenu(Pane pane) const {
-    const uint32_t kind = NodeKind(currentNode);
+    const uint32_t kind = GetNodeKind(currentNode);
     if (kind < kAllParts || kind > kOneSong)
         return nullptr;
     return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
@@ -757,7 +757,7 @@ void CMainFrame::RunIdleUpdate() {
     idlePending = false;
     EnableInputs in;
     in.pane = activePane;
-    in.kind = NodeKind(currentNode);
+    in.kind = GetNodeKind(currentNode);
     in.hasSelection =
         activePane == Pane::Tree ? currentNode != kNoNode : list->selectionModel()->hasSelection();
     in.labelEditing = labelEditing;

@@ -1,8 +1,8 @@
 #include "ui/qt/TreeModel.h"
 
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 #include "ui/CellTexts.h"
-#include "ui/NodeKey.h"
 
 namespace {
 
@@ -18,12 +18,12 @@ QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) co
         return {};
     if (!parent.isValid())
         return createIndex(row, 0, quintptr{kRootKinds[row]});
-    const uint32_t childKind = NodeKind(KeyOf(parent)) == kAllParts ? kOnePart : kOneSong;
+    const uint32_t childKind = GetNodeKind(KeyOf(parent)) == kAllParts ? kOnePart : kOneSong;
     return createIndex(row, 0, quintptr{MakeNodeKey(childKind, static_cast<uint32_t>(row))});
 }
 
 QModelIndex CTreeModel::parent(const QModelIndex& child) const {
-    switch (NodeKind(KeyOf(child))) {
+    switch (GetNodeKind(KeyOf(child))) {
     case kOnePart:
         return createIndex(0, 0, quintptr{kAllParts});
     case kOneSong:
@@ -38,7 +38,7 @@ int CTreeModel::rowCount(const QModelIndex& parent) const {
         return 2;
     if (parent.column() != 0)
         return 0;
-    switch (NodeKind(KeyOf(parent))) {
+    switch (GetNodeKind(KeyOf(parent))) {
     case kAllParts:
         return kPartCount;
     case kAllSongs:
@@ -93,8 +93,8 @@ uint32_t CTreeModel::KeyOf(const QModelIndex& index) {
 }
 
 QModelIndex CTreeModel::IndexOf(uint32_t key) const {
-    const uint32_t n = NodeIndex(key);
-    switch (NodeKind(key)) {
+    const uint32_t n = GetNodeIndex(key);
+    switch (GetNodeKind(key)) {
     case kAllParts:
         return n == 0 ? index(0, 0) : QModelIndex();
     case kAllSongs:
