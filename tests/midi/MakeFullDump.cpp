@@ -18,12 +18,7 @@ int main(int argc, char** argv) {
     }
     std::mt19937 random(2024);
     CMmt8Document document;
-    for (CMmt8Part& part : document.parts) {
-        const CMmt8Part previous = part;
-        part = test::RandomPart(random, 120);
-        if (!over && document.GetImageSize() > kDeviceCapacity - 200)
-            part = previous;
-    }
+    test::FillNearlyFull(document, random, over);
     std::string message;
     const bool saved = over ? SaveFileAtomically(argv[1], EncodeDump(document), message)
                             : SaveSysexFile(document, argv[1], message);

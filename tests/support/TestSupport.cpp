@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "model/ImageCodec.h"
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -132,6 +134,15 @@ void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEvent
     for (CMmt8Song& song : document.songs) {
         if (Uniform(random, 0, 3) == 0)
             song = RandomSong(random);
+    }
+}
+
+void FillNearlyFull(CMmt8Document& document, std::mt19937& random, bool over) {
+    for (CMmt8Part& part : document.parts) {
+        const CMmt8Part previous = part;
+        part = RandomPart(random, 120);
+        if (!over && document.GetImageSize() > kDeviceCapacity - 200)
+            part = previous;
     }
 }
 

@@ -38,5 +38,8 @@ CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats)
 CMmt8Part RandomPart(std::mt19937& random, uint32_t maxEventsPerTrack);
 CMmt8Song RandomSong(std::mt19937& random);
 void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEventsPerTrack);
+// Random parts in every slot while the memory stays 200 bytes below the device's capacity;
+// with over, in every slot regardless.
+void FillNearlyFull(CMmt8Document& document, std::mt19937& random, bool over = false);
 
 } // namespace test
