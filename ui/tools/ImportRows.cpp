@@ -1,27 +1,10 @@
 #include "ui/tools/ImportRows.h"
 
 #include "midifile/MidiImport.h"
-#include "streams/DiskFile.h"
 #include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
-
-#include <cstring>
-
-namespace {
-
-// Whether the file opens with a header chunk; the reader passes over a missing one quietly.
-bool StartsAsMidiFile(const std::string& path) {
-    CDiskFile file;
-    std::string message;
-    char id[4] = {};
-    uint32_t read = 0;
-    return file.Open(path, message, CDiskFile::Access::Read, CDiskFile::Creation::OpenExisting) &&
-           file.Read(id, sizeof id, message, &read) && read == sizeof id &&
-           std::memcmp(id, "MThd", sizeof id) == 0;
-}
-
-} // namespace
+#include "ui/tools/MidiFileCheck.h"
 
 bool CImportRows::Load(const std::string& path, bool explode, std::string& message) {
     Clear();
@@ -33,10 +16,7 @@ bool CImportRows::Load(const std::string& path, bool explode, std::string& messa
         CMidiFileStream stream;
         stream.Open(path, CMidiFileStream::Reading);
         job.midiFile.Serialize(stream);
-        if (!StartsAsMidiFile(path)) {
-            message = Format(kNotMidiFile, path.c_str());
-            ok = false;
-        }
+        ok = CheckStandardMidiFile(path, message);
     } catch (const CMessageException& e) {
         message = e.GetMessage();
         ok = false;

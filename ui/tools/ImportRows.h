@@ -42,6 +42,3 @@ private:
     bool exploded = false;
     uint32_t fileFormat = 1;
 };
-
-// The text of a file that is not a Standard MIDI File.
-inline constexpr const char* kNotMidiFile = "Not a Standard MIDI File: %s\n";

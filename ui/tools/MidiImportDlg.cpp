@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "midifile/MidiFileDump.h"
 #include "ui/Prompter.h"
+#include "ui/tools/MidiFileCheck.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -113,7 +114,7 @@ int CMidiImportDlg::Run(const std::string& path) {
 
 bool CMidiImportDlg::Browse() {
     const auto path = prompter.ChooseOpenFile(
-        {{"MIDI Files (*.mid *.midi)", "All Files (*)"}, "mid", pathEdit->text().toStdString()});
+        {{kMidiFilesFilter, kAllFilesFilter}, "mid", pathEdit->text().toStdString()});
     if (!path)
         return false;
     pathEdit->setText(Text(*path));
