@@ -65,7 +65,7 @@ CMidiImportDlg::CMidiImportDlg(CMidiImport& job, CRegistryKey& key, IPrompter& p
     list->setColumnWidth(TickColumn, w + 16);
     list->setColumnWidth(TrackColumn, 8 * w);
     list->setColumnWidth(DeviceTrackColumn, 4 * w);
-    list->setMinimumSize(16 * w + 20, 8 * list->fontMetrics().lineSpacing());
+    list->setMinimumSize(18 * w + 24, 8 * list->fontMetrics().lineSpacing());
     connect(list, &QTreeWidget::itemChanged, this, &CMidiImportDlg::OnItemChanged);
     connect(list, &QTreeWidget::itemDoubleClicked, this, &CMidiImportDlg::OnItemDoubleClicked);
 
