@@ -27,7 +27,7 @@ std::vector<uint8_t> FullDump() {
     for (CMmt8Part& part : document.parts) {
         const CMmt8Part previous = part;
         part = test::RandomPart(random, 120);
-        if (document.GetImageSize() > kDeviceCapacity - 200)
+        if (document.GetImageSize() > kUsableCapacity - 200)
             part = previous;
     }
     return EncodeDump(document);

@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 
 #include "model/ImageCodec.h"
+#include "model/Latin1.h"
 #include "model/Mmt8Document.h"
 #include "model/TrackDump.h"
 #include "sysex/SysexFile.h"
@@ -80,7 +81,7 @@ ordered_json DocumentJson(const CMmt8Document& document) {
             continue;
         ordered_json p;
         p["number"] = i;
-        p["name"] = part.name;
+        p["name"] = Latin1ToUtf8(part.name);
         p["beats"] = part.beatCount;
         p["size"] = part.GetImageSize();
         ordered_json tracks = ordered_json::array();
@@ -107,7 +108,7 @@ ordered_json DocumentJson(const CMmt8Document& document) {
         for (const CMmt8Step& step : song.steps)
             steps.push_back({{"part", step.partNumber}, {"mask", step.trackMask}});
         songs.push_back({{"number", i},
-                         {"name", song.name},
+                         {"name", Latin1ToUtf8(song.name)},
                          {"tempo", song.tempo},
                          {"size", song.GetImageSize()},
                          {"steps", std::move(steps)}});
@@ -126,8 +127,8 @@ void PrintDocument(const CMmt8Document& document) {
         const CMmt8Part& part = document.parts[i];
         if (part.IsEmpty())
             continue;
-        std::printf("Part %02u \"%s\": %u beats, %u bytes\n", i, part.name.c_str(), part.beatCount,
-                    part.GetImageSize());
+        std::printf("Part %02u \"%s\": %u beats, %u bytes\n", i, Latin1ToUtf8(part.name).c_str(),
+                    part.beatCount, part.GetImageSize());
         for (uint32_t t = 0; t < kTrackCount; ++t) {
             const CMmt8Track& track = part.tracks[t];
             std::printf("  Track %u: channel %s, %zu events\n", t + 1,
@@ -138,8 +139,9 @@ void PrintDocument(const CMmt8Document& document) {
         const CMmt8Song& song = document.songs[i];
         if (song.IsEmpty())
             continue;
-        std::printf("Song %02u \"%s\": tempo %u, %u bytes, %zu steps\n", i, song.name.c_str(),
-                    song.tempo, song.GetImageSize(), song.steps.size());
+        std::printf("Song %02u \"%s\": tempo %u, %u bytes, %zu steps\n", i,
+                    Latin1ToUtf8(song.name).c_str(), song.tempo, song.GetImageSize(),
+                    song.steps.size());
         for (size_t s = 0; s < song.steps.size(); ++s) {
             std::printf("  Step %zu: part %02u, tracks %s\n", s + 1, song.steps[s].partNumber,
                         song.GetStepMaskText(s).c_str());

@@ -168,7 +168,7 @@ int RunReceive(std::span<const std::string> args) {
     CatchInterrupts();
     MidiSetup setup;
     setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer transfer(setup.in, setup.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     if (!transfer.BeginReceive(message))
         return Fail(message);

@@ -6,4 +6,4 @@ set(ORVANE_LEGAL_NOTICE "Copyright (C) The Orvane developers" CACHE STRING
 set(ORVANE_WEB_PAGE "https://example.org/orvane" CACHE STRING "The maker's web page")
 set(ORVANE_MAIL_ADDRESS "orvane@example.org" CACHE STRING "The maker's mail address")
 set(ORVANE_APP_ID "org.example.Orvane" CACHE STRING
-    "Reverse-DNS id of the desktop entry and the AppStream metadata")
+    "Reverse-DNS id of the AppStream metadata and the MIME package")

@@ -113,12 +113,12 @@ std::vector<uint8_t> EncodeDump(const CMmt8Document& document) {
 }
 
 std::string GetMemoryText(uint32_t imageSize, bool* exceeds) {
-    const bool over = imageSize > kDeviceCapacity;
+    const bool over = imageSize > kUsableCapacity;
     if (exceeds != nullptr)
         *exceeds = over;
     if (over)
         return Format("Size %d bytes, exceeds Alesis MMT8 memory capacity by %d bytes",
-                      static_cast<int>(imageSize), static_cast<int>(imageSize - kDeviceCapacity));
+                      static_cast<int>(imageSize), static_cast<int>(imageSize - kUsableCapacity));
     return Format("Memory available: %u%%",
-                  (kDeviceCapacity - imageSize) * 100 / (kDeviceCapacity - kEmptyImageSize));
+                  (kDeviceMemorySize - imageSize) * 100 / (kDeviceMemorySize - kEmptyImageSize));
 }

@@ -8,8 +8,12 @@
 
 class CMmt8Document;
 
-// Memory the device has for its image: device addresses 0x0400..0xFEFF.
-constexpr uint32_t kDeviceCapacity = 64256;
+// The device's memory for its image: device addresses 0x0400..0xFEFF.
+constexpr uint32_t kDeviceMemorySize = 64256;
+// What a dump may fill of it. The firmware builds an empty part record just below its free
+// memory when it leaves song mode or selects an empty part; with fewer than 80 bytes free that
+// record runs past the end of its RAM and corrupts other parts.
+constexpr uint32_t kUsableCapacity = kDeviceMemorySize - 80;
 // Size of the image of an empty memory: the system block and song 99's empty record.
 constexpr uint32_t kEmptyImageSize = 530;
 // Device address of image offset 0.
@@ -29,5 +33,6 @@ std::vector<uint8_t> Pack7Bit(std::span<const uint8_t> image);
 // The dump message: F0 00 00 0E 00, the packed image, F7.
 std::vector<uint8_t> EncodeDump(const CMmt8Document& document);
 
-// The status text for an image of the given size; exceeds tells whether it is over capacity.
+// The status text for an image of the given size; exceeds tells whether it is over the usable
+// capacity. The percentage free counts the whole memory, so a memory at capacity shows 0%.
 std::string GetMemoryText(uint32_t imageSize, bool* exceeds = nullptr);

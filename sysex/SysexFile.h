@@ -12,5 +12,5 @@ class CMmt8Document;
 bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string& message);
 bool LoadSysexData(CMmt8Document& document, std::span<const uint8_t> buffer, std::string& message);
 // Replaces the file with the document's dump; a failed save leaves the previous file intact.
-// A document above the device's capacity is refused: its image cannot be addressed.
+// A document above the usable capacity is refused: the device would corrupt its memory.
 bool SaveSysexFile(const CMmt8Document& document, const std::string& path, std::string& message);

@@ -73,9 +73,12 @@ TEST(SizeRule, MemoryTexts) {
         bool exceeds;
     } cases[] = {
         {530, "Memory available: 100%", false},
-        {64256, "Memory available: 0%", false},
         {63000, "Memory available: 1%", false},
-        {64257, "Size 64257 bytes, exceeds Alesis MMT8 memory capacity by 1 bytes", true},
+        // The firmware needs 80 bytes free: the percentage counts the whole memory, the
+        // capacity stops 80 bytes short of it.
+        {64176, "Memory available: 0%", false},
+        {64177, "Size 64177 bytes, exceeds Alesis MMT8 memory capacity by 1 bytes", true},
+        {64256, "Size 64256 bytes, exceeds Alesis MMT8 memory capacity by 80 bytes", true},
     };
     for (const auto& c : cases) {
         bool exceeds = !c.exceeds;

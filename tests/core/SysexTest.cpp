@@ -143,15 +143,25 @@ TEST(SysexFile, SavesWhatLoadsBackAndRefusesAMemoryTooBig) {
     EXPECT_EQ(loaded.parts, document.parts);
     EXPECT_EQ(loaded.songs, document.songs);
 
-    CMmt8Document big;
-    for (uint32_t p = 0; big.GetImageSize() <= kDeviceCapacity; ++p) {
-        big.parts[p].beatCount = 1;
-        big.parts[p].tracks[0].events.assign(200, CMmt8Event::Program(0, 1));
-    }
-    const uint32_t size = big.GetImageSize();
+    const CMmt8Document big = test::DocumentOfSize(kUsableCapacity + 1);
+    ASSERT_EQ(big.GetImageSize(), 64177u);
     EXPECT_FALSE(SaveSysexFile(big, path, message));
-    EXPECT_EQ(message, "Size " + std::to_string(size) +
-                           " bytes, exceeds Alesis MMT8 memory capacity by " +
-                           std::to_string(size - kDeviceCapacity) + " bytes\n");
+    EXPECT_EQ(message, "Size 64177 bytes, exceeds Alesis MMT8 memory capacity by 1 bytes\n");
     EXPECT_EQ(test::ReadFile(path), EncodeDump(document)) << "the previous file stays";
+
+    const CMmt8Document full = test::DocumentOfSize(kUsableCapacity);
+    ASSERT_TRUE(SaveSysexFile(full, path, message)) << message;
+    EXPECT_EQ(test::ReadFile(path), EncodeDump(full));
+}
+
+TEST(SysexFile, ADumpAboveTheUsableCapacityStillLoads) {
+    // What the device sends is loaded whatever its size, so it can be mended here.
+    for (uint32_t size : {kUsableCapacity + 1, kDeviceMemorySize}) {
+        const CMmt8Document big = test::DocumentOfSize(size);
+        CMmt8Document document;
+        std::string message;
+        ASSERT_TRUE(LoadSysexData(document, EncodeDump(big), message)) << size;
+        EXPECT_EQ(document.GetImageSize(), size);
+        EXPECT_EQ(document.parts, big.parts);
+    }
 }

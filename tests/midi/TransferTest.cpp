@@ -54,7 +54,7 @@ protected:
 };
 
 TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(transfer.BeginReceive(message));
     RecordingProgress progress;
@@ -64,7 +64,7 @@ TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
     EXPECT_EQ(progress.texts.back(),
               "Received Alesis MMT8 sysex " + std::to_string(dump.size()) + " bytes\n");
     EXPECT_EQ(progress.positions.back(), dump.size());
-    EXPECT_EQ(progress.ranges.back(), kDeviceCapacity);
+    EXPECT_EQ(progress.ranges.back(), kDeviceMemorySize);
     CMmt8Document document = RandomDocument(1);
     std::vector<std::string> errors;
     std::vector<uint8_t> received;
@@ -78,14 +78,14 @@ TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
 TEST_F(Transfer, NothingArrivingShowsThePromptUntilCancelled) {
     rig.in.Close();
     ASSERT_TRUE(rig.in.OpenByName("Cable"));
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(transfer.BeginReceive(message));
     RecordingProgress progress(5);
     EXPECT_EQ(RunTransfer(transfer, progress, kTick), TransferResult::Cancelled);
     EXPECT_EQ(progress.texts.back(), kReceivePrompt);
     EXPECT_EQ(progress.positions.back(), 0u);
-    EXPECT_EQ(progress.ranges.back(), kDeviceCapacity);
+    EXPECT_EQ(progress.ranges.back(), kDeviceMemorySize);
     EXPECT_FALSE(rig.in.IsReceiving());
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -152,7 +152,7 @@ TEST_F(Transfer, ReceiveCases) {
     for (const ReceiveCase& c : cases) {
         rig.in.Close();
         ASSERT_TRUE(rig.in.OpenByName("Cable"));
-        CMidiTransfer transfer(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+        CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
         std::string message;
         ASSERT_TRUE(transfer.BeginReceive(message)) << c.what;
         size_t total = 0;
@@ -189,7 +189,7 @@ TEST_F(Transfer, ReceiveCases) {
 
 TEST_F(Transfer, ReceiveNeedsAnOpenInputDevice) {
     rig.in.Close();
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     EXPECT_FALSE(transfer.BeginReceive(message));
     EXPECT_EQ(message, "Midi Input device is not open\n");
@@ -197,7 +197,7 @@ TEST_F(Transfer, ReceiveNeedsAnOpenInputDevice) {
 
 TEST_F(Transfer, ReceiveReportsADriverThatDoesNotStart) {
     rig.mmt8->SetFailStart(true);
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     EXPECT_FALSE(transfer.BeginReceive(message));
     EXPECT_EQ(message, "Can't start receiving, error: " + GetMidiErrorText(kMidiNotReady) + "\n");
@@ -312,7 +312,7 @@ TEST(TransferAtWirePace, BothDirectionsTakeAtLeastTheWireTime) {
     const auto wire = kWireByteTime * static_cast<int64_t>(init.size());
 
     auto start = std::chrono::steady_clock::now();
-    CMidiTransfer receive(rig.in, rig.out, kDeviceCapacity, kReceivePrompt);
+    CMidiTransfer receive(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(receive.BeginReceive(message));
     RecordingProgress progress;

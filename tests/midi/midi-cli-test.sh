@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# ports, receive and send of orvane-cli against the simulated MMT-8, at wire pace.
+# ports, receive and send of orvane-cli against the simulated MMT-8, at wire pace, and the
+# memory capacity that send and info check.
 set -u
 cli=$1
 make_dump=$2
@@ -48,11 +49,17 @@ check "send reports the end" grep -qx "Sent 612 bytes" "$work/log"
 "$cli" send "$work/init.syx" 2> "$work/err"
 check "send with no port exits 1" test $? -eq 1
 check "send with no port says so" test "$(cat "$work/err")" = "Midi Output device is not open"
-"$make_dump" "$work/over.syx" --over > /dev/null
+# The device needs 80 of its 64256 bytes free.
+over_text="Size 64177 bytes, exceeds Alesis MMT8 memory capacity by 1 bytes"
+"$make_dump" "$work/over.syx" --size 64177 > /dev/null
 "$cli" send --out "$sim" "$work/over.syx" 2> "$work/err"
 check "send above capacity exits 1" test $? -eq 1
-check "send above capacity names size and excess" \
-    grep -qE '^Size [0-9]+ bytes, exceeds Alesis MMT8 memory capacity by [0-9]+ bytes$' "$work/err"
+check "send above capacity names size and excess" test "$(cat "$work/err")" = "$over_text"
+check "info above capacity says so" test "$("$cli" info "$work/over.syx" | head -1)" = "$over_text"
+check "info --json above capacity says so" \
+    grep -qF "\"memoryText\": \"$over_text\"" <("$cli" info --json "$work/over.syx")
+"$make_dump" "$work/full.syx" --size 64176 > /dev/null
+check "info at capacity" test "$("$cli" info "$work/full.syx" | head -1)" = "Memory available: 0%"
 "$cli" send --out "$sim" --buffer-size 10 "$work/init.syx" 2> /dev/null
 check "a buffer size below 64 is a usage error" test $? -eq 2
 "$cli" send --out "$sim" --sysex-delay 1001 "$work/init.syx" 2> /dev/null

@@ -1,7 +1,5 @@
 #include "tests/support/TestSupport.h"
 
-#include "model/ImageCodec.h"
-
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -137,13 +135,23 @@ void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEvent
     }
 }
 
-void FillNearlyFull(CMmt8Document& document, std::mt19937& random, bool over) {
-    for (CMmt8Part& part : document.parts) {
-        const CMmt8Part previous = part;
-        part = RandomPart(random, 120);
-        if (!over && document.GetImageSize() > kDeviceCapacity - 200)
-            part = previous;
+CMmt8Document DocumentOfSize(uint32_t size) {
+    CMmt8Document document;
+    CMmt8Part& part = document.parts[0];
+    part.beatCount = 1;
+    // Events at the time before them take 5 bytes, with their time written 7.
+    const uint32_t rest = size - document.GetImageSize();
+    uint32_t timed = 0;
+    while ((rest - 7 * timed) % 5 != 0)
+        ++timed;
+    const uint32_t untimed = (rest - 7 * timed) / 5;
+    std::vector<CMmt8Event>& events = part.tracks[0].events;
+    events.assign(untimed, CMmt8Event::Program(0, 1));
+    for (uint32_t i = 0; i < timed; ++i) {
+        CMmt8Event& event = events.emplace_back(CMmt8Event::Program(0, 2));
+        event.hasTime = true;
     }
+    return document;
 }
 
 } // namespace test

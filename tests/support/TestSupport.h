@@ -38,8 +38,7 @@ CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats)
 CMmt8Part RandomPart(std::mt19937& random, uint32_t maxEventsPerTrack);
 CMmt8Song RandomSong(std::mt19937& random);
 void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEventsPerTrack);
-// Random parts in every slot while the memory stays 200 bytes below the device's capacity;
-// with over, in every slot regardless.
-void FillNearlyFull(CMmt8Document& document, std::mt19937& random, bool over = false);
+// A document whose image is exactly size bytes (at least 652): part 0 full of program changes.
+CMmt8Document DocumentOfSize(uint32_t size);
 
 } // namespace test

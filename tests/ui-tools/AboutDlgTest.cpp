@@ -32,6 +32,7 @@ TEST(AboutDialog, ShowsTheBuildsTextsAndOpensItsLinks) {
     EXPECT_TRUE(about.GetLink(1)->text().contains(">" + mail + "<"));
     emit about.GetLink(1)->linkActivated(mail);
     EXPECT_EQ(about.opened, std::vector<QString>{mail});
+    EXPECT_FALSE(about.GetIcon()->pixmap().isNull()) << "the program icon";
     QTest::keyClick(&about, Qt::Key_Return);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Accepted);

@@ -28,14 +28,6 @@ CMmt8Document RandomDocument(unsigned seed, uint32_t maxEvents = 6) {
     return document;
 }
 
-// Parts added until the memory is nearly full; with over, past the device's capacity.
-CMmt8Document FullDocument(bool over = false) {
-    std::mt19937 random(2024);
-    CMmt8Document document;
-    test::FillNearlyFull(document, random, over);
-    return document;
-}
-
 // Presses Cancel once the bar has moved.
 bool CancelWhenMoving(CMidiProgressDlg& dialog) {
     if (dialog.GetPosition() == 0)
@@ -75,7 +67,7 @@ protected:
 };
 
 TEST_F(TransferCommands, ReceivesAFullDumpAsAChangeOfTheDocument) {
-    const CMmt8Document full = FullDocument();
+    const CMmt8Document full = test::DocumentOfSize(kUsableCapacity - 100);
     LoadDevice(full);
     CMmt8Document document = RandomDocument(1);
     ASSERT_TRUE(ReceiveDump(nullptr, rig.in, rig.out, document, prompter));
@@ -152,7 +144,7 @@ TEST_F(TransferCommands, CancellingASendDropsTheRest) {
 }
 
 TEST_F(TransferCommands, SendRefusals) {
-    const CMmt8Document over = FullDocument(true);
+    const CMmt8Document over = test::DocumentOfSize(kUsableCapacity + 1);
     bool exceeds = false;
     const std::string memoryText = GetMemoryText(over.GetImageSize(), &exceeds);
     ASSERT_TRUE(exceeds);

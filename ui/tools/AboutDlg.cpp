@@ -1,10 +1,10 @@
 #include "ui/tools/AboutDlg.h"
 
+#include "ui/dialogs/Icons.h"
 #include "ui/tools/AboutText.h"
 
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFrame>
 #include <QGridLayout>
 #include <QIcon>
@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr const char* kProgramIcon = ":/icons/orvane.svg";
-
 QString LinkHtml(const QString& target, bool visited) {
     const QPalette palette = QApplication::palette();
     const QColor colour = palette.color(visited ? QPalette::LinkVisited : QPalette::Link);
@@ -24,10 +22,10 @@ QString LinkHtml(const QString& target, bool visited) {
         .arg(target.toHtmlEscaped(), colour.name());
 }
 
+// Our own drawing; the window's icon if that is missing.
 QIcon ProgramIcon() {
-    if (QFile::exists(kProgramIcon))
-        return QIcon(kProgramIcon);
-    return QApplication::windowIcon();
+    const QIcon own = OwnIcon("orvane");
+    return own.pixmap(40, 40).isNull() ? QApplication::windowIcon() : own;
 }
 
 } // namespace
@@ -37,7 +35,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const AboutTexts texts = GetAboutTexts();
     versionLine = new QLabel(QString::fromStdString(texts.versionLine), this);
     legalNotice = new QLabel(QString::fromStdString(texts.legalNotice), this);
-    auto* icon = new QLabel(this);
+    icon = new QLabel(this);
     const QIcon programIcon = ProgramIcon();
     if (!programIcon.isNull())
         icon->setPixmap(programIcon.pixmap(40, 40));

@@ -14,6 +14,7 @@ public:
     QLabel* GetVersionLine() const { return versionLine; }
     QLabel* GetLegalNotice() const { return legalNotice; }
     QLabel* GetLink(int i) const { return links[i]; }
+    QLabel* GetIcon() const { return icon; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -25,6 +26,7 @@ private:
 
     QLabel* versionLine;
     QLabel* legalNotice;
+    QLabel* icon;
     QLabel* links[2] = {};
 };
 

@@ -1,23 +1,17 @@
 #include "ui/tools/ExportName.h"
 
 #include "midifile/MidiExport.h"
+#include "model/Latin1.h"
 #include "model/Mmt8Document.h"
 
 namespace {
 
-// Names are device bytes: byte n is U+00nn. A slash would name a folder.
+// Names are device bytes, shown as Latin-1; a slash would name a folder.
 std::string FileNameOf(const std::string& name) {
-    std::string text;
-    for (const char c : name) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '/' || byte < 0x20) {
-            text += '_';
-        } else if (byte < 0x80) {
-            text += c;
-        } else {
-            text += static_cast<char>(0xC0 | byte >> 6);
-            text += static_cast<char>(0x80 | (byte & 0x3F));
-        }
+    std::string text = Latin1ToUtf8(name);
+    for (char& c : text) {
+        if (c == '/' || (static_cast<unsigned char>(c) < 0x20))
+            c = '_';
     }
     const size_t first = text.find_first_not_of(' ');
     return first == std::string::npos ? std::string() : text.substr(first);

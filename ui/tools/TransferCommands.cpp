@@ -12,7 +12,7 @@
 namespace {
 
 // The bar's upper end while receiving: a full memory.
-constexpr uint32_t kReceiveRange = kDeviceCapacity;
+constexpr uint32_t kReceiveRange = kDeviceMemorySize;
 
 bool RunProgress(QWidget* parent, CMidiTransfer& transfer) {
     CMidiProgressDlg dialog(transfer, parent);

@@ -1,0 +1,69 @@
+#include "model/Latin1.h"
+
+#include <cstdint>
+
+std::string Latin1ToUtf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (const char c : bytes) {
+        const auto b = static_cast<uint8_t>(c);
+        if (b < 0x80) {
+            text += c;
+        } else {
+            text += static_cast<char>(0xC0 | b >> 6);
+            text += static_cast<char>(0x80 | (b & 0x3F));
+        }
+    }
+    return text;
+}
+
+namespace {
+
+bool IsContinuation(uint8_t b) {
+    return (b & 0xC0) == 0x80;
+}
+
+// Length of the sequence a lead byte opens, 0 for a byte no sequence starts with.
+size_t SequenceLength(uint8_t lead) {
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+} // namespace
+
+std::string Utf8ToLatin1(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        size_t length = SequenceLength(lead);
+        for (size_t k = 1; k < length; ++k) {
+            if (i + k >= text.size() || !IsContinuation(static_cast<uint8_t>(text[i + k]))) {
+                length = 0;
+                break;
+            }
+        }
+        if (length == 0) {
+            // A byte that is not UTF-8 stands for one unknown character.
+            bytes += '?';
+            ++i;
+            continue;
+        }
+        if (length == 1)
+            bytes += static_cast<char>(lead);
+        else if (length == 2 && lead <= 0xC3)
+            bytes += static_cast<char>((lead & 0x1F) << 6 | (text[i + 1] & 0x3F));
+        else
+            bytes += '?';
+        i += length;
+    }
+    return bytes;
+}
