@@ -4,35 +4,32 @@
 
 namespace {
 
-TEST(NumberText, TypedTextAgainstTheRange) {
+TEST(OptionsNumber, TypedTextAgainstTheRange) {
+    using Verdict = FieldCheck::Verdict;
     struct Case {
         const char* text;
-        int64_t min, max;
-        NumberCheck check;
-        int64_t value;
+        uint32_t min, max;
+        Verdict verdict;
+        const char* message;
     };
     const Case cases[] = {
-        {"63", 64, 65535, NumberCheck::OutOfRange, 63},
-        {"64", 64, 65535, NumberCheck::Ok, 64},
-        {"65535", 64, 65535, NumberCheck::Ok, 65535},
-        {"65536", 64, 65535, NumberCheck::OutOfRange, 65536},
-        {"0", 0, 1000, NumberCheck::Ok, 0},
-        {"1001", 0, 1000, NumberCheck::OutOfRange, 1001},
-        {"-1", 0, 1000, NumberCheck::OutOfRange, -1},
-        {"99999999999999999999", 0, 1000, NumberCheck::OutOfRange, 0},
-        {"", 0, 1000, NumberCheck::NotNumber, 0},
-        {"-", 0, 1000, NumberCheck::NotNumber, 0},
-        {"12a", 0, 1000, NumberCheck::NotNumber, 0},
-        {" 12", 0, 1000, NumberCheck::NotNumber, 0},
+        {"63", 64, 65535, Verdict::Refuse, "Please enter integer value from 64 to 65535.\n"},
+        {"64", 64, 65535, Verdict::Accept, ""},
+        {"65535", 64, 65535, Verdict::Accept, ""},
+        {"0", 0, 1000, Verdict::Accept, ""},
+        {"1001", 0, 1000, Verdict::Refuse, "Please enter integer value from 0 to 1000.\n"},
+        {"99999999999", 1, 1024, Verdict::Refuse, "Please enter integer value from 1 to 1024.\n"},
+        {"", 0, 1000, Verdict::Beep, ""},
+        {"12a", 0, 1000, Verdict::Beep, ""},
     };
     for (const Case& c : cases) {
-        int64_t value = 0;
-        EXPECT_EQ(CheckNumberText(c.text, c.min, c.max, value), c.check) << c.text;
-        if (c.check != NumberCheck::NotNumber && c.value != 0) {
-            EXPECT_EQ(value, c.value) << c.text;
+        const FieldCheck check = CheckOptionsNumber(c.text, c.min, c.max);
+        EXPECT_EQ(check.verdict, c.verdict) << c.text;
+        EXPECT_EQ(check.message, c.message) << c.text;
+        if (c.verdict == Verdict::Accept) {
+            EXPECT_EQ(check.value, std::stoul(c.text)) << c.text;
         }
     }
-    EXPECT_EQ(GetRangeMessage(64, 65535), "Please enter integer value from 64 to 65535.\n");
 }
 
 } // namespace

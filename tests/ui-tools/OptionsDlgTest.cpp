@@ -4,7 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "app/AppSettings.h"
 #include "tests/midi/MidiTestSupport.h"
-#include "ui/tools/NumberEdit.h"
+#include "ui/dialogs/NumberField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -44,9 +44,7 @@ protected:
     void Press(Sheet& sheet, QDialogButtonBox::StandardButton button) {
         sheet.GetButtons()->button(button)->click();
     }
-    void Type(CNumberEdit* edit, const QString& text) {
-        edit->findChild<QLineEdit*>()->setText(text);
-    }
+    void Type(CNumberField* edit, const QString& text) { edit->Edit()->setText(text); }
 
     test::TempDir dir;
     CRegistryKey key{"Tamsel", "Orvane", dir.File("Orvane.reg")};
@@ -78,9 +76,8 @@ TEST_F(Options, NumberFieldsRefuseWhatIsOutOfRange) {
         if (c.message) {
             EXPECT_EQ(prompter.errors, std::vector<std::string>{c.message}) << c.text;
             EXPECT_TRUE(sheet->isVisible()) << c.text;
-            EXPECT_EQ(sheet->GetNumberEdit(c.field)->text(), c.text) << "not clamped";
-            EXPECT_EQ(sheet->GetNumberEdit(c.field)->findChild<QLineEdit*>()->selectedText(),
-                      c.text);
+            EXPECT_EQ(sheet->GetNumberEdit(c.field)->Text(), c.text) << "not clamped";
+            EXPECT_EQ(sheet->GetNumberEdit(c.field)->Edit()->selectedText(), c.text);
             EXPECT_EQ(settings.*c.setting, before) << c.text;
             // Nor can the page be left.
             sheet->GetTabs()->setCurrentIndex(0);
@@ -99,19 +96,6 @@ TEST_F(Options, AFieldWithoutANumberBeeps) {
     Press(*sheet, QDialogButtonBox::Apply);
     EXPECT_EQ(sheet->beeps, 1);
     EXPECT_TRUE(prompter.errors.empty());
-    QString letters = "1x";
-    int position = 0;
-    EXPECT_EQ(sheet->GetNumberEdit(1)->validate(letters, position), QValidator::Invalid);
-}
-
-TEST_F(Options, ArrowsStepWithinTheRange) {
-    auto sheet = Open(OptionsPage::Midi);
-    CNumberEdit* delay = sheet->GetNumberEdit(5);
-    Type(delay, "999");
-    delay->stepBy(5);
-    EXPECT_EQ(delay->text(), "1000");
-    delay->stepBy(-2);
-    EXPECT_EQ(delay->text(), "998");
 }
 
 TEST_F(Options, TheStartUpActionsExcludeEachOther) {

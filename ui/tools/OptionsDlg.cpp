@@ -5,7 +5,7 @@
 #include "midi/MidiOutDevice.h"
 #include "midi/OpenDevices.h"
 #include "ui/Prompter.h"
-#include "ui/tools/NumberEdit.h"
+#include "ui/dialogs/NumberField.h"
 #include "ui/tools/NumberText.h"
 
 #include <QApplication>
@@ -41,8 +41,8 @@ constexpr GeneralBox kGeneralBoxes[6] = {
 struct NumberField {
     const char* label;
     uint32_t MidiSettings::*field;
-    int64_t min;
-    int64_t max;
+    uint32_t min;
+    uint32_t max;
 };
 // In control order; the first two belong to the input, the others to the output.
 constexpr NumberField kNumberFields[6] = {
@@ -106,10 +106,9 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
     for (size_t i = 0; i < numberEdits.size(); ++i) {
         const NumberField& field = kNumberFields[i];
         QGroupBox* group = i < kInputNumbers ? input : output;
-        numberEdits[i] = new CNumberEdit(field.min, field.max, group);
+        numberEdits[i] = new CNumberField(field.min, field.max, group);
         (i < kInputNumbers ? inputForm : outputForm)->addRow(field.label, numberEdits[i]);
-        connect(numberEdits[i]->findChild<QLineEdit*>(), &QLineEdit::textChanged, this,
-                &COptionsSheet::MarkChanged);
+        connect(numberEdits[i]->Edit(), &QLineEdit::textChanged, this, &COptionsSheet::MarkChanged);
     }
     auto* midiLayout = new QVBoxLayout(midiPage);
     midiLayout->addWidget(input);
@@ -186,7 +185,7 @@ void COptionsSheet::FillMidi() {
     fill(inPorts, target.in, midi.midiInDevice);
     fill(outPorts, target.out, midi.midiOutDevice);
     for (size_t i = 0; i < numberEdits.size(); ++i)
-        numberEdits[i]->SetValue(midi.*kNumberFields[i].field);
+        numberEdits[i]->SetNumber(midi.*kNumberFields[i].field);
     filling = false;
 }
 
@@ -203,20 +202,20 @@ bool COptionsSheet::ReadMidi() {
     midi.midiOutDevice = portName(outPorts);
     for (size_t i = 0; i < numberEdits.size(); ++i) {
         const NumberField& field = kNumberFields[i];
-        CNumberEdit* edit = numberEdits[i];
-        int64_t value = 0;
-        switch (CheckNumberText(edit->text().toStdString(), field.min, field.max, value)) {
-        case NumberCheck::Ok:
-            midi.*field.field = static_cast<uint32_t>(value);
+        CNumberField* edit = numberEdits[i];
+        const FieldCheck check =
+            CheckOptionsNumber(edit->Text().toStdString(), field.min, field.max);
+        switch (check.verdict) {
+        case FieldCheck::Verdict::Accept:
+            midi.*field.field = check.value;
             continue;
-        case NumberCheck::NotNumber:
+        case FieldCheck::Verdict::Beep:
             Beep();
             edit->setFocus(Qt::OtherFocusReason);
             return false;
-        case NumberCheck::OutOfRange:
-            edit->setFocus(Qt::OtherFocusReason);
-            edit->selectAll();
-            target.prompter.ShowError(GetRangeMessage(field.min, field.max));
+        case FieldCheck::Verdict::Refuse:
+            edit->SelectAll();
+            target.prompter.ShowError(check.message);
             return false;
         }
     }

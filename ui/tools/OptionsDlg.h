@@ -11,7 +11,7 @@
 class CAppSettings;
 class CMidiInDevice;
 class CMidiOutDevice;
-class CNumberEdit;
+class CNumberField;
 class IPrompter;
 class QCheckBox;
 class QComboBox;
@@ -51,7 +51,7 @@ public:
     QComboBox* GetPortList(bool input) const { return input ? inPorts : outPorts; }
     // In control order: input buffer size, number; output buffer size, number, sysex delay,
     // buffer delay.
-    CNumberEdit* GetNumberEdit(size_t i) const { return numberEdits[i]; }
+    CNumberField* GetNumberEdit(size_t i) const { return numberEdits[i]; }
     QDialogButtonBox* GetButtons() const { return buttons; }
 
 protected:
@@ -72,7 +72,7 @@ private:
     std::array<QCheckBox*, 6> generalBoxes{};
     QComboBox* inPorts = nullptr;
     QComboBox* outPorts = nullptr;
-    std::array<CNumberEdit*, 6> numberEdits{};
+    std::array<CNumberField*, 6> numberEdits{};
     std::array<bool, 2> shown{};
     std::array<uint32_t, 6> general{};
     MidiSettings midi;
