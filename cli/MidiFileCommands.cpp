@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -102,7 +101,7 @@ std::optional<std::string>* FindOption(const std::string& arg, SelectionArgs& a,
 }
 
 // Builds the selection; a problem is returned as text for the usage message.
-std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection& selection) {
+std::optional<std::string> MakeSelection(const SelectionArgs& a, CSelection& selection) {
     const int given =
         a.parts.has_value() + a.part.has_value() + a.song.has_value() + a.songs.has_value();
     if (given != 1)
@@ -111,16 +110,15 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
         return "--tracks goes with --part";
     unsigned long n = 0;
     if (a.parts) {
-        selection.kind = CMidiSelection::PartList;
+        selection = {kAllParts, 0, true, {}};
         if (!ParseList(*a.parts, 0, 99, selection.rows))
             return "parts must be 0..99";
     } else if (a.part) {
         if (!ParseNumber(*a.part, 0, 99, n))
             return "PART must be 0..99";
-        selection.index = static_cast<uint32_t>(n);
-        selection.kind = CMidiSelection::OnePart;
+        selection = {kOnePart, static_cast<uint32_t>(n), false, {}};
         if (a.tracks) {
-            selection.kind = CMidiSelection::TrackList;
+            selection.inList = true;
             if (!ParseList(*a.tracks, 1, 8, selection.rows))
                 return "tracks must be 1..8";
             for (uint32_t& row : selection.rows)
@@ -129,10 +127,9 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
     } else if (a.song) {
         if (!ParseNumber(*a.song, 0, 99, n))
             return "SONG must be 0..99";
-        selection.index = static_cast<uint32_t>(n);
-        selection.kind = CMidiSelection::OneSong;
+        selection = {kOneSong, static_cast<uint32_t>(n), false, {}};
     } else {
-        selection.kind = CMidiSelection::SongList;
+        selection = {kAllSongs, 0, true, {}};
         if (!ParseList(*a.songs, 0, 99, selection.rows))
             return "songs must be 0..99";
     }
@@ -142,12 +139,17 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CMidiSelection&
 int RunMidiDump(std::span<const std::string> args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return UsageError(kCommands[0], "expected one file");
+    CMidiReadResult result;
     try {
-        const CTextBuffer text = BuildMidiFileDump(args[0]);
+        const CTextBuffer text = BuildMidiFileDump(args[0], result);
         // Without the closing zero byte that the text view needs.
         std::fwrite(text.GetData(), 1, text.GetSize() - 1, stdout);
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
+    }
+    if (!result.IsGood()) {
+        std::fflush(stdout);
+        return Fail(result.message);
     }
     return kExitOk;
 }
@@ -170,7 +172,7 @@ int RunExport(std::span<const std::string> args) {
     }
     if (dump.empty() || !a.output)
         return UsageError(command, "expected a dump and -o OUT.mid");
-    CMidiSelection selection;
+    CSelection selection;
     if (auto problem = MakeSelection(a, selection))
         return UsageError(command, *problem);
 
@@ -186,16 +188,16 @@ int RunExport(std::span<const std::string> args) {
 }
 
 // "2=1,4=5": file track (from 1) to device track (1..8).
-bool ParseAssignment(std::string_view text, std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+bool ParseAssignment(std::string_view text, std::vector<CTrackAssignment>& pairs) {
     return ForEachItem(text, [&](std::string_view item) {
         const size_t equals = item.find('=');
         unsigned long file = 0;
         unsigned long device = 0;
         if (equals == std::string_view::npos ||
             !ParseNumber(item.substr(0, equals), 1, 65535, file) ||
-            !ParseNumber(item.substr(equals + 1), 1, 8, device))
+            !ParseNumber(item.substr(equals + 1), 1, kTrackCount, device))
             return false;
-        pairs.emplace_back(static_cast<uint32_t>(file), static_cast<uint32_t>(device));
+        pairs.push_back({static_cast<uint32_t>(file), static_cast<uint32_t>(device)});
         return true;
     });
 }
@@ -232,10 +234,10 @@ int RunImport(std::span<const std::string> args) {
     }
     if (files.size() != 2 || !a.output)
         return UsageError(command, "expected a dump, a MIDI file and -o OUT.syx");
-    CMidiSelection selection;
+    CSelection selection;
     if (auto problem = MakeSelection(a, selection))
         return UsageError(command, *problem);
-    std::vector<std::pair<uint32_t, uint32_t>> assignment;
+    std::vector<CTrackAssignment> assignment;
     if (a.assign && !ParseAssignment(*a.assign, assignment))
         return UsageError(command, "--assign takes FILE=DEVICE pairs, device tracks 1..8");
 
@@ -245,23 +247,10 @@ int RunImport(std::span<const std::string> args) {
     SetImportTargets(job, document, selection);
     if (!CheckImportTargets(job, message))
         return Fail(message);
-    try {
-        job.LoadFile(files[1]);
-    } catch (const CMessageException& e) {
-        return Fail(e.GetMessage());
-    }
-    if (a.assign) {
-        std::set<uint32_t> devices;
-        for (const auto& track : job.midiFile.tracks)
-            track->deviceTrack = 0;
-        for (const auto& [file, device] : assignment) {
-            if (file > job.midiFile.GetTrackCount())
-                return Fail("The file has no track " + std::to_string(file) + ".\n");
-            if (!devices.insert(device).second)
-                return Fail("Device track " + std::to_string(device) + " is assigned twice.\n");
-            job.midiFile.tracks[file - 1]->deviceTrack = device;
-        }
-    }
+    if (!job.LoadFile(files[1], message))
+        return Fail(message);
+    if (a.assign && !job.AssignTracks(assignment, message))
+        return Fail(message);
     for (uint32_t i = 0; i < job.midiFile.GetTrackCount(); ++i) {
         const CMidiFileTrack& track = *job.midiFile.tracks[i];
         if (track.deviceTrack == 0)
@@ -274,6 +263,8 @@ int RunImport(std::span<const std::string> args) {
     }
     if (job.RunImport())
         document.SetModified(1);
+    for (const std::string& note : job.leftOut)
+        PrintMessage(note);
     if (!SaveSysexFile(document, *a.output, message))
         return Fail(message);
     return kExitOk;

@@ -16,7 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     job.midiFile.Dump(sink);
     job.midiFile.Explode();
     CMidiFile again;
-    again.Read(job.midiFile.Write());
+    // What the program writes is always a Standard MIDI File.
+    if (!again.Read(job.midiFile.Write()).isMidiFile)
+        __builtin_trap();
     for (uint32_t i = 0; i < job.midiFile.GetTrackCount(); ++i)
         job.midiFile.GetTrack(i)->deviceTrack = i % 9;
     for (uint32_t p = 0; p < 4; ++p)

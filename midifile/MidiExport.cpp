@@ -107,6 +107,8 @@ private:
             if (!used[k]) {
                 used[k] = true;
                 channels[k] = track.channel;
+            } else if (channels[k] != track.channel) {
+                channels[k] = 0; // the events carry their channels; no prefix speaks for all
             }
             const uint64_t tick = start + e.time;
             if (e.GetType() != kSysexEvent)
@@ -203,7 +205,7 @@ std::string FileStem(std::string_view path) {
 
 } // namespace
 
-bool GetExportRequest(const CMmt8Document& document, const CMidiSelection& selection,
+bool GetExportRequest(const CMmt8Document& document, const CSelection& selection,
                       CExportRequest& request, std::string& message) {
     request = {};
     std::vector<uint32_t> rows = selection.rows;
@@ -219,26 +221,19 @@ bool GetExportRequest(const CMmt8Document& document, const CMidiSelection& selec
         if (s < kSongCount && !document.songs[s].steps.empty())
             request.songs.push_back({static_cast<uint8_t>(s), document.songs[s].steps});
     };
-    switch (selection.kind) {
-    case CMidiSelection::AllParts:
+    switch (selection.nodeKind) {
+    case kAllParts:
+        if (selection.inList) {
+            addParts(0xFF);
+            break;
+        }
         for (uint32_t p = 0; p < kPartCount; ++p) {
             if (!document.parts[p].IsEmpty())
                 request.parts.push_back({static_cast<uint8_t>(p), 0xFF});
         }
         break;
-    case CMidiSelection::OnePart:
-        rows = {selection.index};
-        addParts(0xFF);
-        break;
-    case CMidiSelection::PartList:
-        addParts(0xFF);
-        break;
-    case CMidiSelection::TrackList: {
-        uint8_t mask = 0;
-        for (uint32_t row : selection.rows) {
-            if (row < kTrackCount)
-                mask |= static_cast<uint8_t>(1u << row);
-        }
+    case kOnePart: {
+        const uint8_t mask = GetSelectedTracks(selection);
         if (mask == 0) {
             message = "No tracks selected.\n";
             return false;
@@ -247,19 +242,19 @@ bool GetExportRequest(const CMmt8Document& document, const CMidiSelection& selec
         addParts(mask);
         break;
     }
-    case CMidiSelection::AllSongs:
+    case kAllSongs:
+        if (selection.inList) {
+            for (uint32_t s : selection.rows)
+                addSong(s);
+            break;
+        }
         for (uint32_t s = 0; s < kSongCount; ++s)
             addSong(s);
         break;
-    case CMidiSelection::OneSong:
-        addSong(selection.index);
-        break;
-    case CMidiSelection::SongList:
-        for (uint32_t s : selection.rows)
-            addSong(s);
-        break;
-    case CMidiSelection::StepList:
-        if (selection.index < kSongCount) {
+    case kOneSong:
+        if (!selection.inList) {
+            addSong(selection.index);
+        } else if (selection.index < kSongCount) {
             const auto& steps = document.songs[selection.index].steps;
             CExportRequest::Song song{static_cast<uint8_t>(selection.index), {}};
             for (uint32_t row : selection.rows) {
@@ -269,6 +264,8 @@ bool GetExportRequest(const CMmt8Document& document, const CMidiSelection& selec
             if (!song.steps.empty())
                 request.songs.push_back(std::move(song));
         }
+        break;
+    default:
         break;
     }
     if (request.IsEmpty()) {

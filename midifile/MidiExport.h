@@ -28,7 +28,7 @@ struct CExportRequest {
 
 // The parts or songs the selection names. False with "No tracks selected.\n" or "No parts
 // selected.\n" when it names nothing to write.
-bool GetExportRequest(const CMmt8Document& document, const CMidiSelection& selection,
+bool GetExportRequest(const CMmt8Document& document, const CSelection& selection,
                       CExportRequest& request, std::string& message);
 
 // Format 1, 96 ticks a quarter note: a conductor track, then one track per device track that

@@ -3,6 +3,7 @@
 #include "streams/ByteBuffer.h"
 #include "streams/DiskFile.h"
 #include "streams/Exceptions.h"
+#include "streams/Format.h"
 #include "streams/MidiFileStream.h"
 
 #include <algorithm>
@@ -94,6 +95,13 @@ bool CMidiFileSource::Skip(int64_t distance) {
     return true;
 }
 
+bool CMidiFileSource::MoveTo(uint64_t target) {
+    if (target > bytes.size())
+        return false;
+    position = static_cast<size_t>(target);
+    return true;
+}
+
 CVarLen ReadVarLen(CMidiFileSource& source) {
     CVarLen result;
     for (int i = 0; i < 4; ++i) {
@@ -102,10 +110,12 @@ CVarLen ReadVarLen(CMidiFileSource& source) {
             return result;
         ++result.consumed;
         result.value = result.value << 7 | (b & 0x7F);
-        if ((b & 0x80) == 0)
-            break;
+        if ((b & 0x80) == 0) {
+            result.ok = true;
+            return result;
+        }
     }
-    result.ok = true;
+    result.tooLong = true;
     return result;
 }
 
@@ -138,8 +148,6 @@ bool CMidiFileChunk::ReadChunkHeader(CMidiFileSource& source) {
     kind = std::memcmp(id, "MThd", 4) == 0   ? Header
            : std::memcmp(id, "MTrk", 4) == 0 ? Track
                                              : Other;
-    if (kind == Other)
-        return false;
     uint8_t bytes[4];
     if (source.Read(bytes, 4) < 4)
         return false;
@@ -154,7 +162,7 @@ void CMidiFileChunk::WriteChunkHeader(CByteBuffer& buffer) const {
 }
 
 bool CMidiFileHeader::Read(CMidiFileSource& source) {
-    if (!ReadChunkHeader(source) || kind != Header)
+    if (!ReadChunkHeader(source) || kind != Header || length < 6)
         return false;
     if (!ReadU16(source, format) || !ReadU16(source, trackCount) || !ReadU16(source, division))
         return false;
@@ -164,6 +172,9 @@ bool CMidiFileHeader::Read(CMidiFileSource& source) {
 }
 
 void CMidiFileHeader::Write(CByteBuffer& buffer) {
+    // A failed read may have left another chunk's id here.
+    kind = Header;
+    std::memcpy(id, "MThd", 4);
     length = 6;
     WriteChunkHeader(buffer);
     PutU16(buffer, format);
@@ -254,35 +265,36 @@ std::unique_ptr<CMidiFileEvent> CMidiFileMetaEvent::Clone() const {
 
 // Track
 
-bool CMidiFileTrack::Read(CMidiFileSource& source) {
-    bool ok = ReadChunkHeader(source) && kind == Track;
+CMidiFileTrack::ReadEnd CMidiFileTrack::Read(CMidiFileSource& source) {
+    if (!ReadChunkHeader(source))
+        return ReadEnd::NoChunk;
+    if (kind != Track)
+        return ReadEnd::OtherChunk;
+    const uint64_t end = source.GetPosition() + uint64_t{length};
     // Events take about three bytes; the bytes left bound what a wrong length can ask for.
     events.reserve(events.size() + std::min<uint64_t>(length, source.GetRemaining()) / 3);
     uint32_t consumed = 0;
     // A first event without a status byte has nothing to repeat: it ends the track.
     int runningStatus = -1;
-    bool stop = false;
-    while (!stop && consumed < length) {
+    while (consumed < length) {
         const CVarLen delta = ReadVarLen(source);
         consumed += delta.consumed;
-        if (!delta.ok) {
-            ok = false;
-            break;
-        }
+        if (!delta.ok)
+            return delta.tooLong && source.MoveTo(end) ? ReadEnd::LongNumber : ReadEnd::CutShort;
         uint8_t b = 0;
-        if (!source.ReadByte(b)) {
-            ok = false;
-            break;
-        }
+        if (!source.ReadByte(b))
+            return ReadEnd::CutShort;
         uint8_t status = b;
         if (b < 0x80) {
             source.Skip(-1);
             if (runningStatus < 0)
-                break;
+                return source.MoveTo(end) ? ReadEnd::Whole : ReadEnd::CutShort;
             status = static_cast<uint8_t>(runningStatus);
         } else {
             ++consumed;
-            runningStatus = b;
+            // Sysex and meta events leave the running status as it was.
+            if (b < 0xF0)
+                runningStatus = b;
         }
         std::unique_ptr<CMidiFileEvent> event;
         if (status == 0xFF)
@@ -294,12 +306,14 @@ bool CMidiFileTrack::Read(CMidiFileSource& source) {
         uint32_t bodyBytes = 0;
         const bool read = event->Read(source, bodyBytes);
         consumed += bodyBytes;
-        if (read)
-            events.push_back(std::move(event));
-        else
-            stop = true;
+        if (!read) {
+            // A body fails where the bytes run out, or at a length of more than 4 bytes.
+            return source.GetRemaining() != 0 && source.MoveTo(end) ? ReadEnd::LongNumber
+                                                                    : ReadEnd::CutShort;
+        }
+        events.push_back(std::move(event));
     }
-    return ok;
+    return ReadEnd::Whole;
 }
 
 void CMidiFileTrack::Write(CByteBuffer& buffer) {
@@ -366,19 +380,53 @@ void CMidiFile::AddTrack(std::unique_ptr<CMidiFileTrack> track) {
     UpdateHeader();
 }
 
-void CMidiFile::Read(std::span<const uint8_t> bytes) {
+CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes) {
     UpdateHeader();
+    CMidiReadResult result;
     CMidiFileSource source(bytes);
-    header.Read(source); // a bad header is passed over: the tracks may still be readable
+    if (!header.Read(source)) {
+        result.isMidiFile = false;
+        result.message = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0
+                             ? "Not a Standard MIDI File: its header is damaged\n"
+                             : "Not a Standard MIDI File\n";
+        return result;
+    }
+    auto fail = [&result](std::string message) {
+        if (result.complete)
+            result.message = std::move(message);
+        result.complete = false;
+    };
+    uint32_t count = 0;
     for (;;) {
         auto track = std::make_unique<CMidiFileTrack>();
-        if (!track->Read(source))
+        const CMidiFileTrack::ReadEnd end = track->Read(source);
+        // Bytes after the last chunk are no chunk: the track count below tells if one is missing.
+        if (end == CMidiFileTrack::ReadEnd::NoChunk)
             break;
+        if (end == CMidiFileTrack::ReadEnd::OtherChunk) {
+            // Chunks of other kinds are passed over by their length.
+            if (track->length > source.GetRemaining())
+                break;
+            source.Skip(track->length);
+            continue;
+        }
         tracks.push_back(std::move(track));
+        ++count;
+        if (end == CMidiFileTrack::ReadEnd::CutShort) {
+            fail(Format("The file ends early: track %u is cut short\n", count));
+            break;
+        }
+        if (end == CMidiFileTrack::ReadEnd::LongNumber)
+            fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n",
+                        count));
     }
+    if (count < header.trackCount)
+        fail(Format("The file ends early: it holds %u of the %u tracks its header names\n", count,
+                    unsigned{header.trackCount}));
+    return result;
 }
 
-void CMidiFile::Serialize(CMidiFileStream& stream) {
+CMidiReadResult CMidiFile::Serialize(CMidiFileStream& stream) {
     try {
         if (stream.IsReading()) {
             std::vector<uint8_t> bytes;
@@ -393,14 +441,16 @@ void CMidiFile::Serialize(CMidiFileStream& stream) {
             } catch (const CMidiFileException&) {
                 // A read failure ends the file where it happened, as a short file would.
             }
-            Read(bytes);
-        } else if (stream.IsWriting()) {
+            return Read(bytes);
+        }
+        if (stream.IsWriting()) {
             const std::vector<uint8_t> bytes = Write();
             stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
         }
     } catch (const std::bad_alloc&) {
         throw CMidiFileException(kNoMemory);
     }
+    return {};
 }
 
 std::vector<uint8_t> CMidiFile::Write() {
@@ -476,6 +526,7 @@ bool CMidiFile::Explode() {
     std::array<std::unique_ptr<CMidiFileTrack>, 16> channels;
     for (auto& track : channels)
         track = std::make_unique<CMidiFileTrack>();
+    std::array<uint64_t, 16> lastTimes{}; // of the last event placed in each channel's track
     uint64_t time = 0;
     uint64_t lastConductorTime = 0;
     for (const auto& event : tracks[0]->events) {
@@ -484,10 +535,10 @@ bool CMidiFile::Explode() {
         time += event->deltaTime;
         std::unique_ptr<CMidiFileEvent> copy = event->Clone();
         if (event->kind == CMidiFileEvent::Channel) {
-            CMidiFileTrack& target = *channels[event->status & 0x0F];
-            copy->deltaTime = static_cast<uint32_t>(time - target.deviceTrack);
-            target.deviceTrack = static_cast<uint32_t>(time);
-            target.AddEvent(std::move(copy));
+            const uint8_t channel = event->status & 0x0F;
+            copy->deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
+            lastTimes[channel] = time;
+            channels[channel]->AddEvent(std::move(copy));
         } else {
             const bool endOfTrack =
                 event->kind == CMidiFileEvent::Meta &&
@@ -503,7 +554,6 @@ bool CMidiFile::Explode() {
         if (track->events.empty())
             continue;
         track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
-        track->deviceTrack = 0;
         exploded.AddTrack(std::move(track));
     }
     CopyFrom(exploded);

@@ -21,6 +21,8 @@ public:
     bool ReadByte(uint8_t& value);
     // Moves by distance from the current position; false (and no move) before the start.
     bool Skip(int64_t distance);
+    // False (and no move) past the end.
+    bool MoveTo(uint64_t target);
     uint64_t GetRemaining() const { return position < bytes.size() ? bytes.size() - position : 0; }
     size_t GetPosition() const { return position; }
 
@@ -30,11 +32,13 @@ private:
 };
 
 // A variable-length quantity: at most 4 bytes, 7 bits each, most significant first. Failure
-// (the bytes ran out) is told apart from every value, 65535 included.
+// (the bytes ran out, or a fourth byte asks for a fifth) is told apart from every value,
+// 65535 included.
 struct CVarLen {
     uint32_t value = 0;
     uint32_t consumed = 0;
     bool ok = false;
+    bool tooLong = false; // failed at a quantity of more than 4 bytes
 };
 CVarLen ReadVarLen(CMidiFileSource& source);
 // Bits from bit 28 up are dropped. Returns the number of bytes written.
@@ -48,7 +52,7 @@ public:
     char id[4] = {0, 0, 0, 0};
     uint32_t length = 0;
 
-    // False at the end of the bytes or at an id that is neither "MThd" nor "MTrk".
+    // Id and length; false when fewer than 8 bytes are left. kind tells the id.
     bool ReadChunkHeader(CMidiFileSource& source);
     void WriteChunkHeader(CByteBuffer& buffer) const;
 
@@ -98,10 +102,20 @@ public:
     uint32_t dataCount;
 
     CMidiFileChannelEvent(uint32_t deltaTime, uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0);
+    // The kinds by the status's high bits.
+    enum Index : uint32_t {
+        NoteOff,
+        NoteOn,
+        PolyAftertouch,
+        ControlChange,
+        ProgramChange,
+        ChannelAftertouch,
+        PitchBend,
+        Unknown,
+    };
+
     uint8_t GetChannel() const { return status & 0x0F; }
-    // 0 Note off, 1 Note on, 2 Poly aftertouch, 3 Control change, 4 Program change,
-    // 5 Aftertouch, 6 Pitch bend, 7 anything else.
-    uint32_t GetIndex() const { return (status >> 4) & 7; }
+    Index GetIndex() const { return static_cast<Index>((status >> 4) & 7); }
 
     bool Read(CMidiFileSource& source, uint32_t& consumed) override;
     void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;
@@ -155,13 +169,21 @@ enum : uint8_t {
 class CMidiFileTrack : public CMidiFileChunk {
 public:
     std::vector<std::unique_ptr<CMidiFileEvent>> events;
-    // The device track (1..8) the import gives this track, 0 for none; while exploding, the
-    // absolute time of the last event placed here.
+    // The device track (1..8) the import gives this track, 0 for none.
     uint32_t deviceTrack = 0;
 
+    // How reading a chunk as a track ended.
+    enum class ReadEnd {
+        Whole,      // read to the chunk's length
+        NoChunk,    // fewer bytes left than a chunk header takes
+        OtherChunk, // the chunk is no "MTrk": its header is read, its data not
+        CutShort,   // the bytes ran out inside the chunk
+        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
+    };
+
     CMidiFileTrack() : CMidiFileChunk(Track, "MTrk", 0) {}
-    // False when the chunk is no "MTrk" or a delta-time or status byte could not be read.
-    bool Read(CMidiFileSource& source);
+    // Keeps the events read before anything that ends the track early.
+    ReadEnd Read(CMidiFileSource& source);
     // Writes the chunk with its true length; length becomes that.
     void Write(CByteBuffer& buffer);
     void Dump(CMidiDumpSink& sink) const;
@@ -176,6 +198,16 @@ public:
     bool GetTrackName(std::string& text) const;
 };
 
+// What reading a file found: whether it was a Standard MIDI File, and whether it was whole
+// (no chunk or event cut short, every track the header names there, no overlong number).
+struct CMidiReadResult {
+    bool isMidiFile = true;
+    bool complete = true;
+    std::string message; // why not, for the user; empty when both hold
+
+    bool IsGood() const { return isMidiFile && complete; }
+};
+
 class CMidiFile {
 public:
     CMidiFileHeader header;
@@ -185,11 +217,12 @@ public:
     CMidiFile(const CMidiFile&) = delete;
     CMidiFile& operator=(const CMidiFile&) = delete;
 
-    // Reads the whole file when the stream reads, writes it when it writes. Reading is quiet
-    // about malformed content; a write failure throws the stream's CMidiFileException.
-    void Serialize(CMidiFileStream& stream);
-    // Appends the tracks found in bytes; the header takes the values read.
-    void Read(std::span<const uint8_t> bytes);
+    // Reads the whole file when the stream reads, writes it when it writes. A write failure,
+    // and memory running out, throw CMidiFileException.
+    CMidiReadResult Serialize(CMidiFileStream& stream);
+    // Appends the tracks found in bytes, as many as can be read; the header takes the values
+    // read. Nothing is read after a header that is missing or damaged.
+    CMidiReadResult Read(std::span<const uint8_t> bytes);
     // The file's bytes; the header and the track lengths take the values written.
     std::vector<uint8_t> Write();
     // Replaces the file at path through a temporary file; false with the message on failure.

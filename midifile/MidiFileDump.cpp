@@ -129,15 +129,15 @@ void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
     static const char digits[] = "0123456789ABCDEF";
     const char* name = "";
     switch (GetIndex()) {
-    case 0:
-    case 1:
-    case 2:
+    case NoteOff:
+    case NoteOn:
+    case PolyAftertouch:
         name = NoteName(data1 & 0x7F);
         break;
-    case 3:
+    case ControlChange:
         name = ControllerName(data1 & 0x7F);
         break;
-    case 4:
+    case ProgramChange:
         name = ProgramName(data1 & 0x7F);
         break;
     default:
@@ -281,14 +281,16 @@ void CMidiFile::Dump(CMidiDumpSink& sink) const {
     }
 }
 
-CTextBuffer BuildMidiFileDump(const std::string& path) {
+CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result) {
     CMidiFileStream stream;
     stream.Open(path, CMidiFileStream::Reading);
     CMidiFile file;
-    file.Serialize(stream);
+    result = file.Serialize(stream);
     CMidiDumpSink sink;
     sink.WriteText(Format("\nDumping file: %s\n", path.c_str()));
-    file.Dump(sink);
+    // Without a header there is nothing to list; zeros would pass for one.
+    if (result.isMidiFile)
+        file.Dump(sink);
     sink.text.Finish();
     return std::move(sink.text);
 }

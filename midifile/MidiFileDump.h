@@ -8,6 +8,7 @@
 #include <string_view>
 
 class CMidiFile;
+struct CMidiReadResult;
 class CMidiFileTrack;
 
 // Collects the text listing of a Standard MIDI File, line ends as carriage return + line feed.
@@ -30,8 +31,9 @@ const char* ManufacturerName(uint8_t id);
 // The major key with that many sharps (positive) or flats (negative), "<invalid>" past 7.
 const char* KeyName(int8_t sharps);
 
-// The "MIDI File Dump" of a file read from path, closed with a zero byte. Throws the stream's
-// CMidiFileException when the file cannot be opened or memory runs out.
-CTextBuffer BuildMidiFileDump(const std::string& path);
+// The "MIDI File Dump" of a file read from path, as much as could be read, closed with a zero
+// byte; result tells what was wrong with the file. Throws the stream's CMidiFileException when
+// the file cannot be opened or memory runs out.
+CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result);
 // The "MIDI Track Dump" of one track, closed with a zero byte.
 CTextBuffer BuildMidiTrackDump(const CMidiFileTrack& track);

@@ -1,10 +1,12 @@
 #include "midifile/MidiImport.h"
 
+#include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
 
 #include <algorithm>
 #include <cctype>
+#include <unordered_map>
 
 namespace {
 
@@ -51,18 +53,54 @@ void CMidiImport::AddTargetPart(uint32_t part) {
         targetParts.push_back(number);
 }
 
-void CMidiImport::LoadFile(const std::string& path) {
+bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     midiFile.Clear();
     fileName = path;
-    CMidiFileStream stream;
-    stream.Open(path, CMidiFileStream::Reading);
-    midiFile.Serialize(stream);
+    CMidiReadResult result;
+    try {
+        CMidiFileStream stream;
+        stream.Open(path, CMidiFileStream::Reading);
+        result = midiFile.Serialize(stream);
+    } catch (const CMidiFileException& e) {
+        result.message = e.GetMessage();
+    }
+    fileFormat = midiFile.GetFormat();
     if (explodeType0)
         midiFile.Explode();
-    std::vector<bool> ticked;
+    ticked.clear();
     for (const auto& track : midiFile.tracks)
-        ticked.push_back(IsTrackTicked(*track));
-    AssignTracks(midiFile, ticked, trackMask);
+        ticked.push_back(IsTrackTicked(*track, importSysex));
+    ::AssignTracks(midiFile, ticked, trackMask);
+    message = result.message;
+    return message.empty();
+}
+
+bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message) {
+    uint32_t used = 0; // bit d - 1: device track d is taken
+    for (const CTrackAssignment& a : assignment) {
+        if (a.fileTrack == 0 || a.fileTrack > midiFile.GetTrackCount()) {
+            message = Format("The file has no track %u.\n", a.fileTrack);
+            return false;
+        }
+        if (a.deviceTrack == 0 || a.deviceTrack > kTrackCount) {
+            message = Format("There is no device track %u: the device has tracks 1 to %u.\n",
+                             a.deviceTrack, kTrackCount);
+            return false;
+        }
+        if (used & (1u << (a.deviceTrack - 1))) {
+            message = Format("Device track %u is assigned twice.\n", a.deviceTrack);
+            return false;
+        }
+        used |= 1u << (a.deviceTrack - 1);
+    }
+    ticked.assign(midiFile.GetTrackCount(), false);
+    for (const auto& track : midiFile.tracks)
+        track->deviceTrack = 0;
+    for (const CTrackAssignment& a : assignment) {
+        midiFile.tracks[a.fileTrack - 1]->deviceTrack = a.deviceTrack;
+        ticked[a.fileTrack - 1] = true;
+    }
+    return true;
 }
 
 void CMidiImport::GetImportName(std::string& text) const {
@@ -77,7 +115,13 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     track.Clear();
     uint64_t ticks = 0;
     uint16_t last = 0;
+    // Past device time 65535 events are only counted, for the user to learn what was lost.
+    bool cut = false;
     auto place = [&](CMmt8Event event, uint16_t t) {
+        if (cut) {
+            ++eventsLeftOut;
+            return;
+        }
         if (!track.events.empty() && t <= last) {
             event.time = last;
             event.hasTime = false;
@@ -88,51 +132,63 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
         }
         track.AppendEvent(event);
     };
+    // The notes of each channel and pitch that no Note off has ended yet, latest last.
+    std::unordered_map<uint32_t, std::vector<size_t>> sounding;
     for (const auto& event : smfTrack.events) {
         if (!event)
             continue;
         ticks += event->deltaTime;
         const uint32_t time = TicksToDeviceTime(ticks, midiFile.GetDivision());
-        if (time > 0xFFFF)
-            return false;
-        const auto t = static_cast<uint16_t>(time);
+        cut = cut || time > 0xFFFF;
+        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, 0xFFFF));
         if (event->kind == CMidiFileEvent::Channel) {
             const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
             const uint8_t channel = e.GetChannel();
+            const bool noteOn = e.GetIndex() == CMidiFileChannelEvent::NoteOn && e.data2 != 0;
             switch (e.GetIndex()) {
-            case 0:
-            case 1:
-                if (e.GetIndex() == 1 && e.data2 != 0) {
+            case CMidiFileChannelEvent::NoteOff:
+            case CMidiFileChannelEvent::NoteOn: {
+                std::vector<size_t>& notes = sounding[uint32_t{channel} << 8 | e.data1];
+                if (noteOn) {
+                    if (!cut)
+                        notes.push_back(track.events.size());
                     place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
-                } else if (CMmt8Event* note = track.FindNote(channel, e.data1);
-                           note != nullptr && t > note->time) {
-                    note->SetDuration(static_cast<uint16_t>(t - note->time));
+                } else if (!cut && !notes.empty()) {
+                    CMmt8Event& note = track.events[notes.back()];
+                    notes.pop_back();
+                    if (t > note.time)
+                        note.SetDuration(static_cast<uint16_t>(t - note.time));
                 }
                 break;
-            case 3:
+            }
+            case CMidiFileChannelEvent::ControlChange:
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);
                 break;
-            case 4:
+            case CMidiFileChannelEvent::ProgramChange:
                 place(CMmt8Event::Program(channel, e.data1), t);
                 break;
-            case 5:
+            case CMidiFileChannelEvent::ChannelAftertouch:
                 if (importAftertouch)
                     place(CMmt8Event::Aftertouch(channel, e.data1), t);
                 break;
-            case 6:
+            case CMidiFileChannelEvent::PitchBend:
                 place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
                       t);
                 break;
-            default: // poly aftertouch and anything else
+            default: // poly aftertouch has no form in the device
                 break;
             }
         } else if (event->kind == CMidiFileEvent::Sysex) {
             const auto& data = static_cast<const CMidiFileSysexEvent&>(*event).data;
-            if (!importSysex || data.empty())
+            if (!importSysex)
                 continue;
             const auto end = std::find(data.begin(), data.end(), 0xF7);
             const size_t count = static_cast<size_t>(end - data.begin());
+            if (cut) {
+                eventsLeftOut += count != 0;
+                continue;
+            }
             for (size_t i = 0; i < count; i += 3) {
                 auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
                 CMmt8Event packet = CMmt8Event::Sysex(data[i], slot(1), slot(2));
@@ -146,14 +202,14 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 }
                 track.AppendEvent(packet);
             }
-        } else {
+        } else if (!cut) {
             const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
             if (meta.metaType == kMetaChannelPrefix && !meta.data.empty() && !ignoreChannelPrefix &&
                 meta.data[0] < 16)
                 track.channel = static_cast<uint8_t>(meta.data[0] + 1);
         }
     }
-    return true;
+    return !cut;
 }
 
 void CMidiImport::ShiftToZero() {
@@ -173,6 +229,7 @@ void CMidiImport::BuildImage() {
     std::string name;
     GetImportName(name);
     image.SetName(name);
+    eventsLeftOut = 0;
     for (const auto& smfTrack : midiFile.tracks) {
         if (smfTrack->deviceTrack >= 1 && smfTrack->deviceTrack <= kTrackCount)
             ConvertTrack(image.tracks[smfTrack->deviceTrack - 1], *smfTrack);
@@ -190,15 +247,17 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
                 continue;
             ticks += event->deltaTime;
             const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
-            if (t > 0xFFFF)
-                break;
             if (event->kind != CMidiFileEvent::Meta)
                 continue;
             const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-            if (meta.metaType == kMetaMarker && !meta.data.empty()) {
-                const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
-                markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
+            if (meta.metaType != kMetaMarker || meta.data.empty())
+                continue;
+            if (t > 0xFFFF) {
+                ++markers.leftOut;
+                continue;
             }
+            const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
+            markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
         }
     }
     // Stable: of markers at one time the last one in the file starts the segment.
@@ -207,10 +266,60 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
     return !markers.entries.empty();
 }
 
+bool CMidiImport::HasEventsBefore(uint16_t time) const {
+    for (uint32_t k = 0; k < kTrackCount; ++k) {
+        const auto& events = image.tracks[k].events;
+        if ((trackMask & (1u << k)) && !events.empty() && events.front().time < time)
+            return true;
+    }
+    return false;
+}
+
+void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const {
+    part.CopyFrom(image, trackMask, from, to);
+    // A song plays the part for its beats: it must last until the next marker.
+    const uint32_t section = (uint32_t{to} - from + kTicksPerBeat - 1) / kTicksPerBeat;
+    part.beatCount = std::max(part.beatCount, std::min(section, kMaxBeats));
+}
+
+void CMidiImport::NoteTracksLeftOut() {
+    std::vector<uint32_t> numbers;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i) {
+        if (i < ticked.size() && ticked[i] && midiFile.tracks[i]->deviceTrack == 0)
+            numbers.push_back(static_cast<uint32_t>(i + 1));
+    }
+    if (numbers.empty())
+        return;
+    std::string list;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        size_t last = i;
+        while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+            ++last;
+        list += (list.empty() ? "" : ", ") + std::to_string(numbers[i]);
+        if (last != i)
+            list += "-" + std::to_string(numbers[last]);
+        i = last;
+    }
+    leftOut.push_back(numbers.size() == 1
+                          ? Format("file track %s has no device track\n", list.c_str())
+                          : Format("file tracks %s have no device track\n", list.c_str()));
+}
+
+void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* where) {
+    if (count == 1)
+        leftOut.push_back(Format("1 %s %s was left out\n", what, where));
+    else if (count > 1)
+        leftOut.push_back(Format("%u %ss %s were left out\n", count, what, where));
+}
+
 bool CMidiImport::RunImport() {
+    leftOut.clear();
     if (targetParts.empty())
         return false;
     BuildImage();
+    NoteTracksLeftOut();
+    const std::string pastTheEnd = Format("after beat %u", 0xFFFF / kTicksPerBeat);
+    NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
     if (targetSong < kSongCount) {
         std::string name;
         GetImportName(name);
@@ -223,27 +332,46 @@ bool CMidiImport::RunImport() {
         if (timeShift != 0)
             markers.ShiftMarkers(timeShift);
         const auto& list = markers.entries;
+        auto target = targetParts.begin();
+        // Music before the first marker is a segment of its own, under the import's name.
+        if (HasEventsBefore(list.front().time))
+            CopySegment(document.parts[*target++], 0, list.front().time);
         size_t m = 0;
-        for (uint8_t partNumber : targetParts) {
-            if (m >= list.size())
-                break;
+        for (; target != targetParts.end() && m < list.size(); ++target) {
             while (m + 1 < list.size() && list[m + 1].time == list[m].time)
                 ++m;
-            const uint16_t from = list[m].time;
-            const uint16_t to = m + 1 < list.size() ? list[m + 1].time : 0xFFFF;
-            CMmt8Part& part = document.parts[partNumber];
-            part.CopyFrom(image, trackMask, from, to);
+            CMmt8Part& part = document.parts[*target];
+            if (m + 1 < list.size())
+                CopySegment(part, list[m].time, list[m + 1].time);
+            else
+                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF);
             part.SetName(list[m].name);
             ++m;
         }
+        uint32_t unused = 0;
+        for (size_t i = m; i < list.size(); ++i)
+            unused += i + 1 == list.size() || list[i + 1].time != list[i].time;
+        NoteLeftOut(markers.leftOut, "marker", pastTheEnd.c_str());
+        NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }
     document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF);
     return true;
 }
 
+uint8_t GetSelectedTracks(const CSelection& selection) {
+    if (!selection.inList || selection.nodeKind != kOnePart)
+        return 0xFF;
+    uint8_t mask = 0;
+    for (uint32_t row : selection.rows) {
+        if (row < kTrackCount)
+            mask |= static_cast<uint8_t>(1u << row);
+    }
+    return mask;
+}
+
 void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
-                      const CMidiSelection& selection) {
+                      const CSelection& selection) {
     job.targetParts.clear();
     job.trackMask = 0xFF;
     job.targetSong = 0xFF;
@@ -253,55 +381,51 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
         for (const CMmt8Step& step : document.songs[song].steps)
             job.AddTargetPart(step.partNumber);
     };
-    switch (selection.kind) {
-    case CMidiSelection::AllParts:
-        for (uint32_t p = 0; p < kPartCount; ++p)
-            job.AddTargetPart(p);
-        break;
-    case CMidiSelection::OnePart:
-        if (selection.index < kPartCount)
-            job.AddTargetPart(selection.index);
-        break;
-    case CMidiSelection::AllSongs:
-        for (uint32_t s = 0; s < kSongCount; ++s)
-            addSong(s);
-        job.targetSong = 0;
-        break;
-    case CMidiSelection::OneSong:
-        addSong(selection.index);
-        if (selection.index < kSongCount)
-            job.targetSong = static_cast<uint8_t>(selection.index);
-        break;
-    case CMidiSelection::PartList:
-        for (uint32_t row : selection.rows) {
+    const auto& rows = selection.rows;
+    switch (selection.nodeKind) {
+    case kAllParts:
+        if (!selection.inList) {
+            for (uint32_t p = 0; p < kPartCount; ++p)
+                job.AddTargetPart(p);
+            break;
+        }
+        for (uint32_t row : rows) {
             if (row < kPartCount)
                 job.AddTargetPart(row);
         }
         break;
-    case CMidiSelection::TrackList:
+    case kOnePart:
         if (selection.index < kPartCount)
             job.AddTargetPart(selection.index);
-        job.trackMask = 0;
-        for (uint32_t row : selection.rows) {
-            if (row < kTrackCount)
-                job.trackMask |= static_cast<uint8_t>(1u << row);
+        job.trackMask = GetSelectedTracks(selection);
+        break;
+    case kAllSongs:
+        if (!selection.inList) {
+            for (uint32_t s = 0; s < kSongCount; ++s)
+                addSong(s);
+            job.targetSong = 0;
+            break;
         }
-        break;
-    case CMidiSelection::SongList:
-        for (uint32_t row : selection.rows)
+        for (uint32_t row : rows)
             addSong(row);
-        if (!selection.rows.empty() && selection.rows.front() < kSongCount)
-            job.targetSong = static_cast<uint8_t>(selection.rows.front());
+        if (!rows.empty() && rows.front() < kSongCount)
+            job.targetSong = static_cast<uint8_t>(rows.front());
         break;
-    case CMidiSelection::StepList:
-        if (selection.index < kSongCount) {
+    case kOneSong:
+        if (selection.index >= kSongCount)
+            break;
+        if (!selection.inList) {
+            addSong(selection.index);
+        } else {
             const auto& steps = document.songs[selection.index].steps;
-            for (uint32_t row : selection.rows) {
+            for (uint32_t row : rows) {
                 if (row < steps.size())
                     job.AddTargetPart(steps[row].partNumber);
             }
-            job.targetSong = static_cast<uint8_t>(selection.index);
         }
+        job.targetSong = static_cast<uint8_t>(selection.index);
+        break;
+    default:
         break;
     }
 }
@@ -318,9 +442,9 @@ bool CheckImportTargets(const CMidiImport& job, std::string& message) {
     return true;
 }
 
-bool IsTrackTicked(const CMidiFileTrack& track) {
+bool IsTrackTicked(const CMidiFileTrack& track, bool importSysex) {
     return track.FindEvent(CMidiFileEvent::Channel, 0) != nullptr ||
-           track.FindEvent(CMidiFileEvent::Sysex, 0) != nullptr;
+           (importSysex && track.FindEvent(CMidiFileEvent::Sysex, 0) != nullptr);
 }
 
 void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask) {

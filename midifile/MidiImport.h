@@ -2,6 +2,7 @@
 
 #include "midifile/MidiFile.h"
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 
 #include <cstdint>
 #include <span>
@@ -16,6 +17,7 @@ public:
         std::string name;
     };
     std::vector<Entry> entries;
+    uint32_t leftOut = 0; // markers past device time 65535, not in the list
 
     // Trims the text; an empty one becomes "Marker %u".
     void AddMarker(uint16_t time, std::string_view text);
@@ -32,36 +34,67 @@ struct ImportOptions {
     uint32_t explodeType0 = 1;
 };
 
+// A file track, counted from 1 in file order, and the device track (1..8) it goes to.
+struct CTrackAssignment {
+    uint32_t fileTrack;
+    uint32_t deviceTrack;
+};
+
 // One run of the import: a file, the user's choices, and the parts, tracks and song that
 // receive it.
 class CMidiImport : public ImportOptions {
 public:
     std::string fileName;
     CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
-    CMmt8Part image;    // the file's assigned tracks in device ticks
+    // The file tracks the user wants, in file order; LoadFile ticks those IsTrackTicked names.
+    std::vector<bool> ticked;
+    // The format the file says it has, before any explode.
+    uint16_t fileFormat = 0;
+    CMmt8Part image; // the file's assigned tracks in device ticks
     std::vector<uint8_t> targetParts;
     uint8_t trackMask = 0;
     uint8_t targetSong = 0xFF; // 0xFF for none
     int32_t timeShift = 0;
+    // What the last RunImport left out, one line for each kind, for the user.
+    std::vector<std::string> leftOut;
+    // Events past device time 65535, counted by ConvertTrack since BuildImage began.
+    uint32_t eventsLeftOut = 0;
 
     explicit CMidiImport(CMmt8Document& document) : document(document) {}
 
     // Adds a target part once, at its first place.
     void AddTargetPart(uint32_t part);
-    // Reads fileName's file into midiFile (exploding a format-0 file when asked) and gives the
-    // tracks the default assignment. Throws the stream's CMidiFileException.
-    void LoadFile(const std::string& path);
+    // Reads the file at path into midiFile (exploding a format-0 file when asked) and gives the
+    // tracks the default assignment. False with the message when the file cannot be opened,
+    // memory runs out, or it is no Standard MIDI File or not whole; midiFile then holds the
+    // tracks that could be read.
+    bool LoadFile(const std::string& path, std::string& message);
 
-    // False only when there is no target part.
+    // Gives the named file tracks their device tracks, and ticks them; every other track gets
+    // none. False with the message, and nothing changed, when the file has no such track, a
+    // device track is not 1 to 8, or one is named twice.
+    bool AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message);
+
+    // False only when there is no target part. Fills leftOut.
     bool RunImport();
     void BuildImage();
-    // False when the track was cut at device time 65535.
+    // False when the track was cut at device time 65535; what would have followed is counted
+    // in eventsLeftOut.
     bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
     void GetImportName(std::string& text) const;
     void ShiftToZero();
     bool BuildMarkerList(CImportMarkerList& markers) const;
 
 private:
+    // Whether an image track that the import replaces has an event before time.
+    bool HasEventsBefore(uint16_t time) const;
+    // The image's events of [from, to) into part, which lasts at least until to.
+    void CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const;
+    // Ticked file tracks without a device track, as "file tracks 3, 10-12 ...".
+    void NoteTracksLeftOut();
+    // "%u <what>s <where> were left out", in the singular for one, nothing for none.
+    void NoteLeftOut(uint32_t count, const char* what, const char* where);
+
     CMmt8Document& document;
 };
 
@@ -69,31 +102,16 @@ private:
 // half rounding down; division 0 counts as 120.
 uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
 
-// What the user has selected when the import or export starts.
-struct CMidiSelection {
-    enum Kind {
-        AllParts,  // the tree's Parts node
-        OnePart,   // a part's node: index
-        AllSongs,  // the tree's Songs node
-        OneSong,   // a song's node: index
-        PartList,  // the parts list: rows are part numbers
-        TrackList, // part index's tracks: rows are track rows 0..7
-        SongList,  // the songs list: rows are song numbers
-        StepList,  // song index's steps: rows are step rows
-    };
-    Kind kind = AllParts;
-    uint32_t index = 0;
-    std::vector<uint32_t> rows; // selected rows in list order
-};
-
+// The device tracks a selection names: the selected rows of a part's track list, else all.
+uint8_t GetSelectedTracks(const CSelection& selection);
 // Fills the job's target parts, track mask and target song from the selection.
-void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
-                      const CMidiSelection& selection);
+void SetImportTargets(CMidiImport& job, const CMmt8Document& document, const CSelection& selection);
 // False with "No tracks selected.\n" or "No parts selected.\n" when the targets take nothing.
 bool CheckImportTargets(const CMidiImport& job, std::string& message);
 
-// A track is ticked for import when it holds a channel or a sysex event.
-bool IsTrackTicked(const CMidiFileTrack& track);
+// A track is ticked for import, and so takes a device track, when it holds a channel event, or
+// a sysex event while sysex events are imported.
+bool IsTrackTicked(const CMidiFileTrack& track, bool importSysex);
 // Gives the ticked tracks the device tracks enabled in trackMask, in ascending order; the
 // others, and ticked tracks beyond the enabled ones, get 0.
 void AssignTracks(CMidiFile& file, const std::vector<bool>& ticked, uint8_t trackMask);

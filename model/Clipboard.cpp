@@ -341,3 +341,18 @@ bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
         }
     });
 }
+
+std::optional<ClipboardData> CopySelection(const CMmt8Document& document,
+                                           const CSelection& selection) {
+    return selection.inList
+               ? CopyFromList(document, selection.nodeKind, selection.index, selection.rows)
+               : CopyFromTree(document, selection.nodeKind, selection.index);
+}
+
+bool PasteSelection(CMmt8Document& document, const CSelection& selection,
+                    std::span<const uint8_t> block, std::string& message) {
+    return selection.inList
+               ? PasteOnList(document, selection.nodeKind, selection.index, selection.rows, block,
+                             message)
+               : PasteOnTree(document, selection.nodeKind, selection.index, block, message);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Selection.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -9,9 +11,6 @@
 class CMmt8Document;
 class CMmt8Song;
 class CStream;
-
-// Kinds of tree nodes, the low 16 bits of a node key.
-enum : uint32_t { kNoNode = 0, kAllParts = 1, kOnePart = 2, kAllSongs = 3, kOneSong = 4 };
 
 // The private format of a node kind's list items: "Orvane_Parts", "Orvane_Tracks",
 // "Orvane_Songs", "Orvane_Steps"; nullptr for another kind.
@@ -40,6 +39,13 @@ bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
 bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
                  std::span<const uint32_t> selectedRows, std::span<const uint8_t> block,
                  std::string& message);
+
+// Copy and paste where the selection says: on its list rows when it is in the list, else on
+// its tree node.
+std::optional<ClipboardData> CopySelection(const CMmt8Document& document,
+                                           const CSelection& selection);
+bool PasteSelection(CMmt8Document& document, const CSelection& selection,
+                    std::span<const uint8_t> block, std::string& message);
 
 // A step item at position: written only when the song has that step; read over it, or
 // appended behind the last step while the song has room.

@@ -186,3 +186,28 @@ TEST(Clipboard, BlocksThatTheirCountsOverrunAreCutShort) {
     ASSERT_TRUE(PasteOnTree(target, kOneSong, 4, block, message));
     EXPECT_EQ(target.songs[4].steps, (std::vector<CMmt8Step>{{1, 2}}));
 }
+
+TEST(Clipboard, TheSelectionSaysTreeOrList) {
+    const CMmt8Document source = RandomDocument(5);
+    const std::vector<uint32_t> rows = {2, 0};
+    const auto fromList = CopySelection(source, {kOnePart, 3, true, rows});
+    const auto fromTree = CopySelection(source, {kOnePart, 3, false, rows});
+    ASSERT_TRUE(fromList && fromTree);
+    EXPECT_EQ(fromList->bytes, CopyFromList(source, kOnePart, 3, rows)->bytes);
+    EXPECT_EQ(fromTree->bytes, CopyFromTree(source, kOnePart, 3)->bytes);
+
+    CMmt8Document target;
+    std::string message;
+    ASSERT_TRUE(PasteSelection(target, {kOnePart, 7, true, {4}}, fromList->bytes, message));
+    EXPECT_EQ(target.parts[7].tracks[4], source.parts[3].tracks[2]);
+    EXPECT_EQ(target.parts[7].tracks[5], source.parts[3].tracks[0]);
+    ASSERT_TRUE(PasteSelection(target, {kOnePart, 9, false, {}}, fromTree->bytes, message));
+    EXPECT_EQ(target.parts[9], source.parts[3]);
+    EXPECT_FALSE(CopySelection(source, {kNoNode, 0, false, {}}));
+}
+
+TEST(NodeKey, KindInTheLowHalfNumberInTheHigh) {
+    constexpr uint32_t key = MakeNodeKey(kOneSong, 42);
+    static_assert(key == (42u << 16 | 4));
+    static_assert(GetNodeKind(key) == kOneSong && GetNodeIndex(key) == 42);
+}

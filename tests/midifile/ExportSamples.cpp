@@ -1,175 +1,142 @@
-// Writes exported MIDI files of random dumps and, beside each, the events an independent
-// reader must find in it: "track tick kind values..." lines in mido's terms.
+// Writes small exported MIDI files and, beside each, the events an independent reader must find
+// in it, written out by hand: "track tick kind values..." lines in mido's terms.
 
 #include "midifile/MidiExport.h"
-#include "streams/Format.h"
-#include "tests/support/TestSupport.h"
+#include "model/Mmt8Document.h"
 
 #include <cstdio>
 #include <fstream>
-#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
-struct Segment {
-    uint8_t part;
-    uint8_t mask;
-};
-
-// The export's rules, written out plainly for the reader to check against.
-class ExpectedFile {
-public:
-    explicit ExpectedFile(const CMmt8Document& document) : document(document) {}
-
-    void Conductor(uint64_t tick, const std::string& text) { conductor.push_back({tick, text}); }
-
-    uint64_t Part(const Segment& segment, uint64_t start) {
-        const CMmt8Part& part = document.parts[segment.part];
-        const uint64_t length = uint64_t{part.beatCount} * kTicksPerBeat;
-        for (uint32_t k = 0; k < kTrackCount; ++k) {
-            if (!(segment.mask & (1u << k)))
-                continue;
-            const CMmt8Track& track = part.tracks[k];
-            std::vector<uint8_t> message;
-            uint64_t messageTick = 0;
-            bool open = false;
-            auto flush = [&] {
-                if (open && !message.empty()) {
-                    std::string line = "sysex";
-                    for (uint8_t b : message)
-                        line += " " + std::to_string(b);
-                    Add(k, messageTick, line);
-                }
-                message.clear();
-                open = false;
-            };
-            for (const CMmt8Event& e : track.events) {
-                if (e.time >= length)
-                    continue;
-                if (!used[k]) {
-                    used[k] = true;
-                    channels[k] = track.channel;
-                }
-                const uint64_t tick = start + e.time;
-                const int ch = track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
-                if (e.GetType() != kSysexEvent)
-                    flush();
-                switch (e.GetType()) {
-                case kNoteEvent:
-                    Add(k, tick, Format("note_on %d %d %d", ch, e.GetNote(), e.GetVelocity()));
-                    Add(k, tick + std::min<uint64_t>(e.GetDuration(), length - e.time),
-                        Format("note_off %d %d 64", ch, e.GetNote()));
-                    break;
-                case kControlEvent:
-                    Add(k, tick,
-                        Format("control_change %d %d %d", ch, e.GetController(), e.GetValue()));
-                    break;
-                case kProgramEvent:
-                    Add(k, tick, Format("program_change %d %d", ch, e.GetProgram()));
-                    break;
-                case kAftertouchEvent:
-                    Add(k, tick, Format("aftertouch %d %d", ch, e.GetPressure()));
-                    break;
-                case kPitchBendEvent:
-                    Add(k, tick,
-                        Format("pitchwheel %d %d", ch,
-                               ((e.GetBend() >> 8 & 0x7F) << 7 | (e.GetBend() & 0x7F)) - 8192));
-                    break;
-                default:
-                    if (e.hasTime || (open && tick != messageTick))
-                        flush();
-                    if (!open) {
-                        open = true;
-                        messageTick = tick;
-                    }
-                    for (int slot = 0; slot < 3; ++slot) {
-                        if (e.GetSysexByte(slot) == kEmptySysexSlot) {
-                            flush();
-                            break;
-                        }
-                        message.push_back(e.GetSysexByte(slot));
-                    }
-                }
-            }
-            flush();
-        }
-        return start + length;
-    }
-
-    void Write(const std::string& path, uint64_t end) {
-        std::ofstream out(path);
-        for (const auto& [tick, text] : conductor)
-            out << "0 " << tick << " " << text << "\n";
-        out << "0 " << end << " end_of_track\n";
-        int index = 1;
-        for (uint32_t k = 0; k < kTrackCount; ++k) {
-            if (!used[k])
-                continue;
-            out << index << " 0 track_name Track " << k + 1 << "\n";
-            if (channels[k] != 0)
-                out << index << " 0 channel_prefix " << channels[k] - 1 << "\n";
-            for (const auto& [tick, text] : events[k])
-                out << index << " " << tick << " " << text << "\n";
-            out << index << " " << end << " end_of_track\n";
-            ++index;
-        }
-    }
-
-private:
-    void Add(uint32_t k, uint64_t tick, const std::string& text) {
-        events[k].push_back({tick, text});
-    }
-
-    const CMmt8Document& document;
-    std::vector<std::pair<uint64_t, std::string>> conductor;
-    std::array<std::vector<std::pair<uint64_t, std::string>>, kTrackCount> events;
-    std::array<bool, kTrackCount> used{};
-    std::array<uint8_t, kTrackCount> channels{};
-};
-
-std::string Marker(const CMmt8Document& document, uint8_t part) {
-    const std::string& name = document.parts[part].name;
-    return "marker " + (name.empty() ? Format("Part %02u", unsigned{part}) : name);
+CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
+    event.time = time;
+    event.hasTime = hasTime;
+    return event;
 }
 
-bool Export(const CMmt8Document& document, const CMidiSelection& selection,
-            const std::string& base) {
+struct Sample {
+    const char* name;
+    CMmt8Document document;
+    CSelection selection;
+    std::vector<const char*> expected;
+};
+
+// Two parts end to end: notes cut at the part's end, a track on two channels (no prefix), a
+// track on one channel (prefix), SysEx packets joined into one message.
+Sample Parts() {
+    Sample s{"sample-parts", {}, {kAllParts, 0, false, {}}, {}};
+    CMmt8Part& intro = s.document.parts[1];
+    intro.beatCount = 2;
+    intro.SetName("Intro");
+    intro.tracks[0].channel = 3;
+    intro.tracks[0].AppendEvent(At(CMmt8Event::Note(9, 60, 100, 96), 0));
+    intro.tracks[0].AppendEvent(At(CMmt8Event::Note(9, 62, 90, 500), 96));
+    intro.tracks[1].AppendEvent(At(CMmt8Event::PitchBend(4, 0x5003), 10));
+    intro.tracks[1].AppendEvent(At(CMmt8Event::Program(4, 7), 10, false));
+    CMmt8Part& second = s.document.parts[4];
+    second.beatCount = 1;
+    second.tracks[0].channel = 5;
+    second.tracks[0].AppendEvent(At(CMmt8Event::Control(0, 7, 100), 0));
+    second.tracks[2].channel = 2;
+    second.tracks[2].AppendEvent(At(CMmt8Event::Aftertouch(9, 33), 5));
+    second.tracks[2].AppendEvent(At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 20));
+    second.tracks[2].AppendEvent(At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 20, false));
+    s.expected = {
+        "0 0 track_name sample-parts", "0 0 set_tempo 500000",
+        "0 0 time_signature 4 4 24 8", "0 0 marker Intro",
+        "0 192 marker Part 04",        "0 288 end_of_track",
+        "1 0 track_name Track 1",      "1 0 note_on 2 60 100",
+        "1 96 note_off 2 60 64",       "1 96 note_on 2 62 90",
+        "1 192 note_off 2 62 64",      "1 192 control_change 4 7 100",
+        "1 288 end_of_track",          "2 0 track_name Track 2",
+        "2 10 pitchwheel 4 2051",      "2 10 program_change 4 7",
+        "2 288 end_of_track",          "3 0 track_name Track 3",
+        "3 0 channel_prefix 1",        "3 197 aftertouch 1 33",
+        "3 212 sysex 67 16 76 0",      "3 288 end_of_track",
+    };
+    return s;
+}
+
+// Two songs one after the other: each step plays its part's length with the step's tracks, a
+// song without a tempo plays at 120.
+Sample Songs() {
+    Sample s{"sample-songs", {}, {kAllSongs, 0, true, {0, 7}}, {}};
+    CMmt8Part& a = s.document.parts[1];
+    a.beatCount = 1;
+    a.SetName("A");
+    a.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 0));
+    a.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 2), 0));
+    CMmt8Part& b = s.document.parts[2];
+    b.beatCount = 2;
+    b.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 3), 1));
+    CMmt8Song& first = s.document.songs[0];
+    first.SetName("First");
+    first.tempo = 100;
+    first.AppendStep(1, 0x01);
+    first.AppendStep(2, 0xFF);
+    s.document.songs[7].tempo = 0;
+    s.document.songs[7].AppendStep(1, 0xFF);
+    s.expected = {
+        "0 0 track_name sample-songs",
+        "0 0 set_tempo 600000",
+        "0 0 time_signature 4 4 24 8",
+        "0 0 marker First",
+        "0 0 marker A",
+        "0 96 marker Part 02",
+        "0 288 set_tempo 500000",
+        "0 288 marker Song 07",
+        "0 288 marker A",
+        "0 384 end_of_track",
+        "1 0 track_name Track 1",
+        "1 0 program_change 0 1",
+        "1 288 program_change 0 1",
+        "1 384 end_of_track",
+        "2 0 track_name Track 2",
+        "2 97 program_change 1 3",
+        "2 288 program_change 1 2",
+        "2 384 end_of_track",
+    };
+    return s;
+}
+
+// Some tracks of one part: only those are written, under the part's name; a note of no length
+// ends where it starts.
+Sample Tracks() {
+    Sample s{"sample-tracks", {}, {kOnePart, 3, true, {1, 4}}, {}};
+    CMmt8Part& part = s.document.parts[3];
+    part.beatCount = 1;
+    part.SetName("Solo");
+    part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 9), 0));
+    part.tracks[1].channel = 10;
+    part.tracks[1].AppendEvent(At(CMmt8Event::Note(0, 36, 80, 0), 4));
+    part.tracks[4].AppendEvent(At(CMmt8Event::Sysex(1, 2, 3), 50));
+    part.tracks[4].AppendEvent(At(CMmt8Event::Sysex(4, 0x80, 0x80), 50, false));
+    s.expected = {
+        "0 0 track_name Solo",  "0 0 set_tempo 500000",   "0 0 time_signature 4 4 24 8",
+        "0 0 marker Solo",      "0 96 end_of_track",      "1 0 track_name Track 2",
+        "1 0 channel_prefix 9", "1 4 note_on 9 36 80",    "1 4 note_off 9 36 64",
+        "1 96 end_of_track",    "2 0 track_name Track 5", "2 50 sysex 1 2 3 4",
+        "2 96 end_of_track",
+    };
+    return s;
+}
+
+bool Write(const Sample& sample, const std::string& folder) {
+    const std::string base = folder + "/" + sample.name;
     CExportRequest request;
     std::string message;
-    if (!GetExportRequest(document, selection, request, message) ||
-        !ExportMidiFile(document, request, base + ".mid", message)) {
-        std::fprintf(stderr, "%s", message.c_str());
+    if (!GetExportRequest(sample.document, sample.selection, request, message) ||
+        !ExportMidiFile(sample.document, request, base + ".mid", message)) {
+        std::fprintf(stderr, "%s: %s", sample.name, message.c_str());
         return false;
     }
-    ExpectedFile expected(document);
-    std::string name = base.substr(base.rfind('/') + 1);
-    if (request.songs.empty() && request.parts.size() == 1)
-        name = document.parts[request.parts[0].number].name;
-    expected.Conductor(0, "track_name " + name);
-    const uint32_t tempo =
-        request.songs.empty() ? 120 : document.songs[request.songs[0].number].tempo;
-    expected.Conductor(0, Format("set_tempo %u", 60000000 / (tempo == 0 ? 120 : tempo)));
-    expected.Conductor(0, "time_signature 4 4 24 8");
-    uint64_t position = 0;
-    for (const auto& part : request.parts) {
-        expected.Conductor(position, Marker(document, part.number));
-        position = expected.Part({part.number, part.trackMask}, position);
-    }
-    for (size_t i = 0; i < request.songs.size(); ++i) {
-        const CMmt8Song& song = document.songs[request.songs[i].number];
-        if (i != 0)
-            expected.Conductor(
-                position, Format("set_tempo %u", 60000000 / (song.tempo == 0 ? 120 : song.tempo)));
-        expected.Conductor(position, "marker " + (song.name.empty()
-                                                      ? Format("Song %02u", request.songs[i].number)
-                                                      : song.name));
-        for (const CMmt8Step& step : request.songs[i].steps) {
-            expected.Conductor(position, Marker(document, step.partNumber));
-            position = expected.Part({step.partNumber, step.trackMask}, position);
-        }
-    }
-    expected.Write(base + ".txt", position);
-    return true;
+    std::ofstream out(base + ".txt");
+    for (const char* line : sample.expected)
+        out << line << "\n";
+    return static_cast<bool>(out);
 }
 
 } // namespace
@@ -179,34 +146,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;
     }
-    const std::string folder = argv[1];
-    std::mt19937 random(4242);
     bool ok = true;
-    for (int sample = 0; sample < 4; ++sample) {
-        CMmt8Document document;
-        for (uint32_t p = 0; p < 6; ++p) {
-            CMmt8Part& part = document.parts[p];
-            part = test::RandomPart(random, 20);
-            part.beatCount = std::uniform_int_distribution<uint32_t>(1, 16)(random);
-            for (CMmt8Track& track : part.tracks) {
-                const uint8_t channel = track.channel;
-                track = test::RandomTrack(random, 20, part.beatCount);
-                track.channel = channel;
-            }
-        }
-        document.parts[2].name.clear();
-        for (uint32_t s = 0; s < 2; ++s) {
-            CMmt8Song& song = document.songs[s];
-            song = test::RandomSong(random);
-            for (CMmt8Step& step : song.steps)
-                step.partNumber %= 6;
-            song.steps.resize(std::min<size_t>(song.steps.size(), 6));
-        }
-        document.songs[1].tempo = 0;
-        const std::string base = folder + "/sample" + std::to_string(sample);
-        ok = Export(document, {CMidiSelection::AllParts, 0, {}}, base + "-parts") && ok;
-        ok = Export(document, {CMidiSelection::SongList, 0, {0, 1}}, base + "-songs") && ok;
-        ok = Export(document, {CMidiSelection::TrackList, 3, {1, 4, 6}}, base + "-tracks") && ok;
-    }
+    for (const Sample& sample : {Parts(), Songs(), Tracks()})
+        ok = Write(sample, argv[1]) && ok;
     return ok ? 0 : 1;
 }

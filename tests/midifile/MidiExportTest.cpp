@@ -79,7 +79,7 @@ TEST(MidiExport, PartsLaidEndToEnd) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "some/folder/My Tune.mid", file);
     file.Write();
@@ -89,13 +89,48 @@ TEST(MidiExport, PartsLaidEndToEnd) {
     EXPECT_EQ(Listing(*file.GetTrack(0)),
               (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 58 04 02 18 08",
                      "0 FF 06 \"Intro\"", "192 FF 06 \"Part 05\"", "288 FF 2F"}));
-    // Note offs come first at their tick; a note of the next part starts after them.
-    EXPECT_EQ(
-        Listing(*file.GetTrack(1)),
-        (Lines{"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 92 3C 64", "96 82 3C 40", "96 92 3C 5A",
-               "192 82 3C 40", "192 99 3C 50", "192 B9 07 64", "202 89 3C 40", "288 FF 2F"}));
+    // Note offs come first at their tick; a note of the next part starts after them. The parts
+    // give track 1 two channels: no channel prefix.
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 92 3C 64", "96 82 3C 40", "96 92 3C 5A",
+                     "192 82 3C 40", "192 99 3C 50", "192 B9 07 64", "202 89 3C 40", "288 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(2)),
               (Lines{"0 FF 03 \"Track 2\"", "10 E4 03 50", "10 C4 07", "288 FF 2F"}));
+}
+
+TEST(MidiExport, ChannelPrefixOnlyWhenEveryPartOfTheTrackHasThatChannel) {
+    struct Case {
+        const char* what;
+        std::vector<int> channels; // track 1's channel in parts 0, 1, 2
+        Lines track;
+    };
+    const Case cases[] = {
+        {"one channel",
+         {3, 3, 3},
+         {"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 C2 01", "96 C2 01", "288 FF 2F"}},
+        {"another channel in a part without events there",
+         {3, 3, 5},
+         {"0 FF 03 \"Track 1\"", "0 FF 20 02", "0 C2 01", "96 C2 01", "288 FF 2F"}},
+        {"two channels", {3, 5, 3}, {"0 FF 03 \"Track 1\"", "0 C2 01", "96 C4 01", "288 FF 2F"}},
+        {"a channel and its events' own",
+         {0, 3, 3},
+         {"0 FF 03 \"Track 1\"", "0 C9 01", "96 C2 01", "288 FF 2F"}},
+    };
+    for (const Case& c : cases) {
+        CMmt8Document document;
+        for (uint32_t p = 0; p < 3; ++p) {
+            document.parts[p].beatCount = 1;
+            document.parts[p].tracks[0].channel = static_cast<uint8_t>(c.channels[p]);
+        }
+        document.parts[0].tracks[0].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        document.parts[1].tracks[0].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        document.parts[2].tracks[1].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
+        CExportRequest request;
+        request.parts = {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}};
+        CMidiFile file;
+        BuildExportFile(document, request, "x.mid", file);
+        EXPECT_EQ(Listing(*file.GetTrack(1)), c.track) << c.what;
+    }
 }
 
 TEST(MidiExport, SysexPacketsJoinIntoMessages) {
@@ -150,8 +185,7 @@ TEST(MidiExport, SongsFollowOneAnother) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(
-        GetExportRequest(document, {CMidiSelection::SongList, 0, {0, 7}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kAllSongs, 0, true, {0, 7}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "songs.mid", file);
     ASSERT_EQ(file.GetTrackCount(), 3u);
@@ -165,10 +199,10 @@ TEST(MidiExport, SongsFollowOneAnother) {
     EXPECT_EQ(Listing(*file.GetTrack(2)),
               (Lines{"0 FF 03 \"Track 2\"", "97 C1 03", "288 C1 02", "384 FF 2F"}));
 
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OneSong, 0, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 0, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"First\"");
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::OnePart, 1, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOnePart, 1, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"A\"");
 }
@@ -180,21 +214,22 @@ TEST(MidiExport, SelectionTable) {
     document.songs[2].AppendStep(8, 0x0F);
     document.songs[2].AppendStep(3, 0xFF);
     struct Case {
-        CMidiSelection selection;
+        CSelection selection;
         std::vector<std::pair<int, int>> parts; // number, mask
         std::vector<int> songs;
         std::string message;
     };
     const Case cases[] = {
-        {{CMidiSelection::AllParts, 0, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{CMidiSelection::OnePart, 8, {}}, {{8, 0xFF}}, {}, ""},
-        {{CMidiSelection::PartList, 0, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{CMidiSelection::TrackList, 3, {0, 7}}, {{3, 0x81}}, {}, ""},
-        {{CMidiSelection::TrackList, 3, {}}, {}, {}, "No tracks selected.\n"},
-        {{CMidiSelection::AllSongs, 0, {}}, {}, {2}, ""},
-        {{CMidiSelection::OneSong, 5, {}}, {}, {}, "No parts selected.\n"},
-        {{CMidiSelection::StepList, 2, {1}}, {}, {2}, ""},
-        {{CMidiSelection::PartList, 0, {}}, {}, {}, "No parts selected.\n"},
+        {{kAllParts, 0, false, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{kOnePart, 8, false, {}}, {{8, 0xFF}}, {}, ""},
+        {{kAllParts, 0, true, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{kOnePart, 3, true, {0, 7}}, {{3, 0x81}}, {}, ""},
+        {{kOnePart, 3, true, {}}, {}, {}, "No tracks selected.\n"},
+        {{kAllSongs, 0, false, {}}, {}, {2}, ""},
+        {{kOneSong, 5, false, {}}, {}, {}, "No parts selected.\n"},
+        {{kOneSong, 2, true, {1}}, {}, {2}, ""},
+        {{kAllParts, 0, true, {}}, {}, {}, "No parts selected.\n"},
+        {{kNoNode, 0, false, {}}, {}, {}, "No parts selected.\n"},
     };
     for (const Case& c : cases) {
         CExportRequest request;
@@ -204,15 +239,15 @@ TEST(MidiExport, SelectionTable) {
         std::vector<std::pair<int, int>> parts;
         for (const auto& p : request.parts)
             parts.emplace_back(p.number, p.trackMask);
-        EXPECT_EQ(parts, c.parts) << c.selection.kind;
+        EXPECT_EQ(parts, c.parts) << c.selection.nodeKind << c.selection.inList;
         std::vector<int> songs;
         for (const auto& s : request.songs)
             songs.push_back(s.number);
-        EXPECT_EQ(songs, c.songs) << c.selection.kind;
+        EXPECT_EQ(songs, c.songs) << c.selection.nodeKind << c.selection.inList;
     }
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {CMidiSelection::StepList, 2, {1}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 2, true, {1}}, request, message));
     ASSERT_EQ(request.songs.at(0).steps.size(), 1u);
     EXPECT_EQ(request.songs[0].steps[0].partNumber, 3);
 }
@@ -318,8 +353,7 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
         const std::string path = dir.File("parts.mid");
         CExportRequest request;
         std::string message;
-        ASSERT_TRUE(
-            GetExportRequest(document, {CMidiSelection::AllParts, 0, {}}, request, message));
+        ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
         ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
 
         CMmt8Document imported;
@@ -329,7 +363,7 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
         job.trackMask = 0xFF;
         job.importAftertouch = 1;
         job.importSysex = 1;
-        job.LoadFile(path);
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
         for (const auto& track : job.midiFile.tracks) {
             std::string name;
             track->GetTrackName(name);

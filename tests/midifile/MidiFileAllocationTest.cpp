@@ -54,7 +54,7 @@ TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
         {"meta of 256 MB",
          Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}), -1, 1},
         {"sysex of 256 MB", Bytes({0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x43}), -1, 0},
-        {"track of 4 GB", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00}), 0xFFFFFFFF, 0},
+        {"track of 4 GB", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00}), 0xFFFFFFFF, 2},
     };
     for (const Case& c : cases) {
         const auto bytes = Join({Header(0, 1, 96), Chunk("MTrk", c.track, c.chunkLength)});
@@ -62,10 +62,7 @@ TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
         CMidiFile file;
         file.Read(bytes);
         EXPECT_LT(largestAllocation.load(), size_t{4096}) << c.what;
-        // The overlong track ends inside a delta-time: it is dropped, as a cut file's is.
-        ASSERT_EQ(file.GetTrackCount(), c.chunkLength < 0 ? 1u : 0u) << c.what;
-        if (c.chunkLength < 0) {
-            EXPECT_EQ(file.GetTrack(0)->GetEventCount(), c.events) << c.what;
-        }
+        ASSERT_EQ(file.GetTrackCount(), 1u) << c.what;
+        EXPECT_EQ(file.GetTrack(0)->GetEventCount(), c.events) << c.what;
     }
 }

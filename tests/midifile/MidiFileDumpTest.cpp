@@ -116,30 +116,33 @@ TEST(MidiFileDump, WholeFileDumpFromDisk) {
     const std::string path = dir.File("small.mid");
     WriteFile(path, Join({Header(1, 2, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x2F, 0x00})),
                           Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x64}))}));
-    const std::string text = BuildMidiFileDump(path).GetText();
+    CMidiReadResult result;
+    const std::string text = BuildMidiFileDump(path, result).GetText();
     EXPECT_EQ(text, "\r\nDumping file: " + path +
                         "\r\n\r\nHeader\r\n======\r\nSMF type: 1\r\nNumber of tracks: 2\r\nTicks "
                         "per quarter note: 96\r\n\r\nTrack 1\r\n========\r\n00000000 Meta Event 2F "
                         "  End of track\r\n\r\nTrack 2\r\n========\r\n00000000 Midi 90 3C 64   "
                         "Note on          " +
                         NoteName(0x3C) + "\r\n");
-    const CTextBuffer finished = BuildMidiFileDump(path);
+    EXPECT_TRUE(result.IsGood()) << result.message;
+    const CTextBuffer finished = BuildMidiFileDump(path, result);
     EXPECT_EQ(finished.GetData()[finished.GetSize() - 1], 0); // closed for the text view
 }
 
-TEST(MidiFileDump, NotAMidiFileDumpsAnEmptyHeader) {
+TEST(MidiFileDump, NotAMidiFileListsOnlyItsPath) {
     TempDir dir;
     const std::string path = dir.File("text.mid");
-    WriteFile(path, Bytes({'h', 'e', 'l', 'l', 'o'}));
-    EXPECT_EQ(BuildMidiFileDump(path).GetText(),
-              "\r\nDumping file: " + path +
-                  "\r\n\r\nHeader\r\n======\r\nSMF type: 0\r\nNumber of tracks: 0\r\nTicks per "
-                  "quarter note: 0\r\n");
+    WriteFile(path, Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'}));
+    CMidiReadResult result;
+    EXPECT_EQ(BuildMidiFileDump(path, result).GetText(), "\r\nDumping file: " + path + "\r\n");
+    EXPECT_FALSE(result.isMidiFile);
+    EXPECT_EQ(result.message, "Not a Standard MIDI File\n");
 }
 
 TEST(MidiFileDump, MissingFileThrows) {
     TempDir dir;
-    EXPECT_THROW(BuildMidiFileDump(dir.File("none.mid")), CMidiFileException);
+    CMidiReadResult result;
+    EXPECT_THROW(BuildMidiFileDump(dir.File("none.mid"), result), CMidiFileException);
 }
 
 TEST(MidiFileDump, TrackDumpHasNoHeading) {

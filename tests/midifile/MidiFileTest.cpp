@@ -40,7 +40,7 @@ TEST(MidiFileReader, VariableLengthQuantities) {
         {Bytes({0x81, 0x00}), true, 128, 2},
         {Bytes({0x83, 0xFF, 0x7F}), true, 65535, 3}, // a real 65535 is no failure
         {Bytes({0x81, 0x80, 0x80, 0x00}), true, 2097152, 4},
-        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), true, 0x0FFFFFFF, 4}, // ends after 4 bytes
+        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), false, 0, 4}, // a fifth byte is too long
         {Bytes({0x81, 0x80}), false, 0, 2},
         {Bytes({}), false, 0, 0},
     };
@@ -49,6 +49,7 @@ TEST(MidiFileReader, VariableLengthQuantities) {
         const CVarLen v = ReadVarLen(source);
         EXPECT_EQ(v.ok, c.ok) << c.value;
         EXPECT_EQ(v.consumed, c.consumed) << c.value;
+        EXPECT_EQ(v.tooLong, c.consumed == 4 && !c.ok) << c.value;
         if (c.ok) {
             EXPECT_EQ(v.value, c.value);
         }
@@ -65,15 +66,6 @@ TEST(MidiFileReader, DeltaTimeOf65535KeepsTheTrackGoing) {
     EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->deltaTime, 65535u);
 }
 
-TEST(MidiFileReader, NonMidiBytesGiveAnEmptyFile) {
-    const std::string text = "This is a text file, not a MIDI file at all.\n";
-    const auto file = ReadSmf(std::vector<uint8_t>(text.begin(), text.end()));
-    EXPECT_EQ(file->GetTrackCount(), 0u);
-    EXPECT_EQ(file->header.format, 0);
-    EXPECT_EQ(file->header.trackCount, 0);
-    EXPECT_EQ(file->header.division, 0);
-}
-
 TEST(MidiFileReader, LongerHeaderIsSkipped) {
     const auto file = ReadSmf(
         Join({Chunk("MThd", Bytes({0, 1, 0, 1, 0, 96, 9, 9, 9, 9})), Chunk("MTrk", kEndOfTrack)}));
@@ -82,10 +74,99 @@ TEST(MidiFileReader, LongerHeaderIsSkipped) {
     EXPECT_EQ(file->GetFormat(), 1);
 }
 
-TEST(MidiFileReader, AnotherChunkIdEndsTheTracks) {
-    const auto file = ReadSmf(Join({Header(1, 3, 96), Chunk("MTrk", kEndOfTrack),
-                                    Chunk("XFIH", Bytes({1, 2, 3})), Chunk("MTrk", kEndOfTrack)}));
-    EXPECT_EQ(file->GetTrackCount(), 1u);
+TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
+    const std::vector<uint8_t> note = Bytes({0x00, 0x90, 0x3C, 0x40});
+    const std::vector<uint8_t> vendor = Chunk("XFIH", Bytes({1, 2, 3}));
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> events; // of each track read
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a whole file",
+         Join({Header(1, 2, 96), Chunk("MTrk", note), Chunk("MTrk", note)}),
+         {1, 1},
+         ""},
+        {"a text file",
+         Bytes({'N', 'o', 't', ' ', 'M', 'I', 'D', 'I', '!', '\n'}),
+         {},
+         "Not a Standard MIDI File\n"},
+        {"an empty file", {}, {}, "Not a Standard MIDI File\n"},
+        {"tracks without a header", Chunk("MTrk", note), {}, "Not a Standard MIDI File\n"},
+        {"a short header",
+         Join({Chunk("MThd", Bytes({0, 1, 0, 1})), Chunk("MTrk", note)}),
+         {},
+         "Not a Standard MIDI File: its header is damaged\n"},
+        {"a header cut short",
+         Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}),
+         {},
+         "Not a Standard MIDI File: its header is damaged\n"},
+        {"a chunk of another kind between tracks",
+         Join({Header(1, 2, 96), Chunk("MTrk", note), vendor, Chunk("MTrk", note)}),
+         {1, 1},
+         ""},
+        {"a chunk of another kind first",
+         Join({Header(1, 1, 96), vendor, vendor, Chunk("MTrk", note)}),
+         {1},
+         ""},
+        {"bytes after the last track",
+         Join({Header(0, 1, 96), Chunk("MTrk", note), Bytes({0, 0, 0})}),
+         {1},
+         ""},
+        {"a longer chunk of another kind after the last track",
+         Join({Header(0, 1, 96), Chunk("MTrk", note), Chunk("XFIH", Bytes({1}), 100)}),
+         {1},
+         ""},
+        {"a chunk of another kind cut short before a track",
+         Join({Header(1, 2, 96), Chunk("MTrk", note), Chunk("XFIH", Bytes({1}), 100)}),
+         {1},
+         "The file ends early: it holds 1 of the 2 tracks its header names\n"},
+        {"fewer tracks than the header says",
+         Join({Header(1, 3, 96), Chunk("MTrk", note)}),
+         {1},
+         "The file ends early: it holds 1 of the 3 tracks its header names\n"},
+        {"more tracks than the header says",
+         Join({Header(1, 1, 96), Chunk("MTrk", note), Chunk("MTrk", note)}),
+         {1, 1},
+         ""},
+        {"a file ending inside an event",
+         Join({Header(1, 2, 96), Chunk("MTrk", note),
+               Chunk("MTrk", Join({note, Bytes({0, 0x90})}), 9)}),
+         {1, 1},
+         "The file ends early: track 2 is cut short\n"},
+        {"a file ending inside a delta-time",
+         Join({Header(0, 1, 96), Chunk("MTrk", Join({note, Bytes({0x81})}), 20)}),
+         {1},
+         "The file ends early: track 1 is cut short\n"},
+        {"a track chunk longer than the file",
+         Join({Header(0, 1, 96), Chunk("MTrk", note, 8)}),
+         {1},
+         "The file ends early: track 1 is cut short\n"},
+        {"a delta-time of 5 bytes",
+         Join({Header(1, 2, 96),
+               Chunk("MTrk", Join({note, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), note})),
+               Chunk("MTrk", note)}),
+         {1, 1},
+         "The file is damaged: track 1 holds a number longer than 4 bytes\n"},
+        {"a meta length of 5 bytes",
+         Join({Header(1, 2, 96), Chunk("MTrk", note),
+               Chunk("MTrk",
+                     Join({note, Bytes({0, 0xFF, 1, 0x81, 0x81, 0x81, 0x81, 0x01, 0x41})}))}),
+         {1, 1},
+         "The file is damaged: track 2 holds a number longer than 4 bytes\n"},
+    };
+    for (const Case& c : cases) {
+        CMidiFile file;
+        const CMidiReadResult result = file.Read(c.bytes);
+        EXPECT_EQ(result.message, c.message) << c.what;
+        EXPECT_EQ(result.IsGood(), c.message.empty()) << c.what;
+        EXPECT_EQ(result.isMidiFile, !c.message.starts_with("Not a")) << c.what;
+        std::vector<uint32_t> events;
+        for (const auto& track : file.tracks)
+            events.push_back(track->GetEventCount());
+        EXPECT_EQ(events, c.events) << c.what;
+    }
 }
 
 TEST(MidiFileReader, TracksAreReadPastTheHeaderCount) {
@@ -108,18 +189,33 @@ TEST(MidiFileReader, TrackEndsAtItsLengthNotAtEndOfTrack) {
     EXPECT_EQ(file->GetTrack(1)->GetEventCount(), 1u);
 }
 
-TEST(MidiFileReader, RunningStatus) {
+TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
+    const auto file = ReadSmf(
+        Join({Header(0, 1, 96),
+              Chunk("MTrk",
+                    Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40,       // two Note ons
+                           0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x3F, 0x40, // meta, Note on
+                           0x00, 0xF0, 0x01, 0xF7, 0x00, 0x40, 0x40,       // sysex, Note on
+                           0x00, 0xB1, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x0A, 0x20}))}));
+    const CMidiFileTrack& track = *file->GetTrack(0);
+    ASSERT_EQ(track.GetEventCount(), 9u);
+    struct Expected {
+        uint32_t index;
+        uint8_t status, data1;
+    };
+    for (const Expected e : {Expected{1, 0x90, 0x3E}, Expected{3, 0x90, 0x3F},
+                             Expected{5, 0x90, 0x40}, Expected{8, 0xB1, 0x0A}}) {
+        EXPECT_EQ(AsChannel(track.GetEvent(e.index)).status, e.status) << e.index;
+        EXPECT_EQ(AsChannel(track.GetEvent(e.index)).data1, e.data1) << e.index;
+    }
+}
+
+TEST(MidiFileReader, ADataByteAfterOnlyMetaEventsEndsTheTrack) {
     const auto file =
         ReadSmf(Join({Header(0, 1, 96),
-                      Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40, 0x00, 0xFF,
-                                           0x01, 0x01, 0x41, 0x00, 0x06, 0x01, 0x42}))}));
-    const CMidiFileTrack& track = *file->GetTrack(0);
-    ASSERT_EQ(track.GetEventCount(), 4u);
-    EXPECT_EQ(AsChannel(track.GetEvent(1)).status, 0x90);
-    EXPECT_EQ(AsChannel(track.GetEvent(1)).data1, 0x3E);
-    // After a meta event, a data byte where a status belongs repeats the meta status.
-    EXPECT_EQ(AsMeta(track.GetEvent(3)).metaType, 0x06);
-    EXPECT_EQ(AsMeta(track.GetEvent(3)).data, Bytes({0x42}));
+                      Chunk("MTrk", Bytes({0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x06, 0x01}))}));
+    ASSERT_EQ(file->GetTrackCount(), 1u);
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
 }
 
 TEST(MidiFileReader, FirstEventWithoutStatusEndsTheTrack) {
@@ -132,18 +228,6 @@ TEST(MidiFileReader, EmptySysexStays) {
     const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x00}))}));
     ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
     EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->kind, CMidiFileEvent::Sysex);
-}
-
-TEST(MidiFileReader, TruncatedFiles) {
-    // The file ends inside an event's data: the events before it stay.
-    auto file = ReadSmf(
-        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90}), 20)}));
-    ASSERT_EQ(file->GetTrackCount(), 1u);
-    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
-    // The file ends inside a delta-time: the track is lost.
-    file =
-        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x81}), 20)}));
-    EXPECT_EQ(file->GetTrackCount(), 0u);
 }
 
 TEST(MidiFileReader, LengthBeyondTheFileFailsOnlyThatEvent) {
@@ -286,6 +370,12 @@ TEST(MidiFileWriter, HeaderFollowsTheTracks) {
     file.AddTrack(MakeTrack());
     bytes = file.Write();
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14), Header(1, 3, 0x8000 | 96));
+}
+
+TEST(MidiFileWriter, AFailedReadLeavesNoOtherChunkIdInTheHeader) {
+    CMidiFile file;
+    EXPECT_FALSE(file.Read(Chunk("XFIH", Bytes({0, 1, 0, 1, 0, 96}))).isMidiFile);
+    EXPECT_EQ(file.Write(), Header(0, 0, 0));
 }
 
 TEST(MidiFileWriter, TrackBytesWithRunningStatus) {

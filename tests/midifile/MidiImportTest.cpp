@@ -71,6 +71,33 @@ TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     EXPECT_EQ(track.events[3], At(CMmt8Event::Note(0, 64, 70, 20), 106, true));
 }
 
+TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<uint32_t, int>> events; // delta, velocity (0: Note off)
+        std::vector<uint16_t> durations;
+    };
+    const Case cases[] = {
+        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {384, 96}},
+        {"a stray Note off", {{0, 100}, {47, 0}, {15432, 0}}, {47}},
+        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {1, 20}},
+        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {60, 20}},
+        {"a Note off before any note", {{0, 0}, {5, 100}, {5, 0}}, {5}},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        auto smf = MakeTrack();
+        for (const auto& [delta, velocity] : c.events)
+            smf->AddEvent(Ch(delta, velocity ? 0x90 : 0x80, 60, velocity));
+        smf->AddEvent(Ch(0, 0x90, 61, 0)); // another pitch: ends none of these
+        const CMmt8Track track = f.Convert(std::move(smf));
+        std::vector<uint16_t> durations;
+        for (const CMmt8Event& e : track.events)
+            durations.push_back(e.GetDuration());
+        EXPECT_EQ(durations, c.durations) << c.what;
+    }
+}
+
 TEST(MidiImport, EventKindsAndOptions) {
     struct Case {
         uint32_t aftertouch;
@@ -147,6 +174,81 @@ TEST(MidiImport, EventsPastTheDeviceTimeAreCut) {
     EXPECT_EQ(track.events[0].time, 65535);
 }
 
+TEST(MidiImport, SaysWhatItLeftOut) {
+    // A note at the last device tick, then count events after it and a Note off.
+    auto late = [](int count) {
+        auto track = MakeTrack(Ch(65535, 0x90, 60, 1));
+        for (int i = 0; i < count; ++i)
+            track->AddEvent(Ch(i == 0 ? 1 : 0, 0xB0, 7, 1));
+        track->AddEvent(Ch(0, 0x80, 60, 0));
+        return track;
+    };
+    auto markers = [](std::initializer_list<uint32_t> deltas) {
+        auto track = MakeTrack();
+        for (uint32_t delta : deltas)
+            track->AddEvent(TextEv(delta, 6, "M"));
+        return track;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::unique_ptr<CMidiFileTrack>> tracks; // each ticked
+        size_t targets;
+        std::vector<std::string> leftOut;
+    };
+    std::vector<Case> cases(7);
+    cases[0] = {"nothing", {}, 2, {}};
+    cases[0].tracks.push_back(late(0));
+    cases[1] = {"events after the end", {}, 1, {"12 events after beat 682 were left out\n"}};
+    cases[1].tracks.push_back(late(7));
+    cases[1].tracks.push_back(late(5));
+    cases[2] = {"one event after the end", {}, 1, {"1 event after beat 682 was left out\n"}};
+    cases[2].tracks.push_back(late(1));
+    cases[3] = {"markers after the end", {}, 3, {"3 markers after beat 682 were left out\n"}};
+    cases[3].tracks.push_back(markers({0, 100, 65436, 0, 5}));
+    cases[4] = {
+        "markers without a part", {}, 2, {"2 markers after the last target part were left out\n"}};
+    cases[4].tracks.push_back(markers({0, 100, 100, 0, 100})); // two at 200: one segment
+    cases[5] = {"markers ignored", {}, 1, {}};
+    cases[5].tracks.push_back(markers({0, 100, 100, 65536}));
+    cases[6] = {
+        "tracks without a device track", {}, 1, {"file tracks 9-12 have no device track\n"}};
+    for (int i = 0; i < 12; ++i)
+        cases[6].tracks.push_back(MakeTrack(Ch(0, 0xC0, 1)));
+    for (Case& c : cases) {
+        ImportFixture f;
+        for (auto& track : c.tracks)
+            f.job.midiFile.AddTrack(std::move(track));
+        f.job.ticked.assign(f.job.midiFile.GetTrackCount(), true);
+        f.job.trackMask = 0xFF;
+        AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
+        for (uint32_t p = 0; p < c.targets; ++p)
+            f.job.AddTargetPart(p);
+        ASSERT_TRUE(f.job.RunImport());
+        EXPECT_EQ(f.job.leftOut, c.leftOut) << c.what;
+    }
+}
+
+TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
+    ImportFixture f;
+    for (int i = 0; i < 14; ++i)
+        f.job.midiFile.AddTrack(MakeTrack());
+    f.job.ticked = {true, true, true,  true, true,  true, true,
+                    true, true, false, true, false, true, true};
+    f.job.trackMask = 0xFF;
+    AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
+    f.job.AddTargetPart(0);
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.job.leftOut,
+              std::vector<std::string>{"file tracks 9, 11, 13-14 have no device track\n"});
+    f.job.ticked.assign(14, false);
+    f.job.ticked[12] = true;
+    AssignTracks(f.job.midiFile, f.job.ticked, 0x01);
+    f.job.midiFile.GetTrack(12)->deviceTrack = 0;
+    f.job.ticked[3] = true;
+    ASSERT_TRUE(f.job.RunImport());
+    EXPECT_EQ(f.job.leftOut, std::vector<std::string>{"file tracks 4, 13 have no device track\n"});
+}
+
 TEST(MidiImport, WholeFileIntoOnePart) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(0, 3, "Conductor name"), TextEv(0, 6, "Intro"), TextEv(96, 6, "B")), 0);
@@ -193,6 +295,49 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
     EXPECT_EQ(parts[5].tracks[0].events[0].time, 0);
     EXPECT_EQ(parts[5].tracks[0].events[1].time, 10);
     EXPECT_EQ(parts[5].name, "Verse");
+}
+
+TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
+    struct Part {
+        std::string name;
+        uint32_t beats;
+        std::vector<uint16_t> times;
+    };
+    struct Case {
+        const char* what;
+        uint32_t firstMarker;
+        std::vector<Part> parts;
+    };
+    // Markers A and B 12 beats apart (1152 ticks); notes at 0, in beat 9 of A and in B.
+    const Case cases[] = {
+        {"music before the first marker",
+         192,
+         {{"Demo Song.mid", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a first marker at the start", 0, {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a section of no whole beats", 200, {{"Demo Song.mid", 3, {0}}, {"A", 12, {770}}}},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        const uint32_t a = c.firstMarker;
+        f.Add(MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")), 0);
+        f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(970, 0x90, 61, 1),
+                        Ch(a + 1152 + 100 - 970, 0x90, 62, 1)),
+              1);
+        for (uint32_t p = 0; p < c.parts.size(); ++p)
+            f.job.AddTargetPart(p);
+        f.job.trackMask = 0xFF;
+        f.document.parts[c.parts.size() - 1].SetName("Keep");
+        ASSERT_TRUE(f.job.RunImport());
+        for (uint32_t p = 0; p < c.parts.size(); ++p) {
+            const CMmt8Part& part = f.document.parts[p];
+            std::vector<uint16_t> times;
+            for (const CMmt8Event& e : part.tracks[0].events)
+                times.push_back(e.time);
+            EXPECT_EQ(part.name, c.parts[p].name) << c.what << ", part " << p;
+            EXPECT_EQ(part.beatCount, c.parts[p].beats) << c.what << ", part " << p;
+            EXPECT_EQ(times, c.parts[p].times) << c.what << ", part " << p;
+        }
+    }
 }
 
 TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
@@ -270,7 +415,7 @@ TEST(MidiImportTargets, SelectionTable) {
     document.songs[1].AppendStep(4, 0xFF);
     document.songs[3].AppendStep(9, 0xFF);
     struct Case {
-        CMidiSelection selection;
+        CSelection selection;
         std::vector<uint8_t> parts;
         uint8_t mask;
         uint8_t song;
@@ -279,22 +424,23 @@ TEST(MidiImportTargets, SelectionTable) {
     for (int i = 0; i < 100; ++i)
         all[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     const Case cases[] = {
-        {{CMidiSelection::AllParts, 0, {}}, all, 0xFF, 0xFF},
-        {{CMidiSelection::OnePart, 12, {}}, {12}, 0xFF, 0xFF},
-        {{CMidiSelection::AllSongs, 0, {}}, {4, 2, 9}, 0xFF, 0},
-        {{CMidiSelection::OneSong, 1, {}}, {4, 2}, 0xFF, 1},
-        {{CMidiSelection::OneSong, 2, {}}, {}, 0xFF, 2},
-        {{CMidiSelection::PartList, 0, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
-        {{CMidiSelection::TrackList, 5, {1, 3}}, {5}, 0x0A, 0xFF},
-        {{CMidiSelection::SongList, 0, {3, 1}}, {9, 4, 2}, 0xFF, 3},
-        {{CMidiSelection::StepList, 1, {2, 1}}, {4, 2}, 0xFF, 1},
+        {{kAllParts, 0, false, {}}, all, 0xFF, 0xFF},
+        {{kOnePart, 12, false, {}}, {12}, 0xFF, 0xFF},
+        {{kAllSongs, 0, false, {}}, {4, 2, 9}, 0xFF, 0},
+        {{kOneSong, 1, false, {}}, {4, 2}, 0xFF, 1},
+        {{kOneSong, 2, false, {}}, {}, 0xFF, 2},
+        {{kAllParts, 0, true, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
+        {{kOnePart, 5, true, {1, 3}}, {5}, 0x0A, 0xFF},
+        {{kAllSongs, 0, true, {3, 1}}, {9, 4, 2}, 0xFF, 3},
+        {{kOneSong, 1, true, {2, 1}}, {4, 2}, 0xFF, 1},
+        {{kNoNode, 0, false, {}}, {}, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         CMidiImport job(document);
         SetImportTargets(job, document, c.selection);
-        EXPECT_EQ(job.targetParts, c.parts) << c.selection.kind;
-        EXPECT_EQ(job.trackMask, c.mask) << c.selection.kind;
-        EXPECT_EQ(job.targetSong, c.song) << c.selection.kind;
+        EXPECT_EQ(job.targetParts, c.parts) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(job.trackMask, c.mask) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(job.targetSong, c.song) << c.selection.nodeKind << c.selection.inList;
     }
 }
 
@@ -302,13 +448,13 @@ TEST(MidiImportTargets, Messages) {
     CMmt8Document document;
     CMidiImport job(document);
     std::string message;
-    SetImportTargets(job, document, {CMidiSelection::TrackList, 5, {}});
+    SetImportTargets(job, document, {kOnePart, 5, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No tracks selected.\n");
-    SetImportTargets(job, document, {CMidiSelection::OneSong, 0, {}});
+    SetImportTargets(job, document, {kOneSong, 0, false, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No parts selected.\n");
-    SetImportTargets(job, document, {CMidiSelection::OnePart, 0, {}});
+    SetImportTargets(job, document, {kOnePart, 0, false, {}});
     EXPECT_TRUE(CheckImportTargets(job, message));
 }
 
@@ -337,11 +483,84 @@ TEST(MidiImportTargets, AssignTracksFillsTheEnabledTracksInOrder) {
     }
 }
 
-TEST(MidiImportTargets, TracksOfOnlyMetaEventsAreNotTicked) {
-    EXPECT_FALSE(
-        IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})))));
-    EXPECT_TRUE(IsTrackTicked(*MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7})))));
-    EXPECT_TRUE(IsTrackTicked(*MakeTrack(Ch(0, 0xC0, 1))));
+TEST(MidiImportTargets, AssignmentAsGiven) {
+    struct Case {
+        std::vector<CTrackAssignment> assignment;
+        std::string message;
+        std::vector<uint32_t> deviceTracks;
+    };
+    const std::vector<uint32_t> unchanged = {1, 2, 3};
+    const Case cases[] = {
+        {{{3, 1}, {1, 8}}, "", {8, 0, 1}},
+        {{}, "", {0, 0, 0}},
+        {{{1, 2}, {4, 1}}, "The file has no track 4.\n", unchanged},
+        {{{0, 1}}, "The file has no track 0.\n", unchanged},
+        {{{1, 9}}, "There is no device track 9: the device has tracks 1 to 8.\n", unchanged},
+        {{{1, 0}}, "There is no device track 0: the device has tracks 1 to 8.\n", unchanged},
+        {{{1, 5}, {2, 5}}, "Device track 5 is assigned twice.\n", unchanged},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        for (uint32_t i = 0; i < 3; ++i)
+            f.Add(MakeTrack(Ch(0, 0xC0, 1)), i + 1);
+        f.job.ticked = {true, true, true};
+        std::string message;
+        EXPECT_EQ(f.job.AssignTracks(c.assignment, message), c.message.empty());
+        EXPECT_EQ(message, c.message);
+        std::vector<uint32_t> deviceTracks;
+        std::vector<bool> ticked;
+        for (const auto& track : f.job.midiFile.tracks) {
+            deviceTracks.push_back(track->deviceTrack);
+            ticked.push_back(track->deviceTrack != 0);
+        }
+        EXPECT_EQ(deviceTracks, c.deviceTracks) << c.message;
+        EXPECT_EQ(f.job.ticked, ticked) << c.message;
+    }
+}
+
+TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        bool withoutSysex, withSysex;
+    };
+    const Case cases[] = {
+        {"meta events", MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20}))),
+         false, false},
+        {"a sysex event", MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7}))), false, true},
+        {"a channel event", MakeTrack(Ch(0, 0xC0, 1)), true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IsTrackTicked(*c.track, false), c.withoutSysex) << c.what;
+        EXPECT_EQ(IsTrackTicked(*c.track, true), c.withSysex) << c.what;
+    }
+}
+
+TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
+    // A format-0 file starting with a GM reset, then one note on each of 8 channels.
+    std::vector<uint8_t> events = Bytes({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
+    for (int channel = 0; channel < 8; ++channel)
+        events = Join({events, Bytes({0x00, 0x90 | channel, 0x3C, 0x40})});
+    TempDir dir;
+    const std::string path = dir.File("gm.mid");
+    WriteFile(path,
+              Join({Header(0, 1, 96), Chunk("MTrk", Join({events, Bytes({0, 0xFF, 0x2F, 0})}))}));
+    for (uint32_t importSysex : {0u, 1u}) {
+        CMmt8Document document;
+        CMidiImport job(document);
+        job.trackMask = 0xFF;
+        job.importSysex = importSysex;
+        std::string message;
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
+        ASSERT_EQ(job.midiFile.GetTrackCount(), 9u);
+        std::vector<uint32_t> assigned;
+        for (const auto& track : job.midiFile.tracks)
+            assigned.push_back(track->deviceTrack);
+        const std::vector<uint32_t> expected =
+            importSysex ? std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}
+                        : std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        EXPECT_EQ(assigned, expected);
+    }
 }
 
 TEST(MidiImport, LoadFileExplodesFormatZero) {
@@ -355,7 +574,8 @@ TEST(MidiImport, LoadFileExplodesFormatZero) {
         CMidiImport job(document);
         job.trackMask = 0xFF;
         job.explodeType0 = explode;
-        job.LoadFile(path);
+        std::string message;
+        ASSERT_TRUE(job.LoadFile(path, message)) << message;
         ASSERT_EQ(job.midiFile.GetTrackCount(), explode ? 3u : 1u);
         if (explode) {
             EXPECT_EQ(job.midiFile.GetTrack(0)->deviceTrack, 0u); // meta events only

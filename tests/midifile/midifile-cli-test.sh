@@ -23,11 +23,34 @@ check "midi-dump of a missing file exits 1" test $? -eq 1
 check "midi-dump missing file message" \
     test "$(cat "$work/err")" = "Can't open file \"$work/missing.mid\": No such file or directory"
 
+printf 'Just some text, not a MIDI file.\n' > "$work/text.mid"
+"$cli" midi-dump "$work/text.mid" > "$work/dump.txt" 2> "$work/err"
+check "midi-dump of a text file exits 1" test $? -eq 1
+check "midi-dump of a text file says so" test "$(cat "$work/err")" = "Not a Standard MIDI File"
+check "midi-dump of a text file lists no header" test "$(grep -c Header "$work/dump.txt")" -eq 0
+head -c 40 "$work/demo.mid" > "$work/cut.mid"
+"$cli" midi-dump "$work/cut.mid" > "$work/dump.txt" 2> "$work/err"
+check "midi-dump of a cut file exits 1" test $? -eq 1
+check "midi-dump of a cut file lists what it read" grep -q 'Marker: Intro' "$work/dump.txt"
+check "midi-dump of a cut file says where" \
+    test "$(cat "$work/err")" = "The file ends early: track 1 is cut short"
+
 "$cli" init "$work/empty.syx"
+for bad in text cut; do
+    "$cli" import "$work/empty.syx" "$work/$bad.mid" --part 4 -o "$work/bad.syx" > /dev/null 2> "$work/err"
+    check "import of a $bad file exits 1" test $? -eq 1
+    check "import of a $bad file names the reason" grep -q -e '^Not a' -e '^The file ends early' "$work/err"
+    check "import of a $bad file writes nothing" test ! -e "$work/bad.syx"
+done
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 -o "$work/one.syx" > "$work/out"
 check "import exits 0" test $? -eq 0
 check "import tells the assignment" test "$(cat "$work/out")" = "$(printf 'File track 2 "Track 2" -> device track 1\nFile track 3 "Track 3" -> device track 2')"
 check "import fills the part" grep -q '^Part 04 "Demo": 1 beats' <("$cli" info "$work/one.syx")
+
+"$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --tracks 2 -o "$work/few.syx" \
+    > "$work/out" 2> "$work/err"
+check "import with too few device tracks exits 0" test $? -eq 0
+check "import names the file track left out" test "$(cat "$work/err")" = "file track 3 has no device track"
 
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --no-explode --assign 1=3 \
     -o "$work/two.syx" > "$work/out"

@@ -28,7 +28,7 @@ protected:
         document.songs[3].AppendStep(9, 0xFF);
     }
     // Exports to out.mid and reads the file back with the core reader.
-    std::unique_ptr<CMidiFile> ExportAndRead(const CMidiSelection& selection) {
+    std::unique_ptr<CMidiFile> ExportAndRead(const CSelection& selection) {
         prompter.files.push_back(dir.File("out.mid"));
         if (!RunExportCommand(document, selection, prompter))
             return nullptr;
@@ -44,18 +44,14 @@ protected:
 
 TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
     struct Case {
-        CMidiSelection selection;
+        CSelection selection;
         std::string proposed;
     };
     const Case cases[] = {
-        {{CMidiSelection::AllParts, 0, {}}, "Parts.mid"},
-        {{CMidiSelection::OnePart, 4, {}}, "Verse.mid"},
-        {{CMidiSelection::PartList, 0, {9, 4}}, "Verse.mid"},
-        {{CMidiSelection::TrackList, 4, {0, 2}}, "Verse.mid"},
-        {{CMidiSelection::AllSongs, 0, {}}, "Songs.mid"},
-        {{CMidiSelection::OneSong, 3, {}}, "Songs.mid"},
-        {{CMidiSelection::SongList, 0, {1, 3}}, "Tune.mid"},
-        {{CMidiSelection::StepList, 1, {1}}, "Tune.mid"},
+        {{kAllParts, 0, false, {}}, "Parts.mid"},    {{kOnePart, 4, false, {}}, "Verse.mid"},
+        {{kAllParts, 0, true, {9, 4}}, "Verse.mid"}, {{kOnePart, 4, true, {0, 2}}, "Verse.mid"},
+        {{kAllSongs, 0, false, {}}, "Songs.mid"},    {{kOneSong, 3, false, {}}, "Songs.mid"},
+        {{kAllSongs, 0, true, {1, 3}}, "Tune.mid"},  {{kOneSong, 1, true, {1}}, "Tune.mid"},
     };
     for (const Case& c : cases) {
         prompter.fileRequests.clear();
@@ -63,11 +59,11 @@ TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
         ASSERT_TRUE(file) << c.proposed << ": " << testing::PrintToString(prompter.errors);
         ASSERT_EQ(prompter.fileRequests.size(), 1u);
         const FileDialogRequest& request = prompter.fileRequests[0];
-        EXPECT_EQ(request.initialName, c.proposed) << c.selection.kind;
+        EXPECT_EQ(request.initialName, c.proposed) << c.proposed;
         EXPECT_EQ(request.filters,
                   (std::vector<std::string>{"MIDI Files (*.mid)", "All Files (*)"}));
         EXPECT_EQ(request.defaultSuffix, "mid");
-        EXPECT_EQ(file->GetFormat(), 1) << c.selection.kind;
+        EXPECT_EQ(file->GetFormat(), 1) << c.proposed;
         EXPECT_GE(file->GetTrackCount(), 2u) << "a conductor and a device track";
         EXPECT_EQ(file->GetDivision(), 96);
     }
@@ -75,11 +71,11 @@ TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
 }
 
 TEST_F(Export, RefusalsAndFailuresShowTheirMessage) {
-    const CMidiSelection noTracks{CMidiSelection::TrackList, 4, {}};
+    const CSelection noTracks{kOnePart, 4, true, {}};
     EXPECT_FALSE(RunExportCommand(document, noTracks, prompter));
     EXPECT_TRUE(prompter.fileRequests.empty()) << "no dialog for nothing to write";
     prompter.files.push_back(std::nullopt);
-    const CMidiSelection part{CMidiSelection::OnePart, 4, {}};
+    const CSelection part{kOnePart, 4, false, {}};
     EXPECT_FALSE(RunExportCommand(document, part, prompter)) << "cancelled";
     prompter.files.push_back(dir.File("missing/out.mid"));
     EXPECT_FALSE(RunExportCommand(document, part, prompter));
@@ -106,7 +102,7 @@ TEST(ExportName, NamesBecomeFileNames) {
         document.parts[0].name = c.name;
         CExportRequest request;
         request.parts.push_back({0, 0xFF});
-        const CMidiSelection selection{CMidiSelection::OnePart, 0, {}};
+        const CSelection selection{kOnePart, 0, false, {}};
         EXPECT_EQ(ProposeExportName(document, selection, request), c.proposed) << c.name;
     }
 }

@@ -16,7 +16,8 @@ struct Rows : ::testing::Test {
         return texts;
     }
     bool Load(const std::string& path, bool explode = true) {
-        return rows.Load(path, explode, message);
+        job.explodeType0 = explode;
+        return rows.Load(path, message);
     }
 
     test::TempDir dir;
@@ -85,7 +86,7 @@ TEST_F(Rows, ExplodingAFormat0File) {
 TEST_F(Rows, FilesThatDoNotLoadSayWhy) {
     test::WriteFile(dir.File("text.mid"), {'h', 'e', 'l', 'l', 'o', '\n'});
     EXPECT_FALSE(Load(dir.File("text.mid")));
-    EXPECT_EQ(message, "Not a Standard MIDI File: " + dir.File("text.mid") + "\n");
+    EXPECT_EQ(message, "Not a Standard MIDI File\n");
     EXPECT_EQ(rows.GetCount(), 0u);
     EXPECT_FALSE(Load(dir.File("missing.mid")));
     EXPECT_EQ(message.rfind("Can't open file \"" + dir.File("missing.mid") + "\"", 0), 0u)

@@ -151,8 +151,7 @@ TEST_F(ImportDialog, AFileThatIsNoMidiFileSaysSo) {
     Open();
     prompter.files.push_back(dir.File("notes.txt"));
     ASSERT_TRUE(dialog->Browse());
-    EXPECT_EQ(prompter.errors, std::vector<std::string>{
-                                   "Not a Standard MIDI File: " + dir.File("notes.txt") + "\n"});
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"Not a Standard MIDI File\n"});
     EXPECT_EQ(dialog->GetList()->topLevelItemCount(), 0);
     EXPECT_EQ(prompter.fileRequests.back().initialName, dir.File("a.mid"));
     prompter.files.push_back(std::nullopt);
@@ -176,7 +175,7 @@ TEST_F(ImportCommand, IntoTwoTracksOfAPart) {
         dialog.accept();
         return true;
     });
-    const CMidiSelection selection{CMidiSelection::TrackList, 5, {1, 3}};
+    const CSelection selection{kOnePart, 5, true, {1, 3}};
     ASSERT_TRUE(RunImportCommand(nullptr, document, selection, key, prompter));
     EXPECT_TRUE(document.IsModified());
     const CMmt8Part& part = document.parts[5];
@@ -184,12 +183,13 @@ TEST_F(ImportCommand, IntoTwoTracksOfAPart) {
         EXPECT_EQ(part.tracks[track].events.empty(), track != 1 && track != 3) << track;
     EXPECT_EQ(part.name, "Song");
     EXPECT_EQ(document.parts[4], before.parts[4]);
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"file track 4 has no device track\n"});
 }
 
 TEST_F(ImportCommand, RefusedSelections) {
-    const CMidiSelection noTracks{CMidiSelection::TrackList, 5, {}};
+    const CSelection noTracks{kOnePart, 5, true, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, noTracks, key, prompter));
-    const CMidiSelection emptySong{CMidiSelection::OneSong, 3, {}};
+    const CSelection emptySong{kOneSong, 3, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, emptySong, key, prompter));
     EXPECT_EQ(prompter.errors,
               (std::vector<std::string>{"No tracks selected.\n", "No parts selected.\n"}));
@@ -198,7 +198,7 @@ TEST_F(ImportCommand, RefusedSelections) {
 
 TEST_F(ImportCommand, CancelChangesNothing) {
     const CMmt8Document before = document;
-    const CMidiSelection all{CMidiSelection::AllParts, 0, {}};
+    const CSelection all{kAllParts, 0, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, all, key, prompter));
     EXPECT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_FALSE(document.IsModified());
@@ -211,7 +211,7 @@ TEST_F(ImportCommand, ADroppedFileNeedsNoFileChoice) {
         dialog.accept();
         return true;
     });
-    const CMidiSelection part{CMidiSelection::OnePart, 7, {}};
+    const CSelection part{kOnePart, 7, false, {}};
     ASSERT_TRUE(RunImportCommand(nullptr, document, part, key, prompter, dir.File("a.mid")));
     EXPECT_TRUE(prompter.fileRequests.empty());
     EXPECT_FALSE(document.parts[7].tracks[0].events.empty());

@@ -4,7 +4,7 @@
 #include "ui/Prompter.h"
 #include "ui/tools/ExportName.h"
 
-bool RunExportCommand(const CMmt8Document& document, const CMidiSelection& selection,
+bool RunExportCommand(const CMmt8Document& document, const CSelection& selection,
                       IPrompter& prompter) {
     CExportRequest request;
     std::string message;

@@ -3,6 +3,7 @@
 #include "midifile/MidiExport.h"
 #include "model/Latin1.h"
 #include "model/Mmt8Document.h"
+#include "model/Selection.h"
 
 namespace {
 
@@ -19,11 +20,11 @@ std::string FileNameOf(const std::string& name) {
 
 } // namespace
 
-std::string ProposeExportName(const CMmt8Document& document, const CMidiSelection& selection,
+std::string ProposeExportName(const CMmt8Document& document, const CSelection& selection,
                               const CExportRequest& request) {
     // A root node keeps the list's own name.
     const bool wholeList =
-        selection.kind == CMidiSelection::AllParts || selection.kind == CMidiSelection::AllSongs;
+        !selection.inList && (selection.nodeKind == kAllParts || selection.nodeKind == kAllSongs);
     std::string name;
     if (!wholeList && !request.songs.empty())
         name = FileNameOf(document.songs[request.songs.front().number].name);

@@ -4,7 +4,7 @@
 #include "ui/Prompter.h"
 #include "ui/tools/MidiImportDlg.h"
 
-bool RunImportCommand(QWidget* parent, CMmt8Document& document, const CMidiSelection& selection,
+bool RunImportCommand(QWidget* parent, CMmt8Document& document, const CSelection& selection,
                       CRegistryKey& key, IPrompter& prompter, const std::string& path) {
     CMidiImport job(document);
     SetImportTargets(job, document, selection);
@@ -17,5 +17,11 @@ bool RunImportCommand(QWidget* parent, CMmt8Document& document, const CMidiSelec
     if (dialog.Run(path) != QDialog::Accepted || !job.RunImport())
         return false;
     document.SetModified(1);
+    // What did not fit is said, one line for each kind.
+    std::string leftOut;
+    for (const std::string& line : job.leftOut)
+        leftOut += line;
+    if (!leftOut.empty())
+        prompter.ShowError(leftOut);
     return true;
 }

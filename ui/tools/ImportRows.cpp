@@ -1,56 +1,39 @@
 #include "ui/tools/ImportRows.h"
 
 #include "midifile/MidiImport.h"
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
-#include "streams/MidiFileStream.h"
-#include "ui/tools/MidiFileCheck.h"
 
-bool CImportRows::Load(const std::string& path, bool explode, std::string& message) {
-    Clear();
-    if (path.empty())
-        return true;
-    job.fileName = path;
-    bool ok = true;
-    try {
-        CMidiFileStream stream;
-        stream.Open(path, CMidiFileStream::Reading);
-        job.midiFile.Serialize(stream);
-        ok = CheckStandardMidiFile(path, message);
-    } catch (const CMessageException& e) {
-        message = e.GetMessage();
-        ok = false;
-    }
-    fileFormat = job.midiFile.GetFormat();
-    exploded = explode && job.midiFile.Explode();
-    ticked.clear();
-    for (const auto& track : job.midiFile.tracks)
-        ticked.push_back(IsTrackTicked(*track));
-    Assign();
-    return ok;
-}
-
-void CImportRows::Clear() {
+bool CImportRows::Load(const std::string& path, std::string& message) {
+    if (!path.empty())
+        return job.LoadFile(path, message);
     job.midiFile.Clear();
     job.fileName.clear();
-    ticked.clear();
-    exploded = false;
-    fileFormat = 1;
+    job.ticked.clear();
+    return true;
+}
+
+size_t CImportRows::GetCount() const {
+    return job.midiFile.tracks.size();
+}
+
+bool CImportRows::IsTicked(size_t row) const {
+    return row < job.ticked.size() && job.ticked[row];
 }
 
 void CImportRows::SetTicked(size_t row, bool tick) {
-    if (row >= ticked.size())
+    if (row >= GetCount())
         return;
-    ticked[row] = tick;
-    Assign();
-}
-
-void CImportRows::Assign() {
-    AssignTracks(job.midiFile, ticked, job.trackMask);
+    job.ticked.resize(GetCount());
+    job.ticked[row] = tick;
+    AssignTracks(job.midiFile, job.ticked, job.trackMask);
 }
 
 const CMidiFileTrack& CImportRows::GetTrack(size_t row) const {
     return *job.midiFile.tracks[row];
+}
+
+bool CImportRows::DependsOnExplode() const {
+    return job.fileFormat == 0;
 }
 
 std::string CImportRows::GetTrackName(size_t row) const {

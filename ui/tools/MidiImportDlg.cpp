@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "midifile/MidiFileDump.h"
 #include "ui/Prompter.h"
-#include "ui/tools/MidiFileCheck.h"
+#include "ui/tools/FileFilters.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -34,6 +34,7 @@ constexpr OptionBox kOptionBoxes[6] = {
     {"Ignore set track &channel events", &ImportOptions::ignoreChannelPrefix},
     {"&Explode Type0 Midi files", &ImportOptions::explodeType0},
 };
+constexpr size_t kSysexBox = 1;
 constexpr size_t kExplodeBox = 5;
 
 QString Text(const std::string& text) {
@@ -124,7 +125,10 @@ bool CMidiImportDlg::Browse() {
 
 void CMidiImportDlg::LoadFile(const std::string& path) {
     std::string message;
-    const bool loaded = rows.Load(path, options[kExplodeBox]->isChecked(), message);
+    // The reading takes the options as the boxes show them now.
+    job.explodeType0 = options[kExplodeBox]->isChecked() ? 1 : 0;
+    job.importSysex = options[kSysexBox]->isChecked() ? 1 : 0;
+    const bool loaded = rows.Load(path, message);
     FillRows();
     if (!loaded)
         prompter.ShowError(message);
