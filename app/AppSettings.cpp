@@ -11,6 +11,12 @@ using S = CAppSettings;
 
 constexpr uint32_t kAny = 0xFFFFFFFF;
 
+// The MIDI numbers come from the devices' own table.
+constexpr CAppSettings::Setting MidiNumber(const MidiNumberSetting& rule, uint32_t S::*field) {
+    return {rule.name,         Kind::Number, field,    nullptr,
+            rule.defaultValue, nullptr,      rule.min, rule.max};
+}
+
 // clang-format off
 const CAppSettings::Setting kSettings[] = {
     {"LoadDeviceOnStart",      Kind::Bool,   &S::loadDeviceOnStart,      nullptr,           0,   nullptr,   0,  1},
@@ -20,13 +26,13 @@ const CAppSettings::Setting kSettings[] = {
     {"ShowMidiProgramName",    Kind::Bool,   &S::showMidiProgramName,    nullptr,           1,   nullptr,   0,  1},
     {"ShowMidiControllerName", Kind::Bool,   &S::showMidiControllerName, nullptr,           1,   nullptr,   0,  1},
     {"MidiInDevice",           Kind::Text,   nullptr,                    &S::midiInDevice,  0,   "",        0,  0},
-    {"MidiInBufSize",          Kind::Number, &S::midiInBufSize,          nullptr,           256, nullptr,   64, 65535},
-    {"MidiInBufNumber",        Kind::Number, &S::midiInBufNumber,        nullptr,           64,  nullptr,   1,  1024},
+    MidiNumber(kMidiInBufSize, &S::midiInBufSize),
+    MidiNumber(kMidiInBufNumber, &S::midiInBufNumber),
     {"MidiOutDevice",          Kind::Text,   nullptr,                    &S::midiOutDevice, 0,   "",        0,  0},
-    {"MidiOutBufSize",         Kind::Number, &S::midiOutBufSize,         nullptr,           256, nullptr,   64, 65535},
-    {"MidiOutBufNumber",       Kind::Number, &S::midiOutBufNumber,       nullptr,           64,  nullptr,   1,  1024},
-    {"MidiOutSyxDelay",        Kind::Number, &S::midiOutSyxDelay,        nullptr,           100, nullptr,   0,  1000},
-    {"MidiOutBufDelay",        Kind::Number, &S::midiOutBufDelay,        nullptr,           10,  nullptr,   0,  1000},
+    MidiNumber(kMidiOutBufSize, &S::midiOutBufSize),
+    MidiNumber(kMidiOutBufNumber, &S::midiOutBufNumber),
+    MidiNumber(kMidiOutSyxDelay, &S::midiOutSyxDelay),
+    MidiNumber(kMidiOutBufDelay, &S::midiOutBufDelay),
     {"FixedFontName",          Kind::Text,   nullptr,                    &S::fixedFontName, 0,   "Courier", 0,  0},
     {"FixedFontSize",          Kind::Number, &S::fixedFontSize,          nullptr,           10,  nullptr,   0,  kAny},
 };

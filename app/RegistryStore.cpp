@@ -235,7 +235,8 @@ size_t CRegistryStore::Parse(std::string_view text) {
     while (!text.empty()) {
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (line.ends_with('\r'))
+        // Every carriage return before the line feed: one kept would not survive a rewrite.
+        while (line.ends_with('\r'))
             line.remove_suffix(1);
         lines.push_back(line);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);

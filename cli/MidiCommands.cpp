@@ -14,6 +14,7 @@
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -101,6 +102,26 @@ MidiSettings ConfiguredSettings() {
     return settings.GetMidiSettings();
 }
 
+// The pacing flags of send, each checked against its setting's range.
+struct MidiFlag {
+    const char* name;
+    const MidiNumberSetting& setting;
+    uint32_t MidiSettings::*field;
+};
+const MidiFlag kSendFlags[] = {
+    {"--buffer-size", kMidiOutBufSize, &MidiSettings::midiOutBufSize},
+    {"--buffer-delay", kMidiOutBufDelay, &MidiSettings::midiOutBufDelay},
+    {"--sysex-delay", kMidiOutSyxDelay, &MidiSettings::midiOutSyxDelay},
+};
+
+const MidiFlag* FindSendFlag(const std::string& arg) {
+    for (const MidiFlag& flag : kSendFlags) {
+        if (arg == flag.name)
+            return &flag;
+    }
+    return nullptr;
+}
+
 int RunPorts(std::span<const std::string> args);
 int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
@@ -139,6 +160,14 @@ int RunPorts(std::span<const std::string> args) {
     };
     list(setup.in, "Input ports:", settings.midiInDevice);
     list(setup.out, "Output ports:", settings.midiOutDevice);
+    // Why a MIDI system's ports are missing from the lists, once per reason.
+    std::vector<uint32_t> failures = setup.system.Inputs().GetListFailures();
+    for (uint32_t reason : setup.system.Outputs().GetListFailures()) {
+        if (std::find(failures.begin(), failures.end(), reason) == failures.end())
+            failures.push_back(reason);
+    }
+    for (uint32_t reason : failures)
+        PrintMessage(GetMidiErrorText(reason));
     return kExitOk;
 }
 
@@ -165,19 +194,30 @@ int RunReceive(std::span<const std::string> args) {
     if (outPath.empty())
         return UsageError(command, "no output file given (-o OUT.syx)");
 
+    // A dump that cannot be saved is not waited for.
+    CFileReplacement output;
+    std::string message;
+    if (!output.Begin(outPath, message))
+        return Fail(message);
     CatchInterrupts();
     MidiSetup setup;
     setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out, kDeviceMemorySize, kReceivePrompt);
-    std::string message;
+    CMidiTransfer transfer(setup.in, setup.out, kFullDumpMessageSize, kReceivePrompt);
     if (!transfer.BeginReceive(message))
         return Fail(message);
     CCliProgress progress(timeout);
-    if (RunTransfer(transfer, progress) != TransferResult::Ok) {
-        if (progress.TimedOut())
-            return Fail(Format("No dump received within %lld seconds\n",
-                               static_cast<long long>(timeout->count())));
-        return Fail("Reception cancelled\n");
+    switch (RunTransfer(transfer, progress)) {
+    case TransferResult::Ok:
+        break;
+    case TransferResult::Failed:
+        return Fail(transfer.GetError());
+    case TransferResult::Cancelled:
+        if (!progress.TimedOut())
+            return Fail("Reception cancelled\n");
+        if (const uint32_t size = transfer.GetUnfinishedDumpSize(); size != 0)
+            return Fail(Format("The dump stopped after %u bytes\n", size));
+        return Fail(Format("No dump received within %lld seconds\n",
+                           static_cast<long long>(timeout->count())));
     }
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -188,7 +228,7 @@ int RunReceive(std::span<const std::string> args) {
     if (!loaded)
         return kExitFailure;
     // The dump is kept as the device sent it; loading it proved that it is sound.
-    if (!SaveFileAtomically(outPath, dump, message))
+    if (!output.Commit(dump, message))
         return Fail(message);
     return kExitOk;
 }
@@ -202,22 +242,11 @@ int RunSend(std::span<const std::string> args) {
         unsigned long number = 0;
         if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
             continue;
-        if (args[i] == "--buffer-size" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 64, 65535, number))
-                return UsageError(command, "--buffer-size must be 64..65535");
-            settings.midiOutBufSize = static_cast<uint32_t>(number);
-            continue;
-        }
-        if (args[i] == "--buffer-delay" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 0, 1000, number))
-                return UsageError(command, "--buffer-delay must be 0..1000");
-            settings.midiOutBufDelay = static_cast<uint32_t>(number);
-            continue;
-        }
-        if (args[i] == "--sysex-delay" && TakeValue(args, i, value)) {
-            if (!ParseNumber(value, 0, 1000, number))
-                return UsageError(command, "--sysex-delay must be 0..1000");
-            settings.midiOutSyxDelay = static_cast<uint32_t>(number);
+        if (const MidiFlag* flag = FindSendFlag(args[i]); flag && TakeValue(args, i, value)) {
+            if (!ParseNumber(value, flag->setting.min, flag->setting.max, number))
+                return UsageError(command, Format("%s must be %u..%u", flag->name,
+                                                  flag->setting.min, flag->setting.max));
+            settings.*flag->field = static_cast<uint32_t>(number);
             continue;
         }
         if (path.empty() && !args[i].starts_with("-")) {

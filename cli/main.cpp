@@ -3,7 +3,9 @@
 #include "cli/Commands.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <new>
 #include <vector>
 
 namespace {
@@ -61,7 +63,9 @@ bool ParseNumber(std::string_view text, unsigned long min, unsigned long max,
     return true;
 }
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     const std::vector<CliCommand> commands = AllCommands();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
@@ -92,4 +96,29 @@ int main(int argc, char** argv) {
     }
     std::cerr << "orvane-cli: unknown command \"" << args[0] << "\"; try orvane-cli --help\n";
     return kExitUsage;
+}
+
+// Address space set aside at the start and given back when an allocation fails: destructors
+// on the way to the message may allocate (a JSON tree does) and must not end the process.
+constexpr size_t kReserveSize = 256 * 1024;
+void* reserve = nullptr;
+
+void OnOutOfMemory() {
+    std::free(reserve);
+    reserve = nullptr;
+    throw std::bad_alloc();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    reserve = std::malloc(kReserveSize);
+    std::set_new_handler(OnOutOfMemory);
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        // Written without allocating: there is no memory left for a string.
+        std::fputs("Not enough memory\n", stderr);
+        return kExitFailure;
+    }
 }

@@ -1,5 +1,7 @@
 #include "midi/MidiDevice.h"
 
+#include <new>
+
 void CAutoResetEvent::Signal() {
     std::lock_guard guard(lock);
     set = true;
@@ -17,6 +19,34 @@ bool CAutoResetEvent::WaitFor(std::chrono::milliseconds timeout) {
         return false;
     set = false;
     return true;
+}
+
+void CChangeSignal::Notify() {
+    {
+        std::lock_guard guard(lock);
+        ++changes;
+    }
+    changed.notify_all();
+}
+
+bool CChangeSignal::WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        uint64_t seen = 0;
+        {
+            std::lock_guard guard(lock);
+            seen = changes;
+        }
+        if (done())
+            return true;
+        std::unique_lock guard(lock);
+        const bool changedInTime =
+            changed.wait_until(guard, deadline, [&] { return changes != seen; });
+        // done() may take any lock, so never under this one.
+        guard.unlock();
+        if (!changedInTime)
+            return done();
+    }
 }
 
 CMidiBuffer::CMidiBuffer(uint32_t size) : capacity(size), data(new uint8_t[size]) {
@@ -72,16 +102,15 @@ bool CPointerRing::Pop(MidiHeader*& item) {
     return true;
 }
 
-CMidiDevice::CMidiDevice(CMidiPortList& ports) : ports(ports) {}
+CMidiDevice::CMidiDevice(CMidiPortList& ports, const MidiNumberSetting& size,
+                         const MidiNumberSetting& count)
+    : bufferSize(size.defaultValue), bufferCount(count.defaultValue), ports(ports) {}
 
 CMidiDevice::~CMidiDevice() {
     // A worker that outlived its bounded stop is still joined here: it uses this object.
     stopRequested = 1;
     wakeEvent.Signal();
-    {
-        std::lock_guard guard(stopLock);
-        stopSignal.notify_all();
-    }
+    stateChanged.Notify();
     if (thread.joinable())
         thread.join();
 }
@@ -119,34 +148,33 @@ std::string CMidiDevice::GetLastErrorText() {
     return GetErrorText(lastError.load());
 }
 
-std::string CMidiDevice::GetErrorText(uint32_t code) {
-    errorText = GetMidiErrorText(code);
-    return errorText;
-}
-
 bool CMidiDevice::OpenByName(const std::string& name) {
-    const int32_t port = FindDevice(name);
+    int32_t port = FindDevice(name);
     if (port < 0) {
         // Code 2 unless the port's whole backend is missing: then its own reason.
-        SetLastError(ports.GetMissingReason(name));
-        return false;
+        const uint32_t reason = ports.GetMissingReason(name);
+        // A backend that could not be reached while listing may answer now.
+        if (reason == kMidiBadPort && !ports.GetListFailures().empty())
+            port = FindDevice(name);
+        if (port < 0) {
+            SetLastError(reason);
+            return false;
+        }
     }
     return Open(static_cast<uint32_t>(port));
 }
 
 bool CMidiDevice::WaitForHandle(IMidiConnection* wanted) {
-    const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
-    while (handle.load() != wanted) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return stateChanged.WaitUntil([&] { return handle.load() == wanted; }, kDeviceWait);
 }
 
 bool CMidiDevice::Open(uint32_t port) {
     if (IsOpen())
         Close();
+    // A worker that never ended would be overwritten by the next one: give it one more
+    // chance, and refuse while it is still stuck.
+    if (thread.joinable() && !StopThread())
+        return false;
     std::string name;
     ports.GetDeviceName(port, name);
     IMidiConnection* opened = nullptr;
@@ -166,7 +194,13 @@ bool CMidiDevice::Open(uint32_t port) {
         portName = name;
     }
     AllocateBuffers();
-    StartThread();
+    if (!StartThread()) {
+        const uint32_t reason = GetLastError();
+        FreeBuffers();
+        CloseHandle();
+        SetLastError(reason);
+        return false;
+    }
     return true;
 }
 
@@ -225,10 +259,12 @@ void CMidiDevice::HandleNotification(IMidiConnection* from, uint32_t notificatio
     case kMidiInOpen:
     case kMidiOutOpen:
         handle = from;
+        stateChanged.Notify();
         break;
     case kMidiInClose:
     case kMidiOutClose:
         handle = nullptr;
+        stateChanged.Notify();
         break;
     default:
         break;
@@ -243,46 +279,48 @@ void CMidiDevice::Callback(IMidiConnection* from, uint32_t notification, void* c
 }
 
 bool CMidiDevice::StartThread() {
-    StopThread();
+    if (!StopThread())
+        return false;
     wakeEvent.Reset();
-    stopRequested = 0;
     workerRunning = true;
     try {
         thread = std::thread([this] {
-            ThreadProc();
+            try {
+                ThreadProc();
+            } catch (const std::bad_alloc&) {
+                // A worker out of memory ends; the device reports it instead of the process.
+                SetLastError(kMidiNoMemory);
+            }
             workerRunning = false;
+            stateChanged.Notify();
         });
     } catch (const std::system_error&) {
         workerRunning = false;
+        SetLastError(kMidiNoMemory);
         return false;
     }
-    std::this_thread::yield();
     return true;
 }
 
+bool CMidiDevice::WaitForWorkerEnd() {
+    return stateChanged.WaitUntil([&] { return !workerRunning.load(); }, kDeviceWait);
+}
+
 bool CMidiDevice::StopThread() {
-    bool stopped = true;
     if (thread.joinable()) {
         stopRequested = 1;
         WakeThread();
-        {
-            std::lock_guard guard(stopLock);
-            stopSignal.notify_all();
-        }
-        const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
-        while (workerRunning.load() && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        if (workerRunning.load()) {
-            // Joined at destruction; the caller learns that the worker is stuck.
+        stateChanged.Notify();
+        if (!WaitForWorkerEnd()) {
+            // The request stays: the worker ends as soon as it can and is joined later.
             SetLastError(kMidiTimeout);
-            stopped = false;
-        } else {
-            thread.join();
+            return false;
         }
-        stopRequested = 0;
+        thread.join();
     }
+    stopRequested = 0;
     wakeEvent.Reset();
-    return stopped;
+    return true;
 }
 
 void CMidiDevice::WakeThread() {
@@ -291,9 +329,8 @@ void CMidiDevice::WakeThread() {
 }
 
 void CMidiDevice::SleepUnlessStopping(uint32_t milliseconds) {
-    std::unique_lock guard(stopLock);
-    stopSignal.wait_for(guard, std::chrono::milliseconds(milliseconds),
-                        [&] { return StopRequested(); });
+    stateChanged.WaitUntil([&] { return StopRequested(); },
+                           std::chrono::milliseconds(milliseconds));
 }
 
 void CMidiDevice::AllocateBuffers() {
@@ -313,8 +350,11 @@ void CMidiDevice::FreeBuffers() {
 }
 
 void CMidiDevice::FreeMessages() {
-    std::lock_guard guard(lock);
-    messages.clear();
+    {
+        std::lock_guard guard(lock);
+        messages.clear();
+    }
+    stateChanged.Notify();
 }
 
 CMidiBuffer* CMidiDevice::FindFreeBuffer() {

@@ -4,11 +4,13 @@
 // driver notifications over the port interface.
 
 #include "midi/MidiPort.h"
+#include "midi/MidiSettings.h"
 #include "streams/ByteBuffer.h"
 
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +34,20 @@ private:
     bool set = false;
 };
 
+// Wakes the threads that wait for some state to change. The state is checked outside the
+// signal's own lock, so a waiter may take any other lock to check it.
+class CChangeSignal {
+public:
+    void Notify();
+    // True as soon as done() holds; false when it still does not after the limit.
+    bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    uint64_t changes = 0;
+};
+
 struct CMidiBuffer {
     explicit CMidiBuffer(uint32_t size);
     bool IsFree() const { return (header.user.load(std::memory_order_acquire) & 1) != 0; }
@@ -52,12 +68,11 @@ struct CMidiMessage {
 // Fixed-capacity queue of buffer references with its own lock.
 class CPointerRing {
 public:
-    virtual ~CPointerRing() = default;
-    virtual void Allocate(uint32_t count);
-    virtual void Release();
-    virtual void Clear();
-    virtual bool Push(MidiHeader* item);
-    virtual bool Pop(MidiHeader*& item);
+    void Allocate(uint32_t count);
+    void Release();
+    void Clear();
+    bool Push(MidiHeader* item);
+    bool Pop(MidiHeader*& item);
 
 private:
     void ReleaseLocked();
@@ -69,7 +84,8 @@ private:
 
 class CMidiDevice {
 public:
-    explicit CMidiDevice(CMidiPortList& ports);
+    CMidiDevice(CMidiPortList& ports, const MidiNumberSetting& size,
+                const MidiNumberSetting& count);
     virtual ~CMidiDevice();
     CMidiDevice(const CMidiDevice&) = delete;
     CMidiDevice& operator=(const CMidiDevice&) = delete;
@@ -78,7 +94,7 @@ public:
     int32_t FindDevice(const std::string& name);
     bool GetDeviceName(uint32_t port, std::string& name);
     std::string GetLastErrorText();
-    std::string GetErrorText(uint32_t code);
+    static std::string GetErrorText(uint32_t code) { return GetMidiErrorText(code); }
     bool IsOpen() const { return handle.load() != nullptr; }
     bool OpenByName(const std::string& name);
     virtual bool Open(uint32_t port);
@@ -96,14 +112,19 @@ public:
     // The size of each buffer, in order.
     std::vector<uint32_t> GetBufferCapacities();
 
-    uint32_t bufferSize = 1024;
-    uint32_t bufferCount = 16;
+    // The settings' defaults until OpenDevices applies the settings.
+    uint32_t bufferSize;
+    uint32_t bufferCount;
 
 protected:
     virtual void ThreadProc() = 0;
     virtual void HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t param1);
 
+    // False, with kMidiTimeout, while an earlier worker is still stuck, or with kMidiNoMemory
+    // when no thread can be made.
     bool StartThread();
+    // False, with kMidiTimeout, when the worker did not end in time; it is then still asked to
+    // end and is joined by a later StopThread or at destruction.
     bool StopThread();
     void WakeThread();
     void AllocateBuffers();
@@ -111,8 +132,9 @@ protected:
     CMidiBuffer* FindFreeBuffer();
     // The driver's close and the wait for its notification.
     bool CloseHandle();
-    // Sleeps, but wakes as soon as the worker is told to end.
+    // Pauses the worker, but wakes as soon as it is told to end.
     void SleepUnlessStopping(uint32_t milliseconds);
+    bool WaitForWorkerEnd();
     bool StopRequested() const { return stopRequested.load() != 0; }
     void SetLastError(uint32_t code) { lastError.store(code); }
 
@@ -125,16 +147,15 @@ protected:
     std::vector<std::unique_ptr<CMidiMessage>> messages;
     std::recursive_mutex lock;
     std::atomic<uint32_t> lastError{0};
-    std::string errorText;
     std::atomic<IMidiConnection*> handle{nullptr};
+    // Notified, never under lock, when the handle, the worker or a buffer changes.
+    CChangeSignal stateChanged;
 
 private:
     static void Callback(IMidiConnection* from, uint32_t notification, void* context,
                          uintptr_t param1, uintptr_t param2);
     bool WaitForHandle(IMidiConnection* wanted);
 
-    std::mutex stopLock;
-    std::condition_variable stopSignal;
     mutable std::mutex nameLock;
     std::string portName;
 };

@@ -1,6 +1,9 @@
 #include "midi/MidiInDevice.h"
 
-CMidiInDevice::CMidiInDevice(CMidiPortList& ports) : CMidiDevice(ports) {}
+#include <algorithm>
+
+CMidiInDevice::CMidiInDevice(CMidiPortList& ports)
+    : CMidiDevice(ports, kMidiInBufSize, kMidiInBufNumber) {}
 
 CMidiInDevice::~CMidiInDevice() {
     if (IsOpen())
@@ -17,6 +20,10 @@ void CMidiInDevice::HandleNotification(IMidiConnection* from, uint32_t notificat
         // A full ring cannot happen: it has room for every buffer handed to the driver.
         returnQueue.Push(reinterpret_cast<MidiHeader*>(param1));
         WakeThread();
+        return;
+    }
+    if (notification == kMidiInLongError) {
+        lostBytes += static_cast<uint64_t>(param1);
         return;
     }
     CMidiDevice::HandleNotification(from, notification, param1);
@@ -73,6 +80,7 @@ void CMidiInDevice::DrainReturned() {
         buffer->SetFree(true);
         if (receiving.load() && !StopRequested())
             HandBack(*buffer);
+        stateChanged.Notify();
     }
 }
 
@@ -88,33 +96,27 @@ void CMidiInDevice::ThreadProc() {
 }
 
 bool CMidiInDevice::WaitUntilAllReturned() {
-    const auto deadline = std::chrono::steady_clock::now() + kDeviceWait;
-    for (;;) {
-        bool allFree = true;
-        {
+    bool allFree = false;
+    stateChanged.WaitUntil(
+        [&] {
             std::lock_guard guard(lock);
-            for (auto& buffer : buffers)
-                allFree = allFree && buffer->IsFree();
-        }
-        if (allFree)
-            return true;
-        if (!workerRunning.load() || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+            allFree = std::all_of(buffers.begin(), buffers.end(),
+                                  [](const auto& buffer) { return buffer->IsFree(); });
+            return allFree || !workerRunning.load();
+        },
+        kDeviceWait);
+    return allFree;
 }
 
 bool CMidiInDevice::StartReceive() {
     StopReceive();
     FreeMessages();
-    uint32_t offered = 0;
+    lostBytes = 0;
     // The ring must exist before the first buffer can come back.
     returnQueue.Allocate(static_cast<uint32_t>(buffers.size()));
     for (auto& buffer : buffers) {
-        if (!buffer->IsFree())
-            continue;
-        HandBack(*buffer);
-        ++offered;
+        if (buffer->IsFree())
+            HandBack(*buffer);
     }
     receiving = 1;
     IMidiConnection* open = handle.load();
@@ -126,7 +128,6 @@ bool CMidiInDevice::StartReceive() {
         SetLastError(result);
         return false;
     }
-    (void)offered;
     return true;
 }
 

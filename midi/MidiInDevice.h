@@ -17,6 +17,8 @@ public:
     bool StartReceive();
     bool StopReceive();
     bool IsReceiving() const { return receiving.load() != 0; }
+    // Bytes of this reception that the driver had to drop because no buffer was free.
+    uint64_t GetLostBytes() const { return lostBytes.load(); }
 
     uint32_t GetMessageCount();
     // A copy of message i, taken under the device's lock; false when there is none.
@@ -37,5 +39,6 @@ private:
     bool WaitUntilAllReturned();
 
     std::atomic<uint32_t> receiving{0};
+    std::atomic<uint64_t> lostBytes{0};
     CPointerRing returnQueue;
 };

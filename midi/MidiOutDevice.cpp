@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-CMidiOutDevice::CMidiOutDevice(CMidiPortList& ports) : CMidiDevice(ports) {}
+CMidiOutDevice::CMidiOutDevice(CMidiPortList& ports)
+    : CMidiDevice(ports, kMidiOutBufSize, kMidiOutBufNumber) {}
 
 CMidiOutDevice::~CMidiOutDevice() {
     if (IsOpen())
@@ -20,6 +21,7 @@ void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notifica
         auto* header = reinterpret_cast<MidiHeader*>(param1);
         header->user.store(1, std::memory_order_release);
         WakeThread();
+        stateChanged.Notify();
         return;
     }
     CMidiDevice::HandleNotification(from, notification, param1);
@@ -64,6 +66,15 @@ bool CMidiOutDevice::GetQueueStats(uint32_t& total, uint32_t& sent, uint32_t& co
         sent += message->sentOffset;
     }
     return count != 0;
+}
+
+bool CMidiOutDevice::IsIdle() {
+    uint32_t total = 0, sent = 0, count = 0;
+    return !GetQueueStats(total, sent, count) && GetBuffersInUse() == 0;
+}
+
+bool CMidiOutDevice::WaitUntilIdle(std::chrono::milliseconds limit) {
+    return stateChanged.WaitUntil([&] { return IsIdle(); }, limit);
 }
 
 uint32_t CMidiOutDevice::GetBuffersInUse() {
@@ -124,6 +135,8 @@ void CMidiOutDevice::ThreadProc() {
                 }
             }
         }
+        if (finished)
+            stateChanged.Notify();
         if (finished && hadEnd)
             SleepUnlessStopping(sysexDelay);
         if (StopRequested())

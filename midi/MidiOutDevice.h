@@ -19,10 +19,14 @@ public:
     bool GetQueueStats(uint32_t& total, uint32_t& sent, uint32_t& count);
     // Buffers still with the driver: bytes handed over but not yet gone out.
     uint32_t GetBuffersInUse();
+    // Nothing queued and nothing with the driver.
+    bool IsIdle();
+    // True as soon as the device is idle; false when it is still sending after the limit.
+    bool WaitUntilIdle(std::chrono::milliseconds limit);
 
     // Read by the worker while it sends; may be changed at any time.
-    std::atomic<uint32_t> bufferDelay{10};
-    std::atomic<uint32_t> sysexDelay{50};
+    std::atomic<uint32_t> bufferDelay{kMidiOutBufDelay.defaultValue};
+    std::atomic<uint32_t> sysexDelay{kMidiOutSyxDelay.defaultValue};
 
 protected:
     void ThreadProc() override;

@@ -51,6 +51,15 @@ uint32_t CMidiPortList::GetMissingReason(const std::string& name) {
     return kMidiBadPort;
 }
 
+std::vector<uint32_t> CMidiPortList::GetListFailures() {
+    std::vector<uint32_t> failures;
+    for (const auto& backend : backends) {
+        if (const uint32_t reason = backend->GetListFailure(); reason != kMidiOk)
+            failures.push_back(reason);
+    }
+    return failures;
+}
+
 namespace {
 
 struct ErrorTexts {

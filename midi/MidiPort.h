@@ -97,6 +97,8 @@ public:
     // For a name of this backend while the backend itself cannot be reached (no sequencer, no
     // server): the code of its reason. 0 otherwise.
     virtual uint32_t GetUnavailableReason(const std::string& /*name*/) { return kMidiOk; }
+    // Why the last ListPorts could not reach the backend: the code of its reason, 0 when it did.
+    virtual uint32_t GetListFailure() { return kMidiOk; }
 };
 
 // The ports of one direction over all backends, numbered 0..n-1 in backend order. The
@@ -112,6 +114,8 @@ public:
     uint32_t Close(IMidiConnection* handle);
     // Why no port has this name: a backend's own reason, or kMidiBadPort.
     uint32_t GetMissingReason(const std::string& name);
+    // The reasons of the backends that the last GetNumDevs could not reach.
+    std::vector<uint32_t> GetListFailures();
 
 private:
     struct Entry {

@@ -5,6 +5,7 @@
 #include "sysex/SysexFile.h"
 #include "sysex/SysexReader.h"
 
+#include <algorithm>
 #include <thread>
 
 CMidiTransfer::CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out, uint32_t expectedSize,
@@ -42,13 +43,9 @@ CMidiTransfer::SendStart CMidiTransfer::BeginSend(std::span<const uint8_t> data,
             return SendStart::Refused;
         }
     }
-    if (!receiving) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        uint32_t total = 0, sent = 0, count = 0;
-        if (!out.GetQueueStats(total, sent, count) && out.GetBuffersInUse() == 0) {
-            sendData = nullptr;
-            return SendStart::Finished;
-        }
+    if (!receiving && out.WaitUntilIdle(kQuickSendWait)) {
+        sendData = nullptr;
+        return SendStart::Finished;
     }
     return SendStart::Running;
 }
@@ -72,7 +69,7 @@ bool CMidiTransfer::SendStep() {
     const bool queued = out.GetQueueStats(total, sent, count);
     // Done only when the driver has every buffer back: ending resets the port, and bytes
     // still with the driver would be cut off.
-    if (!queued && out.GetBuffersInUse() == 0) {
+    if (!queued && out.IsIdle()) {
         sendData = nullptr;
         position = sendSize;
         return false;
@@ -84,6 +81,13 @@ bool CMidiTransfer::SendStep() {
 bool CMidiTransfer::ReceiveStep() {
     if (!receiving)
         return false;
+    if (const uint64_t lost = in.GetLostBytes(); lost != 0) {
+        // What arrived has a hole: nothing of it may be loaded.
+        error = Format("%llu bytes were lost: the input buffer was full\n",
+                       static_cast<unsigned long long>(lost));
+        receiving = false;
+        return false;
+    }
     std::string next;
     if (sendSize != 0)
         next = Format("Sent %u bytes\n", sendSize);
@@ -111,7 +115,8 @@ bool CMidiTransfer::ReceiveStep() {
         next += prompt;
     text = next;
     range = expectedSize;
-    position = total > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(total);
+    // Messages before the dump may carry the count past a full memory; the bar stops there.
+    position = static_cast<uint32_t>(std::min<uint64_t>(total, range));
     return true;
 }
 
@@ -121,7 +126,19 @@ bool CMidiTransfer::Tick() {
     return ReceiveStep();
 }
 
-void CMidiTransfer::End(bool) {
+uint32_t CMidiTransfer::GetUnfinishedDumpSize() {
+    uint32_t size = 0;
+    in.VisitMessages([&](const CMidiMessage& message) {
+        bool isDump = false;
+        IdentifyDump(message.bytes.Bytes(), &isDump);
+        if (isDump && !message.IsComplete())
+            size = message.bytes.GetSize();
+        return true;
+    });
+    return size;
+}
+
+void CMidiTransfer::End() {
     if (in.IsOpen())
         in.StopReceive();
     if (out.IsOpen()) {
@@ -159,15 +176,15 @@ TransferResult RunTransfer(CMidiTransfer& transfer, IMidiProgress& progress,
     progress.SetProgress(transfer.GetText(), transfer.GetPosition(), transfer.GetRange());
     for (;;) {
         if (progress.ShouldCancel()) {
-            transfer.End(false);
+            transfer.End();
             return TransferResult::Cancelled;
         }
         std::this_thread::sleep_for(tick);
         const bool active = transfer.Tick();
         progress.SetProgress(transfer.GetText(), transfer.GetPosition(), transfer.GetRange());
         if (!active) {
-            transfer.End(true);
-            return TransferResult::Ok;
+            transfer.End();
+            return transfer.GetError().empty() ? TransferResult::Ok : TransferResult::Failed;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
+#include "model/ImageCodec.h"
 
 #include <chrono>
 #include <span>
@@ -17,6 +18,14 @@ inline constexpr const char* kReceivePrompt =
     "To start MIDI dump transfer on Alesis MMT8 hold down [TAPE] button, press and release "
     "[PAGE DOWN], then press [RECORD] ...\n";
 
+// A full memory travels as one message: the header, the whole memory packed 7 bits to the
+// byte, F7. Reception counts its progress against this.
+inline constexpr uint32_t kFullDumpMessageSize =
+    sizeof(kDumpHeader) + (kDeviceMemorySize * 8 + 6) / 7 + 1;
+
+// How long a send may take before the progress window is needed.
+inline constexpr std::chrono::milliseconds kQuickSendWait{100};
+
 // What the transfer reports, and how it learns that the user cancelled.
 class IMidiProgress {
 public:
@@ -27,7 +36,8 @@ public:
 
 class CMidiTransfer {
 public:
-    CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out, uint32_t expectedSize = 0,
+    CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out,
+                  uint32_t expectedSize = kFullDumpMessageSize,
                   std::string prompt = "Received 0 bytes\n");
 
     // Starts reception; false with the message to show when it cannot.
@@ -39,18 +49,23 @@ public:
 
     // The window opens.
     void Open();
-    // One timer tick; false when the transfer is over and the window ends with OK.
+    // One timer tick; false when the transfer is over: the window ends with OK, or shows
+    // GetError when that is not empty.
     bool Tick();
-    // The window ended with OK or Cancel.
-    void End(bool ok);
+    // The window ended.
+    void End();
+    // Why the reception failed; empty while it has not.
+    const std::string& GetError() const { return error; }
+    // The size of an unfinished dump message received so far; 0 when none began.
+    uint32_t GetUnfinishedDumpSize();
 
     const std::string& GetText() const { return text; }
     uint32_t GetPosition() const { return position; }
     uint32_t GetRange() const { return range; }
     bool IsReceiving() const { return receiving; }
 
-    // Loads the first complete dump that the loader takes; errors gets one message per refused
-    // dump. The loaded message's bytes go to dump when given.
+    // Loads the first complete dump message that the loader takes; errors gets one message per
+    // refused dump. The loaded message's bytes go to dump when given.
     bool LoadReceived(CMmt8Document& document, std::vector<std::string>& errors,
                       std::vector<uint8_t>* dump = nullptr);
 
@@ -66,12 +81,14 @@ private:
     bool receiving = false;
     std::string prompt;
     std::string text;
+    std::string error;
     uint32_t position = 0;
     uint32_t range = 0;
 };
 
-enum class TransferResult { Ok, Cancelled };
+enum class TransferResult { Ok, Cancelled, Failed };
 
-// Opens the transfer and ticks it until it ends by itself or the progress asks to cancel.
+// Opens the transfer and ticks it until it ends by itself (Ok, or Failed with the transfer's
+// GetError) or the progress asks to cancel.
 TransferResult RunTransfer(CMidiTransfer& transfer, IMidiProgress& progress,
                            std::chrono::milliseconds tick = std::chrono::milliseconds(100));

@@ -82,6 +82,16 @@ void CInputConnection::ReturnHead() {
     callback(this, kMidiInLongData, context, reinterpret_cast<uintptr_t>(header), 0);
 }
 
+void CInputConnection::NotifyLost(size_t count) {
+    if (count != 0 && started && !closed)
+        callback(this, kMidiInLongError, context, static_cast<uintptr_t>(count), 0);
+}
+
+void CInputConnection::ReportLost(size_t count) {
+    std::lock_guard guard(lock);
+    NotifyLost(count);
+}
+
 size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::milliseconds wait) {
     size_t lost = 0;
     std::unique_lock guard(lock);
@@ -95,12 +105,12 @@ size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::mi
         }
         if (b == 0xF0 && !pending.empty() && pending.front()->bytesRecorded > 0)
             ReturnHead();
-        if (pending.empty()) {
+        if (pending.empty() && wait.count() > 0)
             changed.wait_for(guard, wait, [&] { return !pending.empty() || !started || closed; });
-            if (pending.empty() || !started || closed) {
-                lost += bytes.size() - i;
-                break;
-            }
+        if (pending.empty() || !started || closed) {
+            NotifyLost(bytes.size() - i);
+            lost += bytes.size() - i;
+            break;
         }
         MidiHeader* header = pending.front();
         header->data[header->bytesRecorded++] = b;
@@ -174,6 +184,7 @@ uint32_t COutputConnection::Reset() {
         Done(*header);
     }
     changed.notify_all();
+    Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
     if (!changed.wait_for(guard, kDriverWait, [&] { return current == nullptr; }))
         return kMidiTimeout;
@@ -192,6 +203,7 @@ void COutputConnection::End() {
         stopping = true;
         changed.notify_all();
     }
+    Interrupt();
     if (sender.joinable())
         sender.join();
 }

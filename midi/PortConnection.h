@@ -30,9 +30,12 @@ public:
 
     // The backend's receiving thread hands over the bytes that arrived. A buffer holds at most
     // one SysEx message; real-time bytes are dropped. When no buffer is free the bytes wait up
-    // to wait for one and are lost after that. Returns the number of bytes lost.
+    // to wait for one (not at all for 0) and are lost after that, which the input buffer error
+    // notification reports while recording. Returns the number of bytes lost.
     size_t Deliver(std::span<const uint8_t> bytes,
                    std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
+    // Bytes the backend itself had to drop while recording.
+    void ReportLost(size_t count);
     bool IsStarted();
     // Delivers the open notification.
     void NotifyOpen();
@@ -45,7 +48,8 @@ protected:
     virtual void OnStarted() {}
 
 private:
-    void ReturnHead(); // under lock
+    void ReturnHead();             // under lock
+    void NotifyLost(size_t count); // under lock
 
     IMidiBackend& backend;
     MidiCallback callback;
@@ -80,6 +84,9 @@ protected:
     virtual bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) = 0;
     // Stops the thread; a subclass calls it first in its destructor.
     void End();
+    // Called when a transmission in progress is to stop (a reset or the end): a Transmit that
+    // waits for something else is woken here.
+    virtual void Interrupt() {}
 
 private:
     void Run();

@@ -194,17 +194,6 @@ void CMmt8Song::Serialize(CStream& stream) {
         AppendStep(block.GetData()[2 * i], block.GetData()[2 * i + 1]);
 }
 
-void SerializeStep(CMmt8Song& song, CStream& stream, size_t position) {
-    if (stream.IsStoring()) {
-        if (position < song.steps.size())
-            stream.PutU8(song.steps[position].partNumber).PutU8(song.steps[position].trackMask);
-        return;
-    }
-    CMmt8Step step;
-    stream.GetU8(step.partNumber).GetU8(step.trackMask);
-    PutStepAt(song, position, step);
-}
-
 // Copy
 
 std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_t nodeKind,

@@ -46,7 +46,3 @@ std::optional<ClipboardData> CopySelection(const CMmt8Document& document,
                                            const CSelection& selection);
 bool PasteSelection(CMmt8Document& document, const CSelection& selection,
                     std::span<const uint8_t> block, std::string& message);
-
-// A step item at position: written only when the song has that step; read over it, or
-// appended behind the last step while the song has room.
-void SerializeStep(CMmt8Song& song, CStream& stream, size_t position);

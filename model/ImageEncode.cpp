@@ -127,7 +127,7 @@ void SetU16(std::vector<uint8_t>& image, size_t at, uint32_t value) {
 } // namespace
 
 uint32_t CMmt8Track::GetImageSize() const {
-    // Counted without branches on the kinds: the size rule runs on every idle cycle.
+    // Counted without branches on the kinds: the size rule runs whenever the memory use is shown.
     uint32_t size = kEndMarkerSize;
     uint16_t readerTime = 0;
     for (const CMmt8Event& event : events) {

@@ -55,7 +55,8 @@ public:
 
     // False for a control event whose controller number has no form in the encoding.
     bool IsEncodable() const {
-        // Without a branch: the size rule runs this for every event on every idle cycle.
+        // Without a branch: the size rule runs this for every event whenever the memory use is
+        // shown.
         return (type != kControlEvent) | (data1 <= kMaxEncodableController);
     }
     // Appends the event's image bytes (nothing when not encodable), with or without its time.

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -46,6 +48,44 @@ bool WriteAll(int fd, const uint8_t* bytes, size_t n, size_t& written) {
     return true;
 }
 
+// Why a file that is not a regular one is refused: pipes and devices would block or never end.
+int NotRegularReason(const struct stat& info) {
+    return S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
+}
+
+// A temporary of an earlier save of base, ".BASE.PID-N.tmp": the saving process's id, or 0.
+pid_t TemporaryOwner(const std::string& name, const std::string& base) {
+    const std::string prefix = "." + base + ".";
+    if (!name.starts_with(prefix) || !name.ends_with(".tmp"))
+        return 0;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const size_t dash = middle.find('-');
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
+        return 0;
+    const auto digits = [](std::string_view text) {
+        return text.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digits(std::string_view(middle).substr(0, dash)) ||
+        !digits(std::string_view(middle).substr(dash + 1)) || dash > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+}
+
+// Removes what saves of base that were killed left behind: temporaries whose process is gone.
+void RemoveStaleTemporaries(const std::string& folder, const std::string& base) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const pid_t owner = TemporaryOwner(entry->d_name, base);
+        if (owner <= 0 || owner == ::getpid())
+            continue;
+        if (::kill(owner, 0) != 0 && errno == ESRCH)
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
 } // namespace
 
 CDiskFile::~CDiskFile() {
@@ -64,7 +104,8 @@ std::string CDiskFile::FormatError(const char* format) const {
 bool CDiskFile::Open(const std::string& newPath, std::string& message, Access access,
                      Creation creation) {
     Close();
-    int flags = O_CLOEXEC | (access == Access::Read ? O_RDONLY : O_WRONLY);
+    // Without blocking: opening a named pipe would otherwise wait for its other end.
+    int flags = O_CLOEXEC | O_NONBLOCK | (access == Access::Read ? O_RDONLY : O_WRONLY);
     if (creation == Creation::CreateAlways)
         flags |= O_CREAT | O_TRUNC;
     int fd;
@@ -76,14 +117,18 @@ bool CDiskFile::Open(const std::string& newPath, std::string& message, Access ac
         message = Format(kOpenMessage, newPath.c_str(), errorText.c_str());
         return false;
     }
-    // A folder opens for reading on POSIX but is no file to read.
+    // Folders, pipes and devices open on POSIX but are no files to read or write.
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    const int code = ::fstat(fd, &info) != 0 ? errno
+                     : S_ISREG(info.st_mode) ? 0
+                                             : NotRegularReason(info);
+    if (code != 0) {
         ::close(fd);
-        SetError(EISDIR);
+        SetError(code);
         message = Format(kOpenMessage, newPath.c_str(), errorText.c_str());
         return false;
     }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     handle = fd;
     path = newPath;
     SetError(0);
@@ -206,63 +251,75 @@ void CMappedFile::Close() {
     CDiskFile::Close();
 }
 
-bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
-                        std::string& message) {
-    auto fail = [&](const char* format, int code) {
-        message = Format(format, path.c_str(), SystemText(code).c_str());
-        return false;
-    };
+CFileReplacement::~CFileReplacement() {
+    Abandon();
+}
 
+void CFileReplacement::Abandon() {
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        fd = -1;
+    }
+}
+
+bool CFileReplacement::Fail(const char* format, int code, std::string& message) {
+    Abandon();
+    message = Format(format, path.c_str(), SystemText(code).c_str());
+    return false;
+}
+
+bool CFileReplacement::Begin(const std::string& newPath, std::string& message) {
+    Abandon();
+    path = newPath;
     // Saving through a link replaces the file it points at, not the link.
-    std::string target = path;
+    target = path;
     struct stat existing {};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
+    exists = ::stat(path.c_str(), &existing) == 0;
+    mode = existing.st_mode & 07777;
     if (exists) {
-        if (S_ISDIR(existing.st_mode))
-            return fail(kOpenMessage, EISDIR);
+        // A folder, a pipe or a device is never replaced by a file.
+        if (!S_ISREG(existing.st_mode))
+            return Fail(kOpenMessage, NotRegularReason(existing), message);
         if (char* resolved = ::realpath(path.c_str(), nullptr)) {
             target = resolved;
             std::free(resolved);
         }
     }
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
+    folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
     const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    RemoveStaleTemporaries(folder, base);
 
     static std::atomic<unsigned> counter{0};
-    std::string temporary;
-    int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = Format("%s.%s.%d-%u.tmp", slash == std::string::npos ? "" : folder.c_str(),
                            base.c_str(), static_cast<int>(::getpid()), counter++);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return fail(kOpenMessage, errno);
+            return Fail(kOpenMessage, errno, message);
     }
     if (fd < 0)
-        return fail(kOpenMessage, EEXIST);
-
-    auto abandon = [&](const char* format, int code) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        return fail(format, code);
-    };
+        return Fail(kOpenMessage, EEXIST, message);
     if (exists)
-        ::fchmod(fd, existing.st_mode & 07777);
+        ::fchmod(fd, mode);
+    return true;
+}
+
+bool CFileReplacement::Commit(std::span<const uint8_t> bytes, std::string& message) {
+    if (fd < 0)
+        return Fail(kWriteMessage, EBADF, message);
     size_t written = 0;
     if (!WriteAll(fd, bytes.data(), bytes.size(), written))
-        return abandon(kWriteMessage, errno);
+        return Fail(kWriteMessage, errno, message);
     if (::fsync(fd) != 0)
-        return abandon(kWriteMessage, errno);
-    if (::close(fd) != 0) {
+        return Fail(kWriteMessage, errno, message);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 || ::rename(temporary.c_str(), target.c_str()) != 0) {
         const int code = errno;
         ::unlink(temporary.c_str());
-        return fail(kWriteMessage, code);
-    }
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return fail(kWriteMessage, code);
+        return Fail(kWriteMessage, code, message);
     }
     // Make the rename itself durable.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -271,4 +328,10 @@ bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
         ::close(dir);
     }
     return true;
+}
+
+bool SaveFileAtomically(const std::string& path, std::span<const uint8_t> bytes,
+                        std::string& message) {
+    CFileReplacement replacement;
+    return replacement.Begin(path, message) && replacement.Commit(bytes, message);
 }

@@ -61,6 +61,34 @@ private:
     uint32_t fileSize = 0;
 };
 
+// Replaces the file at a path whole or not at all. Begin opens a temporary file in the same
+// folder (so that a target that cannot be written is known before the bytes are ready) and
+// removes the temporaries that killed saves of the same target left; Commit writes the bytes,
+// flushes them to disk and renames the temporary over the target. Destroyed without a
+// successful Commit, it removes its temporary. Messages name the target.
+class CFileReplacement {
+public:
+    CFileReplacement() = default;
+    CFileReplacement(const CFileReplacement&) = delete;
+    CFileReplacement& operator=(const CFileReplacement&) = delete;
+    ~CFileReplacement();
+
+    bool Begin(const std::string& path, std::string& message);
+    bool Commit(std::span<const uint8_t> bytes, std::string& message);
+
+private:
+    void Abandon();
+    bool Fail(const char* format, int code, std::string& message);
+
+    std::string path;
+    std::string target;
+    std::string folder;
+    std::string temporary;
+    unsigned mode = 0;
+    bool exists = false;
+    int fd = -1;
+};
+
 // Replaces the file at path with the given bytes so that a failure leaves the previous file
 // intact: the bytes go to a temporary file in the same folder, which is flushed to disk and
 // renamed over the target. Messages name the target.

@@ -32,12 +32,11 @@ uint32_t CMidiFileStream::Read(void* buffer, uint32_t n) {
     return bytesRead;
 }
 
-bool CMidiFileStream::Write(const void* buffer, uint32_t n) {
+void CMidiFileStream::Write(const void* buffer, uint32_t n) {
     std::string message;
-    uint32_t written = 0;
-    if (!file.Write(buffer, n, message, &written))
+    // A short write fails with the disk-full text, so success means every byte went out.
+    if (!file.Write(buffer, n, message))
         throw CMidiFileException(message);
-    return written == n;
 }
 
 int64_t CMidiFileStream::Seek(int64_t distance, CDiskFile::Origin origin) {

@@ -14,7 +14,7 @@ public:
     CMidiFileStream() = default;
     CMidiFileStream(const CMidiFileStream&) = delete;
     CMidiFileStream& operator=(const CMidiFileStream&) = delete;
-    virtual ~CMidiFileStream() { Close(); }
+    ~CMidiFileStream() { Close(); }
 
     // False for a mode other than Reading or Writing; throws when the file cannot be opened.
     bool Open(const std::string& path, uint32_t mode);
@@ -24,7 +24,8 @@ public:
 
     // The number of bytes read: fewer than n at the end of the file.
     uint32_t Read(void* buffer, uint32_t n);
-    bool Write(const void* buffer, uint32_t n);
+    // Throws unless all n bytes were written.
+    void Write(const void* buffer, uint32_t n);
     int64_t Seek(int64_t distance, CDiskFile::Origin origin);
     int64_t Tell() { return Seek(0, CDiskFile::Origin::Current); }
     void Flush();

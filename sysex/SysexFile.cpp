@@ -20,7 +20,8 @@ bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string
     CMappedFile file;
     std::string fileMessage;
     if (!file.Open(path, fileMessage)) {
-        message = Format("Can't open file: %s\n", path.c_str());
+        // The program's own line, then the system's reason on a line of its own.
+        message = Format("Can't open file: %s\n%s\n", path.c_str(), file.GetErrorText().c_str());
         return false;
     }
     if (!LoadDump(document, file.Bytes())) {

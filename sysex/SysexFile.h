@@ -6,7 +6,8 @@
 
 class CMmt8Document;
 
-// Loading resets the document and decodes the first dump message over it. On failure the
+// Loading resets the document and decodes over it, in turn, every message the dump reader
+// accepts, up to the first it refuses (a file this program writes holds one). On failure the
 // message names the reason and the document is left empty (or untouched when the file could
 // not even be read).
 bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string& message);

@@ -1,5 +1,6 @@
 #include "midi/alsa/AlsaBackend.h"
 
+#include "midi/EventFd.h"
 #include "midi/PortConnection.h"
 #include "streams/Format.h"
 
@@ -7,7 +8,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <poll.h>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -29,6 +32,7 @@ public:
 
 protected:
     bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+    void Interrupt() override;
 
 private:
     CAlsaBackend& owner;
@@ -49,12 +53,16 @@ public:
                   void* context, IMidiConnection*& handle) override;
     uint32_t Close(IMidiConnection* handle) override;
     uint32_t GetUnavailableReason(const std::string& name) override;
+    uint32_t GetListFailure() override { return listFailure.load(); }
 
     bool Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    void WakeSender() { senderWake.Signal(); }
 
 private:
     bool EnsureSequencer(std::string& reason);            // under lock
     std::vector<AlsaPort> Ports(MidiDirection direction); // under lock
+    // The sequencer's descriptors for events (POLLIN) or room (POLLOUT), then wake's.
+    std::vector<pollfd> PollSet(short events, const CEventFd& wake);
     void ReadLoop(std::shared_ptr<CAlsaInput> input);
 
     std::mutex lock; // guards the sequencer handle: it is not safe across threads
@@ -67,6 +75,9 @@ private:
     AlsaPort outputTarget{};
     std::thread reader;
     std::atomic<bool> readerStop{false};
+    CEventFd readerWake;
+    CEventFd senderWake;
+    std::atomic<uint32_t> listFailure{kMidiOk};
 };
 
 CAlsaOutput::CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context)
@@ -76,10 +87,15 @@ bool CAlsaOutput::Transmit(std::span<const uint8_t> bytes, const std::function<b
     return owner.Send(bytes, aborted);
 }
 
+void CAlsaOutput::Interrupt() {
+    owner.WakeSender();
+}
+
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 CAlsaBackend::~CAlsaBackend() {
     readerStop = true;
+    readerWake.Signal();
     if (reader.joinable())
         reader.join();
     if (sequencer != nullptr)
@@ -146,8 +162,11 @@ std::vector<AlsaPort> CAlsaBackend::Ports(MidiDirection direction) {
 std::vector<std::string> CAlsaBackend::ListPorts(MidiDirection direction) {
     std::lock_guard guard(lock);
     std::string reason;
-    if (!EnsureSequencer(reason))
+    if (!EnsureSequencer(reason)) {
+        listFailure = MidiErrorCode(reason);
         return {};
+    }
+    listFailure = kMidiOk;
     std::vector<std::string> names;
     for (const AlsaPort& port : Ports(direction))
         names.push_back(port.name);
@@ -198,6 +217,7 @@ uint32_t CAlsaBackend::Close(IMidiConnection* handle) {
         if (result != kMidiOk)
             return result;
         readerStop = true;
+        readerWake.Signal();
         guard.unlock();
         reader.join();
         guard.lock();
@@ -227,7 +247,23 @@ uint32_t CAlsaBackend::GetUnavailableReason(const std::string& name) {
     return EnsureSequencer(reason) ? kMidiOk : MidiErrorCode(reason);
 }
 
+std::vector<pollfd> CAlsaBackend::PollSet(short events, const CEventFd& wake) {
+    std::vector<pollfd> fds;
+    {
+        std::lock_guard guard(lock);
+        const int count = snd_seq_poll_descriptors_count(sequencer, events);
+        if (count > 0) {
+            fds.resize(static_cast<size_t>(count));
+            fds.resize(static_cast<size_t>(
+                snd_seq_poll_descriptors(sequencer, fds.data(), fds.size(), events)));
+        }
+    }
+    fds.push_back({wake.Fd(), POLLIN, 0});
+    return fds;
+}
+
 void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
+    std::vector<pollfd> fds = PollSet(POLLIN, readerWake);
     std::vector<uint8_t> bytes;
     while (!readerStop) {
         bytes.clear();
@@ -242,18 +278,25 @@ void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
                 event = nullptr;
             }
         }
-        if (bytes.empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        else
+        if (!bytes.empty()) {
             connection->Deliver(bytes);
+            continue;
+        }
+        // Until the sequencer has events, or the connection closes.
+        if (::poll(fds.data(), fds.size(), static_cast<int>(kDriverWait.count())) > 0 &&
+            fds.back().revents != 0)
+            readerWake.Clear();
     }
 }
 
 bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+    std::vector<pollfd> fds;
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     while (offset < bytes.size()) {
-        if (aborted() || std::chrono::steady_clock::now() - lastProgress > kDriverWait)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            lastProgress + kDriverWait - std::chrono::steady_clock::now());
+        if (aborted() || left.count() <= 0)
             return false;
         const size_t n = std::min(kLargestEvent, bytes.size() - offset);
         snd_seq_event_t event;
@@ -268,7 +311,12 @@ bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool
             result = snd_seq_event_output_direct(sequencer, &event);
         }
         if (result == -EAGAIN) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Until the sequencer has room again, or a reset or the end wakes us.
+            if (fds.empty())
+                fds = PollSet(POLLOUT, senderWake);
+            if (::poll(fds.data(), fds.size(), static_cast<int>(left.count())) > 0 &&
+                fds.back().revents != 0)
+                senderWake.Clear();
             continue;
         }
         if (result < 0)

@@ -1,5 +1,6 @@
 #include "midi/jack/JackBackend.h"
 
+#include "midi/EventFd.h"
 #include "midi/PortConnection.h"
 #include "midi/jack/JackMidi.h"
 #include "streams/Format.h"
@@ -14,6 +15,9 @@ namespace {
 constexpr const char* kPrefix = "JACK ";
 constexpr size_t kInRingSize = 1 << 20;
 constexpr size_t kOutRingSize = 1 << 16;
+// A busy server now and then refuses a new client; the second try after this usually works.
+constexpr auto kRetryPause = std::chrono::milliseconds(50);
+constexpr const char* kNoServer = "the JACK server is not running";
 
 class CJackBackend;
 
@@ -29,6 +33,7 @@ public:
 
 protected:
     bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+    void Interrupt() override;
 
 private:
     CJackBackend& owner;
@@ -44,12 +49,16 @@ public:
                   void* context, IMidiConnection*& handle) override;
     uint32_t Close(IMidiConnection* handle) override;
     uint32_t GetUnavailableReason(const std::string& name) override;
+    uint32_t GetListFailure() override { return listFailure.load(); }
 
     // Hands the bytes to the process callback and waits until it has put them out.
     bool WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    void WakeWriter() { outputMoved.Signal(); }
 
 private:
     bool EnsureClient(std::string& reason); // under lock
+    bool OpenClient(std::string& reason);   // under lock
+    void CloseClient();                     // under lock
     uint32_t Failure(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
     void ReadLoop(std::shared_ptr<CJackInput> input);
     static int Process(jack_nframes_t frames, void* arg);
@@ -60,8 +69,12 @@ private:
     jack_client_t* client = nullptr;
     jack_port_t* inPort = nullptr;
     jack_port_t* outPort = nullptr;
-    CByteRing* inRing = nullptr;
-    CByteRing* outRing = nullptr;
+    std::unique_ptr<CByteRing> inRing;
+    std::unique_ptr<CByteRing> outRing;
+    // Given by the process callback when input arrived, and when output went out.
+    CEventFd inputArrived;
+    CEventFd outputMoved;
+    std::atomic<uint32_t> listFailure{kMidiOk};
     std::atomic<bool> dead{false};
     std::atomic<bool> inputActive{false};
     std::atomic<bool> dropOutput{false};
@@ -83,42 +96,75 @@ bool CJackOutput::Transmit(std::span<const uint8_t> bytes, const std::function<b
     return owner.WriteOut(bytes, aborted);
 }
 
+void CJackOutput::Interrupt() {
+    owner.WakeWriter();
+}
+
 CJackBackend::~CJackBackend() {
     readerStop = true;
+    inputArrived.Signal();
     if (reader.joinable())
         reader.join();
-    if (client != nullptr) {
+    CloseClient();
+}
+
+void CJackBackend::CloseClient() {
+    if (client == nullptr)
+        return;
+    // The library crashes closing a client whose server has gone: such a client is let go
+    // without a word to the library, at the cost of its little memory.
+    if (!dead) {
         jack_deactivate(client);
         jack_client_close(client);
     }
-    if (inRing != nullptr)
-        delete inRing;
-    if (outRing != nullptr)
-        delete outRing;
+    client = nullptr;
+    inPort = outPort = nullptr;
 }
 
 bool CJackBackend::EnsureClient(std::string& reason) {
     if (dead) {
-        reason = "the JACK server has shut down";
-        return false;
+        // A server that went away may have come back; the old client is of no use either way.
+        if (input != nullptr || output != nullptr) {
+            reason = "the JACK server has shut down";
+            return false;
+        }
+        CloseClient();
+        dead = false;
+        // What the dead client left in the rings belongs to no connection.
+        if (inRing != nullptr) {
+            inRing->Advance(inRing->ReadSpace());
+            outRing->Advance(outRing->ReadSpace());
+            consumed = produced;
+        }
     }
     if (client != nullptr)
         return true;
+    if (OpenClient(reason))
+        return true;
+    if (reason == kNoServer)
+        return false;
+    std::this_thread::sleep_for(kRetryPause);
+    return OpenClient(reason);
+}
+
+bool CJackBackend::OpenClient(std::string& reason) {
     jackmidi::Silence();
     jack_status_t status{};
     // Never start a server of our own: without one the backend simply has no ports.
     client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
     if (client == nullptr) {
         reason = (status & JackServerFailed)
-                     ? "the JACK server is not running"
+                     ? kNoServer
                      : Format("can't open a client (status 0x%x)", static_cast<unsigned>(status));
         return false;
     }
+    if (inRing == nullptr) {
+        inRing = std::make_unique<CByteRing>(kInRingSize);
+        outRing = std::make_unique<CByteRing>(kOutRingSize);
+    }
     inPort = jack_port_register(client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     outPort = jack_port_register(client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    inRing = new CByteRing(kInRingSize);
-    outRing = new CByteRing(kOutRingSize);
-    if (inPort == nullptr || outPort == nullptr || inRing == nullptr || outRing == nullptr ||
+    if (inPort == nullptr || outPort == nullptr ||
         jack_set_process_callback(client, &CJackBackend::Process, this) != 0) {
         reason = "can't register the MIDI ports";
         jack_client_close(client);
@@ -136,14 +182,20 @@ bool CJackBackend::EnsureClient(std::string& reason) {
 }
 
 void CJackBackend::Shutdown(void* arg) {
-    static_cast<CJackBackend*>(arg)->dead = true;
+    auto* self = static_cast<CJackBackend*>(arg);
+    self->dead = true;
+    self->inputArrived.Signal();
+    self->outputMoved.Signal();
 }
 
 int CJackBackend::Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<CJackBackend*>(arg);
     if (self->inputActive.load(std::memory_order_acquire)) {
         void* in = jack_port_get_buffer(self->inPort, frames);
-        self->overflow += jackmidi::ReadEvents(in, self->inRing, false);
+        const size_t before = self->inRing->ReadSpace();
+        self->overflow += jackmidi::ReadEvents(in, self->inRing.get(), false);
+        if (self->inRing->ReadSpace() != before)
+            self->inputArrived.Signal();
     }
     void* out = jack_port_get_buffer(self->outPort, frames);
     jack_midi_clear_buffer(out);
@@ -152,8 +204,10 @@ int CJackBackend::Process(jack_nframes_t frames, void* arg) {
         self->outRing->Advance(pending);
         self->consumed += pending;
         self->dropOutput = false;
-    } else {
-        self->consumed += jackmidi::WriteEvents(out, self->outRing);
+        self->outputMoved.Signal();
+    } else if (const size_t written = jackmidi::WriteEvents(out, self->outRing.get())) {
+        self->consumed += written;
+        self->outputMoved.Signal();
     }
     return 0;
 }
@@ -161,8 +215,11 @@ int CJackBackend::Process(jack_nframes_t frames, void* arg) {
 std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {
     std::lock_guard guard(lock);
     std::string reason;
-    if (!EnsureClient(reason))
+    if (!EnsureClient(reason)) {
+        listFailure = Failure(reason);
         return {};
+    }
+    listFailure = kMidiOk;
     const unsigned long flags =
         direction == MidiDirection::Input ? JackPortIsOutput : JackPortIsInput;
     std::vector<std::string> names;
@@ -201,6 +258,7 @@ uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, Mi
         inputSource = portName;
         // Bytes an earlier connection left behind are not this one's.
         inRing->Advance(inRing->ReadSpace());
+        overflow = 0;
         inputActive = true;
         readerStop = false;
         reader = std::thread([this, connection = input] { ReadLoop(connection); });
@@ -228,6 +286,7 @@ uint32_t CJackBackend::Close(IMidiConnection* handle) {
             return result;
         inputActive = false;
         readerStop = true;
+        inputArrived.Signal();
         guard.unlock();
         reader.join();
         guard.lock();
@@ -244,10 +303,12 @@ uint32_t CJackBackend::Close(IMidiConnection* handle) {
         if (result != kMidiOk)
             return result;
         // Whatever the closed connection left unsent is dropped before the next one opens.
+        outputMoved.Clear();
         dropOutput = true;
         const auto deadline = std::chrono::steady_clock::now() + kDriverWait;
         while (dropOutput && !dead && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            outputMoved.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now()));
         if (!dead)
             jack_disconnect(client, jack_port_name(outPort), outputTarget.c_str());
         output.reset();
@@ -267,9 +328,11 @@ uint32_t CJackBackend::GetUnavailableReason(const std::string& name) {
 void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {
     std::vector<uint8_t> bytes(4096);
     while (!readerStop) {
+        if (const uint64_t lost = overflow.exchange(0))
+            connection->ReportLost(lost);
         const size_t available = inRing->ReadSpace();
         if (available == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            inputArrived.Wait(kDriverWait);
             continue;
         }
         const size_t n = inRing->Read(bytes.data(), std::min(available, bytes.size()));
@@ -281,12 +344,17 @@ bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     auto stalled = [&] { return std::chrono::steady_clock::now() - lastProgress > kDriverWait; };
+    // The process callback wakes us when it took bytes; a reset or the end wakes us too.
+    auto waitForProgress = [&] {
+        outputMoved.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            lastProgress + kDriverWait - std::chrono::steady_clock::now()));
+    };
     while (offset < bytes.size()) {
         if (aborted() || dead || stalled())
             return false;
         const size_t space = outRing->WriteSpace();
         if (space == 0) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            waitForProgress();
             continue;
         }
         const size_t n =
@@ -300,7 +368,7 @@ bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<
     while (seen < produced) {
         if (aborted() || dead || stalled())
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        waitForProgress();
         const uint64_t now = consumed.load();
         if (now != seen)
             lastProgress = std::chrono::steady_clock::now();

@@ -1,5 +1,6 @@
 #include "midi/jack/JackDevice.h"
 
+#include "midi/EventFd.h"
 #include "midi/jack/JackMidi.h"
 #include "midi/virtual/SimulatedMmt8.h"
 #include "streams/DiskFile.h"
@@ -7,39 +8,41 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
+
+// How often the device looks whether it is told to stop while nothing happens.
+constexpr auto kStopCheck = std::chrono::milliseconds(100);
 
 struct DeviceClient {
     jack_client_t* client = nullptr;
     jack_port_t* inPort = nullptr;
     jack_port_t* outPort = nullptr;
-    CByteRing* inRing = nullptr;
-    CByteRing* outRing = nullptr;
+    CByteRing inRing{1 << 20};
+    CByteRing outRing{1 << 16};
+    // Given by the callbacks whenever there is something to do.
+    CEventFd activity;
     std::atomic<uint32_t> connections{0};
     std::atomic<bool> dead{false};
 
     ~DeviceClient() {
-        if (client != nullptr) {
+        if (client != nullptr && !dead) {
             jack_deactivate(client);
             jack_client_close(client);
         }
-        if (inRing != nullptr)
-            delete inRing;
-        if (outRing != nullptr)
-            delete outRing;
     }
 };
 
 int Process(jack_nframes_t frames, void* arg) {
     auto* device = static_cast<DeviceClient*>(arg);
-    jackmidi::ReadEvents(jack_port_get_buffer(device->inPort, frames), device->inRing, true);
+    const size_t before = device->inRing.ReadSpace();
+    jackmidi::ReadEvents(jack_port_get_buffer(device->inPort, frames), &device->inRing, true);
     void* out = jack_port_get_buffer(device->outPort, frames);
     jack_midi_clear_buffer(out);
-    jackmidi::WriteEvents(out, device->outRing);
+    const size_t written = jackmidi::WriteEvents(out, &device->outRing);
+    if (written != 0 || device->inRing.ReadSpace() != before)
+        device->activity.Signal();
     return 0;
 }
 
@@ -48,12 +51,16 @@ void PortConnected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
     if (!connect)
         return;
     if (jack_port_by_id(device->client, a) == device->outPort ||
-        jack_port_by_id(device->client, b) == device->outPort)
+        jack_port_by_id(device->client, b) == device->outPort) {
         ++device->connections;
+        device->activity.Signal();
+    }
 }
 
 void Shutdown(void* arg) {
-    static_cast<DeviceClient*>(arg)->dead = true;
+    auto* device = static_cast<DeviceClient*>(arg);
+    device->dead = true;
+    device->activity.Signal();
 }
 
 } // namespace
@@ -90,10 +97,8 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         jack_port_register(device.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     device.outPort =
         jack_port_register(device.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
-    device.inRing = new CByteRing(1 << 20);
-    device.outRing = new CByteRing(1 << 16);
-    if (device.inPort == nullptr || device.outPort == nullptr || device.inRing == nullptr ||
-        device.outRing == nullptr || jack_set_process_callback(device.client, Process, &device) ||
+    if (device.inPort == nullptr || device.outPort == nullptr ||
+        jack_set_process_callback(device.client, Process, &device) ||
         jack_set_port_connect_callback(device.client, PortConnected, &device) ||
         jack_activate(device.client)) {
         message = Format("Can't open device \"%s\", error: %s\n", options.clientName.c_str(),
@@ -115,9 +120,9 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             message = "The JACK server has shut down\n";
             return false;
         }
-        const size_t available = device.inRing->ReadSpace();
+        const size_t available = device.inRing.ReadSpace();
         if (available > 0) {
-            const size_t n = device.inRing->Read(bytes.data(), std::min(available, bytes.size()));
+            const size_t n = device.inRing.Read(bytes.data(), std::min(available, bytes.size()));
             mmt8.Receive({bytes.data(), n});
         }
         const uint32_t connections = device.connections.load();
@@ -132,16 +137,23 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             dumpOffset = 0;
         }
         if (!dump.empty()) {
-            const size_t space = device.outRing->WriteSpace();
+            const size_t space = device.outRing.WriteSpace();
             const size_t n = std::min(space, dump.size() - dumpOffset);
-            dumpOffset += device.outRing->Write(dump.data() + dumpOffset, n);
+            dumpOffset += device.outRing.Write(dump.data() + dumpOffset, n);
             if (dumpOffset == dump.size()) {
                 log(Format("Sent a dump of %zu bytes\n", dump.size()));
                 dump.clear();
             }
         }
-        if (available == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        if (available == 0) {
+            auto wait = kStopCheck;
+            if (sendPending) {
+                const auto untilSend = std::chrono::ceil<std::chrono::milliseconds>(
+                    sendAt - std::chrono::steady_clock::now());
+                wait = std::clamp(untilSend, std::chrono::milliseconds(0), kStopCheck);
+            }
+            device.activity.Wait(wait);
+        }
     }
     return true;
 }

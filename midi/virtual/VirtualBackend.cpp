@@ -74,10 +74,12 @@ size_t CVirtualPort::Send(std::span<const uint8_t> bytes) {
     std::lock_guard order(sendLock);
     std::vector<std::shared_ptr<CVirtualInput>> targets;
     bool pace = false;
+    std::chrono::milliseconds wait{};
     {
         std::lock_guard guard(lock);
         targets = inputs;
         pace = paced;
+        wait = deliveryWait;
     }
     size_t lost = 0;
     const size_t slice = pace ? kPacedSlice : bytes.size();
@@ -89,7 +91,7 @@ size_t CVirtualPort::Send(std::span<const uint8_t> bytes) {
             sendPace.Wait(piece.size());
         size_t pieceLost = piece.size();
         for (const auto& input : targets)
-            pieceLost = std::min(pieceLost, input->Deliver(piece));
+            pieceLost = std::min(pieceLost, input->Deliver(piece, wait));
         lost += pieceLost;
     }
     return lost;
@@ -98,6 +100,11 @@ size_t CVirtualPort::Send(std::span<const uint8_t> bytes) {
 void CVirtualPort::SetPaced(bool value) {
     std::lock_guard guard(lock);
     paced = value;
+}
+
+void CVirtualPort::SetDeliveryWait(std::chrono::milliseconds wait) {
+    std::lock_guard guard(lock);
+    deliveryWait = wait;
 }
 
 bool CVirtualPort::IsPaced() {

@@ -39,6 +39,8 @@ public:
     // number of bytes that no buffer took. Paced at wire rate when set.
     size_t Send(std::span<const uint8_t> bytes);
     void SetPaced(bool paced);
+    // How long the bytes sent wait for a free input buffer before they are lost.
+    void SetDeliveryWait(std::chrono::milliseconds wait);
     // Makes a Send in progress stop at its next slice, and every later Send return at once.
     void AbortSend() { sendAborted = true; }
     bool IsPaced();
@@ -78,6 +80,7 @@ private:
     std::vector<uint32_t> chunkSizes;
     std::vector<std::chrono::steady_clock::time_point> chunkTimes;
     bool paced = false;
+    std::chrono::milliseconds deliveryWait{1000};
     bool failStart = false;
     bool silentOpen = false;
     bool silentClose = false;

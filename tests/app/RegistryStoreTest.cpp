@@ -227,9 +227,10 @@ INSTANTIATE_TEST_SUITE_P(
 // Random damage never crashes the reader, and a second round trip changes nothing.
 TEST(RegistryStore, RandomTextIsReadSafely) {
     std::mt19937 random(4);
-    const std::string alphabet = "[]\"\\=@;:,-()x0f9 dwordhex\n\n\t\xff";
-    const std::vector<std::string> lines = {kSection, "\"A\"=dword:1\n",   "\"B\"=hex:01,\\\n",
-                                            "  02\n", "\"C\"=\"t\\\"\"\n", "REGEDIT4\n"};
+    const std::string alphabet = "[]\"\\=@;:,-()x0f9 dwordhex\n\n\t\r\xff";
+    const std::vector<std::string> lines = {kSection,  "\"A\"=dword:1\n",   "\"B\"=hex:01,\\\n",
+                                            "  02\n",  "\"C\"=\"t\\\"\"\n", "REGEDIT4\n",
+                                            "x\r\r\n", "; note\r\r\r\n"};
     for (int round = 0; round < 500; ++round) {
         std::string text;
         const int parts = std::uniform_int_distribution<int>(0, 12)(random);

@@ -3,6 +3,8 @@
 set -u
 cli=$1
 dumps=$2
+make_dump=$3
+sanitized=$4
 source "$(dirname "$0")/../support/check.sh"
 
 "$cli" init "$work/empty.syx"
@@ -14,7 +16,14 @@ check "info on an empty memory" test "$("$cli" info "$work/empty.syx")" = "Memor
 
 "$cli" info "$work/missing.syx" 2> "$work/err"
 check "missing file exits 1" test $? -eq 1
-check "missing file message" test "$(cat "$work/err")" = "Can't open file: $work/missing.syx"
+check "missing file message names the reason" \
+    test "$(cat "$work/err")" = "Can't open file: $work/missing.syx"$'\n'"No such file or directory"
+
+mkfifo "$work/pipe.syx"
+timeout 10 "$cli" info "$work/pipe.syx" 2> "$work/err"
+check "a named pipe is refused at once" test $? -eq 1
+check "a named pipe gets the system's text" \
+    test "$(cat "$work/err")" = "Can't open file: $work/pipe.syx"$'\n'"Operation not supported"
 
 printf 'F0 7E' > "$work/bad.syx"
 "$cli" info "$work/bad.syx" 2> "$work/err"
@@ -37,6 +46,27 @@ if [ -d "$dumps" ]; then
     check "track-dump has Windows line ends" grep -q $'\r$' "$work/dump.txt"
 else
     echo "skipped: no device dumps at $dumps"
+fi
+
+# Out of memory: the command says so and fails, at whatever limit the memory runs out.
+if [[ "$sanitized" == 1 ]]; then
+    echo "skipped: the sanitizer build cannot run under an address-space limit"
+else
+    "$make_dump" "$work/full.syx" > /dev/null
+    "$cli" export "$work/full.syx" --parts 0-20 -o "$work/full.mid" 2> /dev/null
+    for command in "info --json $work/full.syx" \
+        "import $work/full.syx $work/full.mid --parts 0-20 -o $work/imported.syx"; do
+        ran_out=0 aborted=0
+        for limit in 10240 12288 16384 20480 24576 32768; do
+            # shellcheck disable=SC2086
+            (ulimit -v $limit && exec "$cli" $command) > /dev/null 2> "$work/err"
+            status=$?
+            [[ $status -eq 1 && "$(cat "$work/err")" == "Not enough memory" ]] && ran_out=1
+            [[ $status -gt 128 ]] && aborted=1
+        done
+        check "${command%% *} out of memory ends with the message" test $ran_out -eq 1
+        check "${command%% *} out of memory never aborts" test $aborted -eq 0
+    done
 fi
 
 [ "$failures" -eq 0 ]

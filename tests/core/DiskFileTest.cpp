@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include <fcntl.h>
 #include <filesystem>
-#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 TEST(DiskFile, ReadsOfNothingAndPastTheEndSucceed) {
     test::TempDir dir;
@@ -33,12 +35,56 @@ TEST(DiskFile, FailuresCarryThePathAndTheSystemText) {
         file.Open(missing, message, CDiskFile::Access::Read, CDiskFile::Creation::OpenExisting));
     EXPECT_EQ(message, "Can't open file \"" + missing + "\": No such file or directory\n");
     EXPECT_EQ(file.GetErrorCode(), static_cast<uint32_t>(ENOENT));
+}
 
-    ASSERT_TRUE(file.Open("/dev/full", message, CDiskFile::Access::Write,
-                          CDiskFile::Creation::OpenExisting));
+// A disk that is full: /dev/full, which Open itself refuses as no regular file.
+class CFullDisk : public CDiskFile {
+public:
+    CFullDisk() {
+        handle = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        path = "/dev/full";
+    }
+};
+
+TEST(DiskFile, AFullDiskGivesTheSystemText) {
+    CFullDisk file;
+    ASSERT_TRUE(file.IsOpen());
+    std::string message;
     const uint8_t bytes[4] = {};
     EXPECT_FALSE(file.Write(bytes, 4, message));
     EXPECT_EQ(message, "Can't write file \"/dev/full\": No space left on device\n");
+}
+
+TEST(DiskFile, RefusesAnythingButARegularFileWithoutWaiting) {
+    test::TempDir dir;
+    const std::string pipe = dir.File("pipe.syx");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        CDiskFile::Access access;
+        const char* reason;
+    } cases[] = {
+        {pipe, CDiskFile::Access::Read, "Operation not supported"},
+        // Nobody reads the pipe: the system says so at once.
+        {pipe, CDiskFile::Access::Write, "No such device or address"},
+        {"/dev/null", CDiskFile::Access::Read, "Operation not supported"},
+        {"/dev/null", CDiskFile::Access::Write, "Operation not supported"},
+        {dir.Path().string(), CDiskFile::Access::Read, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        CDiskFile file;
+        std::string message;
+        EXPECT_FALSE(file.Open(c.path, message, c.access, CDiskFile::Creation::OpenExisting));
+        EXPECT_EQ(message, "Can't open file \"" + c.path + "\": " + c.reason + "\n");
+        EXPECT_FALSE(file.IsOpen());
+    }
+    CMappedFile mapped;
+    std::string message;
+    EXPECT_FALSE(mapped.Open(pipe, message));
+    std::string saveMessage;
+    EXPECT_FALSE(SaveFileAtomically(pipe, test::Bytes({1}), saveMessage));
+    EXPECT_EQ(saveMessage, "Can't open file \"" + pipe + "\": Operation not supported\n");
+    EXPECT_TRUE(std::filesystem::is_fifo(pipe)) << "the pipe is not replaced by a file";
 }
 
 TEST(MappedFile, MapsAWholeFileAndRefusesAnEmptyOne) {
@@ -69,7 +115,7 @@ TEST(MidiFileStream, OpensForReadingOrWritingAndThrowsTheFileMessage) {
                                           "\": No such file or directory\n");
     }
     ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Writing));
-    EXPECT_TRUE(stream.Write("MThd", 4));
+    EXPECT_NO_THROW(stream.Write("MThd", 4));
     EXPECT_EQ(stream.Tell(), 4);
     EXPECT_TRUE(stream.Close());
     ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Reading));
@@ -100,16 +146,12 @@ TEST(SaveFileAtomically, AFailedWriteLeavesThePreviousFileAndNoTemporary) {
     const std::string path = dir.File("song.syx");
     test::WriteFile(path, {1, 2, 3});
 
-    // A file size limit makes the write fail even for root.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 100;
-    ::setrlimit(RLIMIT_FSIZE, &small);
     std::string message;
-    const bool saved_ok = SaveFileAtomically(path, std::vector<uint8_t>(1000, 0x42), message);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    bool saved_ok = false;
+    {
+        const test::FileSizeLimit limit(100);
+        saved_ok = SaveFileAtomically(path, std::vector<uint8_t>(1000, 0x42), message);
+    }
 
     EXPECT_FALSE(saved_ok);
     EXPECT_EQ(message, "Can't write file \"" + path + "\": File too large\n");
@@ -123,6 +165,57 @@ TEST(SaveFileAtomically, AFolderThatCannotTakeTheFileGivesTheOpenMessage) {
     std::string message;
     EXPECT_FALSE(SaveFileAtomically(path, std::vector<uint8_t>(4), message));
     EXPECT_EQ(message, "Can't open file \"" + path + "\": No such file or directory\n");
+}
+
+// The id of a process that has ended.
+pid_t EndedProcess() {
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST(SaveFileAtomically, RemovesTheTemporariesOfKilledSavesOfTheSameFile) {
+    test::TempDir dir;
+    const std::string dead = std::to_string(EndedProcess());
+    const std::string alive = std::to_string(::getppid());
+    const std::vector<std::string> stale = {".song.syx." + dead + "-0.tmp",
+                                            ".song.syx." + dead + "-17.tmp"};
+    const std::vector<std::string> kept = {
+        ".song.syx." + alive + "-0.tmp", // its save may still be running
+        ".other.syx." + dead + "-0.tmp", // another file's
+        ".song.syx." + dead + "-x.tmp",  // not one of ours
+        "song.syx." + dead + "-0.tmp",
+    };
+    for (const auto& name : stale)
+        test::WriteFile(dir.File(name), {1});
+    for (const auto& name : kept)
+        test::WriteFile(dir.File(name), {1});
+    std::string message;
+    ASSERT_TRUE(SaveFileAtomically(dir.File("song.syx"), test::Bytes({2}), message)) << message;
+    for (const auto& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+}
+
+TEST(FileReplacement, BeginFindsAnUnwritableFolderAndAnAbandonedOneLeavesNothing) {
+    test::TempDir dir;
+    std::string message;
+    {
+        CFileReplacement replacement;
+        EXPECT_FALSE(replacement.Begin(dir.File("no/such/dump.syx"), message));
+        EXPECT_EQ(message, "Can't open file \"" + dir.File("no/such/dump.syx") +
+                               "\": No such file or directory\n");
+        ASSERT_TRUE(replacement.Begin(dir.File("dump.syx"), message));
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 0);
+    CFileReplacement replacement;
+    ASSERT_TRUE(replacement.Begin(dir.File("dump.syx"), message));
+    ASSERT_TRUE(replacement.Commit(test::Bytes({7}), message));
+    EXPECT_EQ(test::ReadFile(dir.File("dump.syx")), test::Bytes({7}));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
 }
 
 TEST(SaveFileAtomically, SavingThroughALinkReplacesTheLinkedFile) {

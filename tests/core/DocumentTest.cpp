@@ -11,11 +11,7 @@ CMmt8Song SongWithSteps(std::initializer_list<CMmt8Step> steps) {
     return song;
 }
 
-CMmt8Event Timed(CMmt8Event event, uint16_t time, bool hasTime = true) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 } // namespace
 
@@ -114,15 +110,15 @@ TEST(Document, MaskTexts) {
 TEST(Document, SettingTheBeatCountCutsTheTracks) {
     CMmt8Part part;
     part.beatCount = 4;
-    part.tracks[0].events = {Timed(CMmt8Event::Note(0, 60, 100, 100), 150),
-                             Timed(CMmt8Event::Control(0, 7, 1), 192),
-                             Timed(CMmt8Event::Note(0, 61, 100, 10), 300)};
+    part.tracks[0].events = {At(CMmt8Event::Note(0, 60, 100, 100), 150),
+                             At(CMmt8Event::Control(0, 7, 1), 192),
+                             At(CMmt8Event::Note(0, 61, 100, 10), 300)};
     part.SetBeatCount(2);
     ASSERT_EQ(part.tracks[0].events.size(), 1u);
     EXPECT_EQ(part.tracks[0].events[0].GetDuration(), 42);
     EXPECT_EQ(part.beatCount, 2u);
 
-    part.tracks[1].events = {Timed(CMmt8Event::Note(0, 60, 100, 100), 65000)};
+    part.tracks[1].events = {At(CMmt8Event::Note(0, 60, 100, 100), 65000)};
     part.SetBeatCount(700);
     EXPECT_EQ(part.tracks[1].events.size(), 1u) << "beyond 682 beats no time is cut";
     part.SetBeatCount(0);
@@ -135,25 +131,24 @@ TEST(Document, TheBeatCountFollowsTheLastEvent) {
     part.beatCount = 5;
     EXPECT_EQ(part.ComputeBeatCount(), 0u);
     EXPECT_TRUE(part.IsEmpty());
-    part.tracks[2].events = {Timed(CMmt8Event::Note(0, 60, 100, 5000), 95)};
+    part.tracks[2].events = {At(CMmt8Event::Note(0, 60, 100, 5000), 95)};
     EXPECT_EQ(part.ComputeBeatCount(), 1u) << "a note's duration does not count";
-    part.tracks[5].events = {Timed(CMmt8Event::Program(0, 1), 96)};
+    part.tracks[5].events = {At(CMmt8Event::Program(0, 1), 96)};
     EXPECT_EQ(part.ComputeBeatCount(), 2u);
 }
 
 TEST(Document, ShiftingStopsAtTheFirstTimeOutOfRange) {
     CMmt8Track track;
-    track.events = {Timed(CMmt8Event::Program(0, 1), 10),
-                    Timed(CMmt8Event::Program(0, 2), 10, false),
-                    Timed(CMmt8Event::Program(0, 3), 20)};
+    track.events = {At(CMmt8Event::Program(0, 1), 10), At(CMmt8Event::Program(0, 2), 10, false),
+                    At(CMmt8Event::Program(0, 3), 20)};
     EXPECT_TRUE(track.ShiftTimes(-10));
     EXPECT_EQ(track.events[2].time, 10);
     EXPECT_FALSE(track.ShiftTimes(-5));
     EXPECT_EQ(track.events[0].time, 0) << "the first event would go below 0 and stays";
 
     CMmt8Track late;
-    late.events = {Timed(CMmt8Event::Program(0, 1), 100), Timed(CMmt8Event::Program(0, 2), 65500),
-                   Timed(CMmt8Event::Program(0, 3), 65500, false)};
+    late.events = {At(CMmt8Event::Program(0, 1), 100), At(CMmt8Event::Program(0, 2), 65500),
+                   At(CMmt8Event::Program(0, 3), 65500, false)};
     EXPECT_FALSE(late.ShiftTimes(100));
     EXPECT_EQ(late.events[0].time, 200);
     EXPECT_EQ(late.events[1].time, 65500);
@@ -165,12 +160,12 @@ TEST(Document, CopyingARangeRebasesItsTimes) {
     CMmt8Part source;
     source.SetName("SRC");
     source.tracks[0].channel = 3;
-    source.tracks[0].events = {Timed(CMmt8Event::Note(0, 60, 100, 10), 50),
-                               Timed(CMmt8Event::Note(0, 62, 100, 10), 200),
-                               Timed(CMmt8Event::Note(0, 64, 100, 10), 200, false),
-                               Timed(CMmt8Event::Note(0, 65, 100, 10), 400)};
+    source.tracks[0].events = {At(CMmt8Event::Note(0, 60, 100, 10), 50),
+                               At(CMmt8Event::Note(0, 62, 100, 10), 200),
+                               At(CMmt8Event::Note(0, 64, 100, 10), 200, false),
+                               At(CMmt8Event::Note(0, 65, 100, 10), 400)};
     CMmt8Part target;
-    target.tracks[1].events = {Timed(CMmt8Event::Program(0, 9), 0)};
+    target.tracks[1].events = {At(CMmt8Event::Program(0, 9), 0)};
     ASSERT_TRUE(target.CopyFrom(source, 0x01, 192, 384));
     ASSERT_EQ(target.tracks[0].events.size(), 2u);
     EXPECT_EQ(target.tracks[0].events[0].time, 8);
@@ -188,16 +183,49 @@ TEST(Document, CopyingARangeRebasesItsTimes) {
     EXPECT_EQ(source.tracks[0].FindNote(1, 62), nullptr);
 }
 
-TEST(Document, ClearingAndAssigning) {
+TEST(Document, ClearingTakesExactlyWhatIsNamed) {
+    // Parts 0..4 hold a note on every track, each with a channel.
     CMmt8Document document;
-    std::mt19937 random(1);
-    test::FillRandom(document, random, 4);
+    for (uint32_t part = 0; part < 5; ++part) {
+        document.parts[part].SetName("PART " + std::to_string(part));
+        document.parts[part].beatCount = 4;
+        for (uint32_t track = 0; track < kTrackCount; ++track) {
+            document.parts[part].tracks[track].SetChannel(track + 1);
+            document.parts[part].tracks[track].AppendEvent(
+                At(CMmt8Event::Note(0, static_cast<uint8_t>(60 + track), 100, 10),
+                   static_cast<uint16_t>(part)));
+        }
+    }
+    const auto filled = document.parts;
+    const CMmt8Track empty;
+
     document.ClearPart(100);
     document.ClearTrack(0, 8);
+    document.ClearTrack(100, 0);
+    EXPECT_EQ(document.parts, filled) << "out of range: nothing changes";
+
+    document.ClearTrack(0, 2);
+    for (uint32_t track = 0; track < kTrackCount; ++track)
+        EXPECT_EQ(document.parts[0].tracks[track], track == 2 ? empty : filled[0].tracks[track]);
+    EXPECT_EQ(document.parts[0].name, filled[0].name) << "the part keeps its name and length";
+    EXPECT_EQ(document.parts[0].beatCount, filled[0].beatCount);
+
+    document.ClearTrack(1, kAll);
+    for (const CMmt8Track& track : document.parts[1].tracks)
+        EXPECT_EQ(track, empty);
+    EXPECT_EQ(document.parts[1].beatCount, filled[1].beatCount);
+
+    document.ClearPart(3);
+    EXPECT_EQ(document.parts[3], CMmt8Part());
+    EXPECT_EQ(document.parts[4], filled[4]);
+
     document.ClearPart(kAll);
     for (const CMmt8Part& part : document.parts)
         EXPECT_EQ(part, CMmt8Part());
+}
 
+TEST(Document, AssigningPartsToASong) {
+    CMmt8Document document;
     const uint32_t parts[] = {4, 2, 9};
     document.songs[7].tempo = 0;
     document.AssignParts(7, "VERSE", parts);

@@ -12,11 +12,7 @@ struct ParseCase {
     CMmt8Event expected; // time and hasTime as read with a running time of 0x0100
 };
 
-CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 std::vector<uint8_t> Written(const CMmt8Event& event) {
     CByteBuffer buffer;

@@ -6,11 +6,7 @@
 
 namespace {
 
-CMmt8Event Timed(CMmt8Event event, uint16_t time, bool hasTime) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 std::vector<uint8_t> Unpacked(const std::vector<uint8_t>& packed, size_t count) {
     std::vector<uint8_t> image(GetUnpackedSize(count));
@@ -55,7 +51,7 @@ TEST(SizeRule, CountsWhatTheEncoderWrites) {
     CMmt8Document document;
     EXPECT_EQ(document.GetImageSize(), 530u);
 
-    document.parts[4].tracks[0].events = {Timed(CMmt8Event::Program(0, 1), 5, true)};
+    document.parts[4].tracks[0].events = {At(CMmt8Event::Program(0, 1), 5, true)};
     EXPECT_EQ(document.GetImageSize(), 530u) << "a part of 0 beats counts nothing";
     document.parts[5].beatCount = 1;
     EXPECT_EQ(document.parts[5].GetImageSize(), 98u);
@@ -109,8 +105,8 @@ TEST(Encoder, WritesTheDeviceLayout) {
     part.beatCount = 682;
     part.SetName("LEAD");
     part.tracks[0].channel = 2;
-    part.tracks[0].events = {Timed(CMmt8Event::Note(1, 60, 100, 48), 0, true)};
-    part.tracks[7].events = {Timed(CMmt8Event::Program(0, 5), 96, true)};
+    part.tracks[0].events = {At(CMmt8Event::Note(1, 60, 100, 48), 0, true)};
+    part.tracks[7].events = {At(CMmt8Event::Program(0, 5), 96, true)};
     document.songs[3].SetName("SONG");
     document.songs[3].tempo = 99;
     document.songs[3].steps = {{7, 0x81}};
@@ -151,10 +147,10 @@ TEST(Encoder, UnencodableControllersAreLeftOutWithoutBreakingTimes) {
     CMmt8Document document;
     CMmt8Track& track = document.parts[0].tracks[0];
     document.parts[0].beatCount = 2;
-    track.events = {Timed(CMmt8Event::Note(0, 60, 100, 10), 10, true),
-                    Timed(CMmt8Event::Control(0, 123, 0), 20, true), // all notes off: no form
-                    Timed(CMmt8Event::Note(0, 62, 100, 10), 20, false),
-                    Timed(CMmt8Event::Control(0, 127, 0), 30, true)};
+    track.events = {At(CMmt8Event::Note(0, 60, 100, 10), 10, true),
+                    At(CMmt8Event::Control(0, 123, 0), 20, true), // all notes off: no form
+                    At(CMmt8Event::Note(0, 62, 100, 10), 20, false),
+                    At(CMmt8Event::Control(0, 127, 0), 30, true)};
     const uint32_t size = document.GetImageSize();
     EXPECT_EQ(size, 530u + 42 + 7 * 8 + 7 + 7);
     const std::vector<uint8_t> image = document.EncodeImage();

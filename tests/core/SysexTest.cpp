@@ -104,7 +104,7 @@ TEST(SysexFile, LoadsAndRefusesFilesWithTheirMessages) {
          "Invalid sysex file: %s\n", true},
         {"truncated.syx", std::vector<uint8_t>(dump.begin(), dump.end() - 1),
          "Invalid sysex file: %s\n", true},
-        {"empty.syx", {}, "Can't open file: %s\n", false},
+        {"empty.syx", {}, "Can't open file: %s\nNo data available\n", false},
     };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);
@@ -126,7 +126,8 @@ TEST(SysexFile, LoadsAndRefusesFilesWithTheirMessages) {
     CMmt8Document document;
     std::string message;
     EXPECT_FALSE(LoadSysexFile(document, dir.File("missing.syx"), message));
-    EXPECT_EQ(message, "Can't open file: " + dir.File("missing.syx") + "\n");
+    EXPECT_EQ(message,
+              "Can't open file: " + dir.File("missing.syx") + "\nNo such file or directory\n");
 }
 
 TEST(SysexFile, SavesWhatLoadsBackAndRefusesAMemoryTooBig) {

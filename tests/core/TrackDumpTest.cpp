@@ -1,6 +1,7 @@
 #include "model/TrackDump.h"
 #include "model/MidiNames.h"
 #include "model/Mmt8Document.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +9,7 @@ namespace {
 
 const char kHeader[] = "Time Ch Type Data\r\n----------------------------\r\n";
 
-CMmt8Event Timed(CMmt8Event event, uint16_t time, bool hasTime) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 std::string Listing(std::vector<CMmt8Event> events) {
     CMmt8Track track;
@@ -29,14 +26,14 @@ TEST(TrackDump, AnEmptyTrackIsTheHeaderAlone) {
 }
 
 TEST(TrackDump, OneLinePerEventKind) {
-    EXPECT_EQ(Listing({Timed(CMmt8Event::Note(0, 60, 0x64, 0x30), 0x60, true),
-                       Timed(CMmt8Event::Control(1, 3, 0x7F), 0x60, false),
-                       Timed(CMmt8Event::Control(1, 121, 0), 0x61, true),
-                       Timed(CMmt8Event::Program(2, 21), 0x61, false),
-                       Timed(CMmt8Event::Aftertouch(3, 0x40), 0x62, true),
-                       Timed(CMmt8Event::PitchBend(4, 0x2000), 0x63, true),
-                       Timed(CMmt8Event::PitchBend(4, 0x7F7F), 0x64, true),
-                       Timed(CMmt8Event::Sysex(0x41, 0x10, 0x80), 0xABCD, true)}),
+    EXPECT_EQ(Listing({At(CMmt8Event::Note(0, 60, 0x64, 0x30), 0x60, true),
+                       At(CMmt8Event::Control(1, 3, 0x7F), 0x60, false),
+                       At(CMmt8Event::Control(1, 121, 0), 0x61, true),
+                       At(CMmt8Event::Program(2, 21), 0x61, false),
+                       At(CMmt8Event::Aftertouch(3, 0x40), 0x62, true),
+                       At(CMmt8Event::PitchBend(4, 0x2000), 0x63, true),
+                       At(CMmt8Event::PitchBend(4, 0x7F7F), 0x64, true),
+                       At(CMmt8Event::Sysex(0x41, 0x10, 0x80), 0xABCD, true)}),
               std::string(kHeader) + "0060 00 NOTE 3C 64 0030  C3\r\n"
                                      "     01 CTRL 03 7F       CC#3\r\n"
                                      "0061 01 CTRL 79 00       All Controllers Off\r\n"

@@ -189,6 +189,67 @@ TEST(Device, StartReceiveReportsADriverThatDoesNotStart) {
     EXPECT_TRUE(rig.in.Close()) << "every buffer came back";
 }
 
+// A device whose worker ignores the stop request until the test lets it go.
+class CStuckDevice : public CMidiDevice {
+public:
+    explicit CStuckDevice(CMidiPortList& ports)
+        : CMidiDevice(ports, kMidiInBufSize, kMidiInBufNumber) {}
+    ~CStuckDevice() override {
+        Release();
+        if (IsOpen())
+            Close();
+        StopThread();
+    }
+    bool Close() override {
+        StopThread();
+        FreeBuffers();
+        return CloseHandle();
+    }
+    bool Reset() override { return true; }
+    void Release() {
+        {
+            std::lock_guard guard(releaseLock);
+            released = true;
+        }
+        releaseSignal.notify_all();
+    }
+
+protected:
+    void ThreadProc() override {
+        std::unique_lock guard(releaseLock);
+        releaseSignal.wait(guard, [&] { return released; });
+    }
+
+private:
+    std::mutex releaseLock;
+    std::condition_variable releaseSignal;
+    bool released = false;
+};
+
+TEST(Device, AStuckWorkerRefusesTheNextOpenUntilItEnds) {
+    VirtualRig rig;
+    CStuckDevice device(rig.inputs);
+    ASSERT_TRUE(device.OpenByName("Cable"));
+    EXPECT_TRUE(device.Close()) << "the port closes although the worker is stuck";
+    EXPECT_EQ(device.GetLastError(), static_cast<uint32_t>(kMidiOk));
+    EXPECT_FALSE(device.OpenByName("Cable"));
+    EXPECT_EQ(device.GetLastErrorText(), "The MIDI driver did not answer in time.");
+    EXPECT_FALSE(device.IsOpen());
+    device.Release();
+    EXPECT_TRUE(device.OpenByName("Cable")) << "the worker ended: the port opens again";
+}
+
+TEST(Device, NewDevicesTakeTheSettingsDefaults) {
+    VirtualRig rig;
+    const MidiSettings defaults;
+    EXPECT_EQ(rig.in.bufferSize, defaults.midiInBufSize);
+    EXPECT_EQ(rig.in.bufferCount, defaults.midiInBufNumber);
+    EXPECT_EQ(rig.out.bufferSize, defaults.midiOutBufSize);
+    EXPECT_EQ(rig.out.bufferCount, defaults.midiOutBufNumber);
+    EXPECT_EQ(rig.out.sysexDelay.load(), defaults.midiOutSyxDelay);
+    EXPECT_EQ(rig.out.bufferDelay.load(), defaults.midiOutBufDelay);
+}
+
 struct QueueCase {
     const char* what;
     std::vector<uint8_t> data;

@@ -1,5 +1,6 @@
-// The JACK driver against a running server (./test starts one with the dummy backend): two
-// clients in this process, one sending and one receiving.
+// The JACK driver against a running server (./test starts one of its own with the dummy
+// backend and names it in JACK_DEFAULT_SERVER): two clients in this process, one sending and
+// one receiving.
 
 #include "MidiTestSupport.h"
 #include "midi/MidiTransfer.h"
@@ -10,8 +11,13 @@
 #include <gtest/gtest.h>
 #include <jack/jack.h>
 
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
+#include <optional>
 #include <random>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -20,6 +26,8 @@ using test::Message;
 using test::WaitUntil;
 
 bool ServerRuns() {
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
     jack_status_t status{};
     jack_client_t* probe = jack_client_open("orvane-probe", JackNoStartServer, &status);
     if (probe == nullptr)
@@ -32,7 +40,8 @@ class JackDriver : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!ServerRuns())
-            GTEST_SKIP() << "no JACK server runs (start one: jackd --no-realtime -d dummy)";
+            GTEST_SKIP() << "no JACK server runs (start one: jackd -n NAME --no-realtime -d "
+                            "dummy, with JACK_DEFAULT_SERVER=NAME)";
         const std::string id = std::to_string(getpid());
         receiverName = "orvane-rx-" + id;
         senderName = "orvane-tx-" + id;
@@ -134,6 +143,92 @@ TEST_F(JackDriver, ClosesAndReopens) {
 } // namespace
 
 namespace {
+
+// A JACK server of the test's own under a name of its own, started and stopped at will.
+class PrivateServer {
+public:
+    PrivateServer() : name("orvane-restart-" + std::to_string(getpid())) {}
+    ~PrivateServer() { Stop(); }
+    bool Start() {
+        pid = fork();
+        if (pid == 0) {
+            // The server ends with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int null = open("/dev/null", O_WRONLY);
+            dup2(null, 1);
+            dup2(null, 2);
+            execlp("jackd", "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        return pid > 0 && WaitUntil([&] { return Answers(); });
+    }
+    void Stop() {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+        pid = -1;
+    }
+    bool Answers() {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            pid = -1;
+            return true; // ended: nothing more to wait for
+        }
+        return ServerRuns();
+    }
+    bool Running() const { return pid > 0; }
+
+    const std::string name;
+
+private:
+    pid_t pid = -1;
+};
+
+// Points the JACK clients made while it lives at another server.
+class ServerChoice {
+public:
+    explicit ServerChoice(const std::string& server) {
+        if (const char* previous = std::getenv("JACK_DEFAULT_SERVER"))
+            saved = previous;
+        setenv("JACK_DEFAULT_SERVER", server.c_str(), 1);
+    }
+    ~ServerChoice() {
+        if (saved)
+            setenv("JACK_DEFAULT_SERVER", saved->c_str(), 1);
+        else
+            unsetenv("JACK_DEFAULT_SERVER");
+    }
+
+private:
+    std::optional<std::string> saved;
+};
+
+TEST(JackRestart, ALaterOpenReachesARestartedServer) {
+    PrivateServer server;
+    const ServerChoice choice(server.name);
+    if (!server.Start() || !server.Running())
+        GTEST_SKIP() << "jackd cannot be started here";
+    const std::string peerName = "orvane-peer-" + std::to_string(getpid());
+    auto peer = CreateJackBackend(peerName);
+    CMidiPortList peerOutputs(MidiDirection::Output, {peer});
+    CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-rx-restart")});
+    CMidiInDevice in(inputs);
+    const std::string port = "JACK " + peerName + ":out";
+    peerOutputs.GetNumDevs();
+    ASSERT_TRUE(in.OpenByName(port)) << in.GetLastErrorText();
+    ASSERT_TRUE(in.Close());
+
+    server.Stop();
+    ASSERT_TRUE(server.Start());
+    // Both clients come back with the server: the peer when it lists, ours when it opens.
+    ASSERT_TRUE(WaitUntil([&] {
+        peerOutputs.GetNumDevs();
+        return in.OpenByName(port);
+    })) << in.GetLastErrorText();
+    EXPECT_TRUE(in.Close());
+}
 
 TEST(JackUnavailable, ListsNoPortsAndOpeningGivesTheReason) {
     // A server name that no server has: the same as no server at all.

@@ -50,11 +50,23 @@ CMmt8Document RandomDocument(unsigned seed) {
 class Transfer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(rig.OpenMmt8()); }
+    // A reception from the plain port, its input reopened with the given buffers.
+    CMidiTransfer ReceiveFromCable(uint32_t bufferSize = kMidiInBufSize.defaultValue,
+                                   uint32_t bufferCount = kMidiInBufNumber.defaultValue) {
+        rig.in.Close();
+        rig.in.bufferSize = bufferSize;
+        rig.in.bufferCount = bufferCount;
+        EXPECT_TRUE(rig.in.OpenByName("Cable"));
+        CMidiTransfer transfer(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
+        std::string message;
+        EXPECT_TRUE(transfer.BeginReceive(message)) << message;
+        return transfer;
+    }
     VirtualRig rig;
 };
 
 TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(transfer.BeginReceive(message));
     RecordingProgress progress;
@@ -64,7 +76,7 @@ TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
     EXPECT_EQ(progress.texts.back(),
               "Received Alesis MMT8 sysex " + std::to_string(dump.size()) + " bytes\n");
     EXPECT_EQ(progress.positions.back(), dump.size());
-    EXPECT_EQ(progress.ranges.back(), kDeviceMemorySize);
+    EXPECT_EQ(progress.ranges.back(), kFullDumpMessageSize);
     CMmt8Document document = RandomDocument(1);
     std::vector<std::string> errors;
     std::vector<uint8_t> received;
@@ -76,16 +88,12 @@ TEST_F(Transfer, ReceivesTheDevicesDumpAndLoadsIt) {
 }
 
 TEST_F(Transfer, NothingArrivingShowsThePromptUntilCancelled) {
-    rig.in.Close();
-    ASSERT_TRUE(rig.in.OpenByName("Cable"));
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
-    std::string message;
-    ASSERT_TRUE(transfer.BeginReceive(message));
+    CMidiTransfer transfer = ReceiveFromCable();
     RecordingProgress progress(5);
     EXPECT_EQ(RunTransfer(transfer, progress, kTick), TransferResult::Cancelled);
     EXPECT_EQ(progress.texts.back(), kReceivePrompt);
     EXPECT_EQ(progress.positions.back(), 0u);
-    EXPECT_EQ(progress.ranges.back(), kDeviceMemorySize);
+    EXPECT_EQ(progress.ranges.back(), kFullDumpMessageSize);
     EXPECT_FALSE(rig.in.IsReceiving());
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -110,7 +118,9 @@ TEST_F(Transfer, ReceiveCases) {
     const auto refused = test::Bytes({0xF0, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x02, 0xF7});
     std::vector<uint8_t> unfinished(dump.begin(), dump.end() - 1);
     // The tail of an unfinished message stays in a buffer with the driver.
-    const uint32_t unfinishedSeen = static_cast<uint32_t>(unfinished.size() / 1024 * 1024);
+    const uint32_t bufferSize = rig.in.bufferSize;
+    const uint32_t unfinishedSeen =
+        static_cast<uint32_t>(unfinished.size() / bufferSize * bufferSize);
     const ReceiveCase cases[] = {
         {"a foreign message before the dump",
          {foreign, dump},
@@ -150,11 +160,7 @@ TEST_F(Transfer, ReceiveCases) {
          true},
     };
     for (const ReceiveCase& c : cases) {
-        rig.in.Close();
-        ASSERT_TRUE(rig.in.OpenByName("Cable"));
-        CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
-        std::string message;
-        ASSERT_TRUE(transfer.BeginReceive(message)) << c.what;
+        CMidiTransfer transfer = ReceiveFromCable();
         size_t total = 0;
         for (const auto& bytes : c.messages) {
             rig.cable->Send(bytes);
@@ -187,9 +193,40 @@ TEST_F(Transfer, ReceiveCases) {
     }
 }
 
+TEST_F(Transfer, AFullMemoryTravelsAs73442Bytes) {
+    EXPECT_EQ(kFullDumpMessageSize, 73442u);
+    const std::vector<uint8_t> memory(kDeviceMemorySize);
+    EXPECT_EQ(sizeof(kDumpHeader) + Pack7Bit(memory).size() + 1, kFullDumpMessageSize);
+}
+
+TEST_F(Transfer, BytesLostForWantOfBuffersFailTheReception) {
+    rig.cable->SetDeliveryWait(std::chrono::milliseconds(0));
+    CMidiTransfer transfer = ReceiveFromCable(64, 1);
+    // The first buffer takes 64 bytes; the rest finds none free.
+    EXPECT_EQ(rig.cable->Send(Message(600)), 536u);
+    RecordingProgress progress;
+    EXPECT_EQ(RunTransfer(transfer, progress, kTick), TransferResult::Failed);
+    EXPECT_EQ(transfer.GetError(), "536 bytes were lost: the input buffer was full\n");
+    CMmt8Document document;
+    std::vector<std::string> errors;
+    EXPECT_FALSE(transfer.LoadReceived(document, errors));
+}
+
+TEST_F(Transfer, AnUnfinishedDumpIsMeasured) {
+    CMidiTransfer transfer = ReceiveFromCable();
+    rig.cable->Send(test::Bytes({0xF0, 0x43, 0x00, 0xF7}));
+    EXPECT_EQ(transfer.GetUnfinishedDumpSize(), 0u) << "a finished foreign message";
+    auto dump = EncodeDump(RandomDocument(8));
+    dump.resize(dump.size() / 2);
+    rig.cable->Send(dump);
+    RecordingProgress progress(3);
+    EXPECT_EQ(RunTransfer(transfer, progress, kTick), TransferResult::Cancelled);
+    EXPECT_EQ(transfer.GetUnfinishedDumpSize(), dump.size());
+}
+
 TEST_F(Transfer, ReceiveNeedsAnOpenInputDevice) {
     rig.in.Close();
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     EXPECT_FALSE(transfer.BeginReceive(message));
     EXPECT_EQ(message, "Midi Input device is not open\n");
@@ -197,7 +234,7 @@ TEST_F(Transfer, ReceiveNeedsAnOpenInputDevice) {
 
 TEST_F(Transfer, ReceiveReportsADriverThatDoesNotStart) {
     rig.mmt8->SetFailStart(true);
-    CMidiTransfer transfer(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
+    CMidiTransfer transfer(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     EXPECT_FALSE(transfer.BeginReceive(message));
     EXPECT_EQ(message, "Can't start receiving, error: " + GetMidiErrorText(kMidiNotReady) + "\n");
@@ -312,7 +349,7 @@ TEST(TransferAtWirePace, BothDirectionsTakeAtLeastTheWireTime) {
     const auto wire = kWireByteTime * static_cast<int64_t>(init.size());
 
     auto start = std::chrono::steady_clock::now();
-    CMidiTransfer receive(rig.in, rig.out, kDeviceMemorySize, kReceivePrompt);
+    CMidiTransfer receive(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(receive.BeginReceive(message));
     RecordingProgress progress;

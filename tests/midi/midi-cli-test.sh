@@ -26,6 +26,11 @@ check "receive prints the prompt first" grep -q "^To start MIDI dump transfer on
 check "receive names the dump" grep -qx "Received Alesis MMT8 sysex 612 bytes" "$work/log"
 check "the simulated device holds the init data" cmp -s "$work/init.syx" "$work/received.syx"
 
+timeout 10 "$cli" receive --in "$sim" -o "$work/no/such/folder/x.syx" --timeout 30 2> "$work/err"
+check "receive into a missing folder exits 1" test $? -eq 1
+check "receive into a missing folder fails before it waits" test "$(cat "$work/err")" = \
+    "Can't open file \"$work/no/such/folder/x.syx\": No such file or directory"
+
 "$cli" receive -o "$work/none.syx" 2> "$work/err"
 check "receive with no port exits 1" test $? -eq 1
 check "receive with no port says so" test "$(cat "$work/err")" = "Midi Input device is not open"
@@ -66,6 +71,9 @@ check "a buffer size below 64 is a usage error" test $? -eq 2
 check "a sysex delay above 1000 is a usage error" test $? -eq 2
 "$cli" send --out "$sim" "$work/missing.syx" 2> "$work/err"
 check "send of a missing file exits 1" test $? -eq 1
+
+JACK_DEFAULT_SERVER=orvane-no-such-server "$cli" ports > /dev/null 2> "$work/err"
+check "ports tells why JACK lists no ports" grep -qx "JACK: the JACK server is not running" "$work/err"
 
 "$cli" device 2> /dev/null
 check "device without --jack is a usage error" test $? -eq 2

@@ -4,6 +4,7 @@
 #include "midifile/MidiImport.h"
 #include "streams/Format.h"
 #include "tests/midifile/SmfBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,7 @@ std::vector<std::string> Listing(const CMidiFileTrack& track) {
     return lines;
 }
 
-CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 using Lines = std::vector<std::string>;
 

@@ -411,14 +411,18 @@ TEST(MidiFileWriter, ReadBackGivesTheSameBytes) {
 TEST(MidiFileWriter, WriteFailureReachesTheCaller) {
     CMidiFile file;
     file.AddTrack(MakeTrack(MetaEv(0, 0x2F)));
+    TempDir dir;
+    const std::string path = dir.File("limited.mid");
     CMidiFileStream stream;
-    ASSERT_TRUE(stream.Open("/dev/full", CMidiFileStream::Writing));
+    ASSERT_TRUE(stream.Open(path, CMidiFileStream::Writing));
+    std::string message;
     try {
+        const FileSizeLimit limit(10);
         file.Serialize(stream);
-        FAIL() << "no exception";
     } catch (const CMidiFileException& e) {
-        EXPECT_EQ(e.GetMessage(), "Can't write file \"/dev/full\": No space left on device\n");
+        message = e.GetMessage();
     }
+    EXPECT_EQ(message, "Can't write file \"" + path + "\": File too large\n");
 }
 
 TEST(MidiFileWriter, SerializeRoundTripThroughAFile) {

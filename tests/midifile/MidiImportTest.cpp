@@ -1,6 +1,7 @@
 #include "midifile/MidiImport.h"
 
 #include "tests/midifile/SmfBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -29,11 +30,7 @@ struct ImportFixture {
     }
 };
 
-CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+using test::At;
 
 } // namespace
 

@@ -24,6 +24,19 @@ private:
     std::filesystem::path path;
 };
 
+// Limits the size of the files this process writes while it lives, so that writes fail with
+// "File too large" even for root.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    uint64_t savedCurrent;
+};
+
 std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Bytes(std::initializer_list<int> values);
@@ -31,6 +44,13 @@ std::vector<uint8_t> Bytes(std::initializer_list<int> values);
 // The device's own dump of that name, or an empty vector when the folder is absent.
 std::string FirmwareDump(const std::string& name);
 bool HaveFirmwareDumps();
+
+// The event at that time, with or without a time of its own in the image.
+inline CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
+    event.time = time;
+    event.hasTime = hasTime;
+    return event;
+}
 
 // Random content that keeps the model's rules: times in order, hasTime where times change.
 CMmt8Event RandomEvent(std::mt19937& random);

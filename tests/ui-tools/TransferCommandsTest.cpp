@@ -97,6 +97,21 @@ TEST_F(TransferCommands, ARefusedDumpLeavesTheDocumentAsItWas) {
     EXPECT_FALSE(document.IsModified());
 }
 
+TEST_F(TransferCommands, AFailedReceptionSaysWhyAndLoadsNothing) {
+    rig.in.bufferSize = 64;
+    rig.in.bufferCount = 1;
+    rig.cable->SetDeliveryWait(std::chrono::milliseconds(0));
+    SendOnCableWhenWaiting({EncodeDump(RandomDocument(10))});
+    CMmt8Document document = RandomDocument(11);
+    const auto before = EncodeDump(document);
+    EXPECT_FALSE(ReceiveDump(nullptr, rig.in, rig.out, document, prompter));
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_NE(prompter.errors[0].find("bytes were lost: the input buffer was full"),
+              std::string::npos)
+        << prompter.errors[0];
+    EXPECT_EQ(EncodeDump(document), before);
+}
+
 TEST_F(TransferCommands, ReceiveWithTheInputClosedSaysSo) {
     rig.in.Close();
     CMmt8Document document = RandomDocument(4);

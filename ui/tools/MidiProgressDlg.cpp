@@ -55,8 +55,13 @@ void CMidiProgressDlg::showEvent(QShowEvent* event) {
 void CMidiProgressDlg::Tick() {
     const bool active = transfer.Tick();
     ShowProgress();
-    if (!active)
+    if (active)
+        return;
+    // A failed reception ends the window too; its caller shows why.
+    if (transfer.GetError().empty())
         accept();
+    else
+        reject();
 }
 
 void CMidiProgressDlg::ShowProgress() {
@@ -72,7 +77,7 @@ void CMidiProgressDlg::done(int result) {
     timer->stop();
     if (!ended) {
         ended = true;
-        transfer.End(result == QDialog::Accepted);
+        transfer.End();
     }
     QDialog::done(result);
 }

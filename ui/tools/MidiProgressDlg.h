@@ -8,7 +8,8 @@ class QProgressBar;
 class QTimer;
 
 // The modal "Midi progress" window: shows what a transfer reports every 100 ms and ends by
-// itself with OK when the transfer is over. It only polls; it never waits on a device.
+// itself when the transfer is over: with OK, or rejected when the transfer has an error. It
+// only polls; it never waits on a device.
 class CMidiProgressDlg : public QDialog {
     Q_OBJECT
 public:

@@ -41,17 +41,16 @@ constexpr GeneralBox kGeneralBoxes[6] = {
 struct NumberField {
     const char* label;
     uint32_t MidiSettings::*field;
-    uint32_t min;
-    uint32_t max;
+    const MidiNumberSetting& range;
 };
 // In control order; the first two belong to the input, the others to the output.
-constexpr NumberField kNumberFields[6] = {
-    {"&Buffer size:", &MidiSettings::midiInBufSize, 64, 65535},
-    {"N&umber:", &MidiSettings::midiInBufNumber, 1, 1024},
-    {"Bu&ffer size:", &MidiSettings::midiOutBufSize, 64, 65535},
-    {"Nu&mber:", &MidiSettings::midiOutBufNumber, 1, 1024},
-    {"Sysex &delay:", &MidiSettings::midiOutSyxDelay, 0, 1000},
-    {"Buf d&elay:", &MidiSettings::midiOutBufDelay, 0, 1000},
+const NumberField kNumberFields[6] = {
+    {"&Buffer size:", &MidiSettings::midiInBufSize, kMidiInBufSize},
+    {"N&umber:", &MidiSettings::midiInBufNumber, kMidiInBufNumber},
+    {"Bu&ffer size:", &MidiSettings::midiOutBufSize, kMidiOutBufSize},
+    {"Nu&mber:", &MidiSettings::midiOutBufNumber, kMidiOutBufNumber},
+    {"Sysex &delay:", &MidiSettings::midiOutSyxDelay, kMidiOutSyxDelay},
+    {"Buf d&elay:", &MidiSettings::midiOutBufDelay, kMidiOutBufDelay},
 };
 constexpr size_t kInputNumbers = 2;
 
@@ -106,7 +105,7 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
     for (size_t i = 0; i < numberEdits.size(); ++i) {
         const NumberField& field = kNumberFields[i];
         QGroupBox* group = i < kInputNumbers ? input : output;
-        numberEdits[i] = new CNumberField(field.min, field.max, group);
+        numberEdits[i] = new CNumberField(field.range.min, field.range.max, group);
         (i < kInputNumbers ? inputForm : outputForm)->addRow(field.label, numberEdits[i]);
         connect(numberEdits[i]->Edit(), &QLineEdit::textChanged, this, &COptionsSheet::MarkChanged);
     }
@@ -204,7 +203,7 @@ bool COptionsSheet::ReadMidi() {
         const NumberField& field = kNumberFields[i];
         CNumberField* edit = numberEdits[i];
         const FieldCheck check =
-            CheckOptionsNumber(edit->Text().toStdString(), field.min, field.max);
+            CheckOptionsNumber(edit->Text().toStdString(), field.range.min, field.range.max);
         switch (check.verdict) {
         case FieldCheck::Verdict::Accept:
             midi.*field.field = check.value;

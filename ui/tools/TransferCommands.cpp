@@ -11,25 +11,27 @@
 
 namespace {
 
-// The bar's upper end while receiving: a full memory.
-constexpr uint32_t kReceiveRange = kDeviceMemorySize;
-
-bool RunProgress(QWidget* parent, CMidiTransfer& transfer) {
+// False when cancelled, or when the transfer failed (its message shown).
+bool RunProgress(QWidget* parent, CMidiTransfer& transfer, IPrompter& prompter) {
     CMidiProgressDlg dialog(transfer, parent);
-    return dialog.exec() == QDialog::Accepted;
+    if (dialog.exec() == QDialog::Accepted)
+        return true;
+    if (!transfer.GetError().empty())
+        prompter.ShowError(transfer.GetError());
+    return false;
 }
 
 } // namespace
 
 bool ReceiveDump(QWidget* parent, CMidiInDevice& in, CMidiOutDevice& out, CMmt8Document& document,
                  IPrompter& prompter) {
-    CMidiTransfer transfer(in, out, kReceiveRange, kReceivePrompt);
+    CMidiTransfer transfer(in, out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     if (!transfer.BeginReceive(message)) {
         prompter.ShowError(message);
         return false;
     }
-    if (!RunProgress(parent, transfer))
+    if (!RunProgress(parent, transfer, prompter))
         return false;
     // A dump the loader refuses must not cost the user the memory in the window.
     auto received = std::make_unique<CMmt8Document>();
@@ -59,7 +61,7 @@ std::optional<std::string> SendDump(QWidget* parent, CMidiInDevice& in, CMidiOut
         prompter.ShowError(message);
         return std::nullopt;
     case CMidiTransfer::SendStart::Running:
-        if (!RunProgress(parent, transfer))
+        if (!RunProgress(parent, transfer, prompter))
             return std::nullopt;
         break;
     case CMidiTransfer::SendStart::Finished:
