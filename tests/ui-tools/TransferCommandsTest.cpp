@@ -171,17 +171,4 @@ TEST_F(TransferCommands, SendRefusals) {
     EXPECT_EQ(rig.mmt8->Device().GetStats().loadedDumps, 0u);
 }
 
-TEST(StartUp, ReceivesOnlyWhenNothingElseComesFirst) {
-    struct Case {
-        bool fileNamed, lastFile, device, inputOpen, receives;
-    };
-    const Case cases[] = {
-        {false, false, true, true, true},   {true, false, true, true, false},
-        {false, true, true, true, false},   {false, false, false, true, false},
-        {false, false, true, false, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(ShouldReceiveOnStart(c.fileNamed, c.lastFile, c.device, c.inputOpen), c.receives);
-}
-
 } // namespace

@@ -69,8 +69,3 @@ std::optional<std::string> SendDump(QWidget* parent, CMidiInDevice& in, CMidiOut
     }
     return Format("Sent %u bytes", static_cast<uint32_t>(dump.size()));
 }
-
-bool ShouldReceiveOnStart(bool fileNamed, bool loadLastFileOnStart, bool loadDeviceOnStart,
-                          bool inputOpen) {
-    return !fileNamed && !loadLastFileOnStart && loadDeviceOnStart && inputOpen;
-}

@@ -19,8 +19,3 @@ bool ReceiveDump(QWidget* parent, CMidiInDevice& in, CMidiOutDevice& out, CMmt8D
 // "Sent N bytes" for the status bar when it went out; nothing when it was refused or cancelled.
 std::optional<std::string> SendDump(QWidget* parent, CMidiInDevice& in, CMidiOutDevice& out,
                                     const CMmt8Document& document, IPrompter& prompter);
-
-// The start-up action: Receive when the settings ask for it, no file was named and the input
-// device is open (opening the last file comes first).
-bool ShouldReceiveOnStart(bool fileNamed, bool loadLastFileOnStart, bool loadDeviceOnStart,
-                          bool inputOpen);
