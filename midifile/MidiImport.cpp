@@ -64,6 +64,7 @@ bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     } catch (const CMidiFileException& e) {
         result.message = e.GetMessage();
     }
+    fileFormat = midiFile.GetFormat();
     if (explodeType0)
         midiFile.Explode();
     ticked.clear();

@@ -48,6 +48,8 @@ public:
     CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
     // The file tracks the user wants, in file order; LoadFile ticks those IsTrackTicked names.
     std::vector<bool> ticked;
+    // The format the file says it has, before any explode.
+    uint16_t fileFormat = 0;
     CMmt8Part image; // the file's assigned tracks in device ticks
     std::vector<uint8_t> targetParts;
     uint8_t trackMask = 0;

@@ -61,6 +61,15 @@ struct VirtualRig {
             out.Close();
     }
 
+    // Both devices on the simulated MMT-8, sending without pauses.
+    bool OpenMmt8() {
+        if (!in.OpenByName(kSimulatedMmt8Name) || !out.OpenByName(kSimulatedMmt8Name))
+            return false;
+        out.sysexDelay = 0;
+        out.bufferDelay = 0;
+        return true;
+    }
+
     std::vector<std::vector<uint8_t>> Messages() {
         std::vector<std::vector<uint8_t>> list;
         in.VisitMessages([&](const CMidiMessage& message) {

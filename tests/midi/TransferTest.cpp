@@ -49,12 +49,7 @@ CMmt8Document RandomDocument(unsigned seed) {
 
 class Transfer : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(rig.in.OpenByName("Simulated MMT-8"));
-        ASSERT_TRUE(rig.out.OpenByName("Simulated MMT-8"));
-        rig.out.sysexDelay = 0;
-        rig.out.bufferDelay = 0;
-    }
+    void SetUp() override { ASSERT_TRUE(rig.OpenMmt8()); }
     // A reception from the plain port, its input reopened with the given buffers.
     CMidiTransfer ReceiveFromCable(uint32_t bufferSize = kMidiInBufSize.defaultValue,
                                    uint32_t bufferCount = kMidiInBufNumber.defaultValue) {

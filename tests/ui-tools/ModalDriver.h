@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace test {
+
+// Watches for a modal window of type T while the code under test runs it, and calls act on it
+// until act returns true. The watch ends with the driver.
+template <class T> class ModalDriver {
+public:
+    explicit ModalDriver(std::function<bool(T&)> act) : act(std::move(act)) {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
+                ++seen;
+                if (this->act(*window))
+                    timer.stop();
+            }
+        });
+        timer.start(5);
+    }
+    int Seen() const { return seen; }
+
+private:
+    std::function<bool(T&)> act;
+    QTimer timer;
+    int seen = 0;
+};
+
+} // namespace test

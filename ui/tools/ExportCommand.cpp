@@ -1,0 +1,25 @@
+#include "ui/tools/ExportCommand.h"
+
+#include "midifile/MidiExport.h"
+#include "ui/Prompter.h"
+#include "ui/tools/ExportName.h"
+
+bool RunExportCommand(const CMmt8Document& document, const CSelection& selection,
+                      IPrompter& prompter) {
+    CExportRequest request;
+    std::string message;
+    if (!GetExportRequest(document, selection, request, message)) {
+        prompter.ShowError(message);
+        return false;
+    }
+    const auto path = prompter.ChooseSaveFile({{"MIDI Files (*.mid)", "All Files (*)"},
+                                               "mid",
+                                               ProposeExportName(document, selection, request)});
+    if (!path)
+        return false;
+    if (!ExportMidiFile(document, request, *path, message)) {
+        prompter.ShowError(message);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,36 @@
+#include "ui/tools/ExportName.h"
+
+#include "midifile/MidiExport.h"
+#include "model/Latin1.h"
+#include "model/Mmt8Document.h"
+#include "model/Selection.h"
+
+namespace {
+
+// Names are device bytes, shown as Latin-1; a slash would name a folder.
+std::string FileNameOf(const std::string& name) {
+    std::string text = Latin1ToUtf8(name);
+    for (char& c : text) {
+        if (c == '/' || (static_cast<unsigned char>(c) < 0x20))
+            c = '_';
+    }
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first);
+}
+
+} // namespace
+
+std::string ProposeExportName(const CMmt8Document& document, const CSelection& selection,
+                              const CExportRequest& request) {
+    // A root node keeps the list's own name.
+    const bool wholeList =
+        !selection.inList && (selection.nodeKind == kAllParts || selection.nodeKind == kAllSongs);
+    std::string name;
+    if (!wholeList && !request.songs.empty())
+        name = FileNameOf(document.songs[request.songs.front().number].name);
+    else if (!wholeList && !request.parts.empty())
+        name = FileNameOf(document.parts[request.parts.front().number].name);
+    if (name.empty() || name == "." || name == "..")
+        name = request.songs.empty() ? "Parts" : "Songs";
+    return name + ".mid";
+}
