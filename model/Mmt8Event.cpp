@@ -1,5 +1,6 @@
 #include "model/Mmt8Event.h"
 
+#include "model/ImageLayout.h"
 #include "model/MidiNames.h"
 #include "streams/ByteBuffer.h"
 #include "streams/TextBuffer.h"
@@ -41,7 +42,7 @@ CMmt8Event CMmt8Event::Sysex(uint8_t first, uint8_t second, uint8_t third) {
 }
 
 void CMmt8Event::WriteImage(CByteBuffer& buffer, bool withTime) const {
-    uint8_t bytes[7];
+    uint8_t bytes[kTimedEventSize];
     const uint8_t* end = EncodeTo(bytes, withTime);
     buffer.Write(bytes, static_cast<uint32_t>(end - bytes));
 }
@@ -123,7 +124,7 @@ bool ParseEvent(std::span<const uint8_t> bytes, size_t& position, uint16_t& runn
     uint16_t wide = 0;
     uint8_t common = q[1];
     if ((q[0] & 0x80) == 0) {
-        if (q[0] == 0x00 && q[1] == 0x80 && q[2] == 0x00 && q[3] == 0x00) {
+        if (std::memcmp(q, kEndMarkerBody, sizeof kEndMarkerBody) == 0) {
             position += header + 4;
             return false; // end of track
         }
