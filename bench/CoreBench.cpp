@@ -2,6 +2,7 @@
 
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "model/SevenBitPacking.h"
 #include "sysex/SysexFile.h"
 
 #include <benchmark/benchmark.h>
@@ -65,12 +66,30 @@ BENCHMARK(SizeRuleFullMemory)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
+// Argument 0: the portable path, 1: the vector path.
+PackingPath PathOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? PackingPath::kPortable : PackingPath::kVector;
+}
+
 void UnpackFullMemory(benchmark::State& state) {
+    if (!IsPackingPathAvailable(PathOf(state)))
+        return state.SkipWithError("not available on this processor");
     const std::vector<uint8_t> dump = EncodeDump(FullDocument());
     std::vector<uint8_t> image(GetUnpackedSize(dump.size()));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Unpack7Bit(std::span(dump).subspan(5), dump.size() - 7, image.data()));
+            Unpack7Bit(PathOf(state), std::span(dump).subspan(5), dump.size() - 7, image.data()));
+}
+
+void PackFullMemory(benchmark::State& state) {
+    if (!IsPackingPathAvailable(PathOf(state)))
+        return state.SkipWithError("not available on this processor");
+    const std::vector<uint8_t> image = FullDocument().EncodeImage();
+    std::vector<uint8_t> packed(GetPackedSize(image.size()));
+    for (auto _ : state) {
+        PackInto(PathOf(state), image, packed.data());
+        benchmark::DoNotOptimize(packed.data());
+    }
 }
 
 void DecodeImageFullMemory(benchmark::State& state) {
@@ -82,5 +101,6 @@ void DecodeImageFullMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(UnpackFullMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnpackFullMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PackFullMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeImageFullMemory)->Unit(benchmark::kMicrosecond);
