@@ -37,6 +37,14 @@ CMmt8Document FullDocument() {
     return document;
 }
 
+size_t EventCount(const CMmt8Document& document) {
+    size_t count = 0;
+    for (const CMmt8Part& part : document.parts)
+        for (const CMmt8Track& track : part.tracks)
+            count += track.events.size();
+    return count;
+}
+
 void DecodeFullMemory(benchmark::State& state) {
     const std::vector<uint8_t> dump = EncodeDump(FullDocument());
     CMmt8Document document;
@@ -44,6 +52,7 @@ void DecodeFullMemory(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadSysexData(document, dump, message));
     state.counters["imageBytes"] = static_cast<double>(document.GetImageSize());
+    state.counters["events"] = static_cast<double>(EventCount(document));
 }
 
 void EncodeFullMemory(benchmark::State& state) {

@@ -59,13 +59,9 @@ void CMmt8Track::Decode(std::span<const uint8_t> data, uint8_t channelByte) {
     channel = channelByte;
     size_t position = 0;
     uint16_t runningTime = 0;
-    for (;;) {
-        CMmt8Event& event = events.emplace_back(CMmt8Event::Program(0, 0));
-        if (!ParseEvent(data, position, runningTime, event)) {
-            events.pop_back();
-            break;
-        }
-    }
+    CMmt8Event event = CMmt8Event::Program(0, 0);
+    while (ParseEvent(data, position, runningTime, event))
+        events.push_back(event);
 }
 
 void CMmt8Part::Decode(std::span<const uint8_t> record) {

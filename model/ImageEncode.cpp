@@ -6,7 +6,6 @@
 #include "streams/ByteBuffer.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
 
@@ -22,7 +21,7 @@ void ForEachWrittenEvent(const std::vector<CMmt8Event>& events, Visit visit) {
     }
 }
 
-// Writes into memory sized by the size rule beforehand.
+// Writes into memory sized by ImageBound beforehand.
 struct ImageWriter {
     uint8_t* out;
 
@@ -39,9 +38,12 @@ struct ImageWriter {
         out += kNameLength;
     }
     void Events(const CMmt8Track& track) {
-        ForEachWrittenEvent(track.events, [this](const CMmt8Event& event, bool withTime) {
-            out = event.EncodeTo(out, withTime);
+        // A local pointer: the bytes written could alias a member, which would be reloaded.
+        uint8_t* p = out;
+        ForEachWrittenEvent(track.events, [&p](const CMmt8Event& event, bool withTime) {
+            p = event.EncodeTo(p, withTime);
         });
+        out = p;
     }
     void EndMarker(uint32_t beatCount) {
         U8(0x80);
@@ -94,6 +96,21 @@ void WriteEmptySongRecord(ImageWriter& writer) {
     writer.U8(kEmptySongTempo);
     writer.Name(kEmptySongName);
     writer.U8(kStepsEnd);
+}
+
+// Room for the image without running the size rule: every event counted with its time.
+size_t ImageBound(const CMmt8Document& document) {
+    size_t size = kSystemBlockSize;
+    for (const CMmt8Part& part : document.parts) {
+        if (part.IsEmpty())
+            continue;
+        size += kPartHeaderSize;
+        for (const CMmt8Track& track : part.tracks)
+            size += kEndMarkerSize + kTimedEventSize * track.events.size();
+    }
+    for (const CMmt8Song& song : document.songs)
+        size += song.GetImageSize();
+    return size;
 }
 
 void SetPointer(std::vector<uint8_t>& image, size_t entry, size_t offset) {
@@ -156,7 +173,7 @@ uint32_t CMmt8Document::GetImageSize() const {
 }
 
 std::vector<uint8_t> CMmt8Document::EncodeImage() const {
-    std::vector<uint8_t> image(GetImageSize());
+    std::vector<uint8_t> image(ImageBound(*this));
     std::copy(systemBlock.begin(), systemBlock.end(), image.begin());
     std::fill_n(image.begin() + kPartPointerTable, kPointerSize * kPartCount, 0);
     std::fill_n(image.begin() + kSongPointerTable, kPointerSize * kSongCount, 0);
@@ -181,7 +198,7 @@ std::vector<uint8_t> CMmt8Document::EncodeImage() const {
         else
             WriteSongRecord(writer, song);
     }
-    assert(offset() == image.size());
+    image.resize(offset());
 
     // The firmware trusts these completely: stale values make later recordings overwrite data.
     const uint32_t freeStart = static_cast<uint32_t>(image.size()) + kImageBase;
