@@ -127,9 +127,23 @@ void SetU16(std::vector<uint8_t>& image, size_t at, uint32_t value) {
 } // namespace
 
 uint32_t CMmt8Track::GetImageSize() const {
-    // Counted without branches on the kinds: the size rule runs on every idle cycle.
-    uint32_t size = kEndMarkerSize;
+    // The size rule runs on every idle cycle. Nearly always every event is encodable, and then
+    // each time is compared with the one before, without the time of the last encodable event
+    // to carry along; only a track with an event the encoding cannot hold is counted again.
+    bool allEncodable = true;
+    uint32_t timed = 0;
     uint16_t readerTime = 0;
+    for (const CMmt8Event& event : events) {
+        allEncodable &= event.IsEncodable();
+        timed += event.hasTime | (event.time != readerTime);
+        readerTime = event.time;
+    }
+    if (allEncodable) {
+        return kEndMarkerSize + kEventSize * static_cast<uint32_t>(events.size()) +
+               (kTimedEventSize - kEventSize) * timed;
+    }
+    uint32_t size = kEndMarkerSize;
+    readerTime = 0;
     for (const CMmt8Event& event : events) {
         const bool encodable = event.IsEncodable();
         const bool withTime = event.hasTime | (event.time != readerTime);
