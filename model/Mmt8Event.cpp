@@ -57,10 +57,9 @@ constexpr std::array<Row, 128> kRowOfType = [] {
     return rows;
 }();
 
-// Encoding and decoding both map five bytes to five bytes: the event's fields
-// (common, data1, data2, duration or bend low, high) to the image form (kind, body 0..3), and
-// back. Each mapped byte is a Take: byte `from` of the other side, with the bits `keep` kept and
-// the bits `set` set.
+// Encoding and decoding both map a few bytes to a few bytes: the event's fields to the image form
+// (kind, body 0..3), and back. Each mapped byte is a Take: byte `from` of the other side, with
+// the bits `keep` kept and the bits `set` set.
 struct Take {
     uint8_t from;
     uint8_t keep;
@@ -77,38 +76,59 @@ constexpr Take Fixed(uint8_t value) {
     return {0, 0, value};
 }
 
-// A row of Takes compiled for words of five bytes, the first lowest: one mask for each distance
-// a byte moves (two down to two up), so a mapping is five shifts and masks in a register.
+// A row of Takes compiled for words of bytes, the first lowest: one mask for each distance a
+// byte moves (two down to two up), so a mapping is a few shifts and masks in a register.
 struct Mapping {
     uint64_t moved[5];
     uint64_t set;
 };
 
-constexpr Mapping Compile(const std::array<Take, 5>& takes) {
+template <size_t Bytes> constexpr Mapping Compile(const std::array<Take, Bytes>& takes) {
     Mapping mapping{};
-    for (int to = 0; to < 5; ++to) {
+    for (size_t to = 0; to < Bytes; ++to) {
         const Take& take = takes[to];
         if (take.keep != 0)
-            mapping.moved[to - take.from + 2] |= uint64_t{take.keep} << (8 * to);
+            mapping.moved[to + 2 - take.from] |= uint64_t{take.keep} << (8 * to);
         mapping.set |= uint64_t{take.set} << (8 * to);
     }
     return mapping;
 }
 
-template <size_t N>
-constexpr std::array<Mapping, N> CompileAll(const std::array<Take, 5> (&rows)[N]) {
-    std::array<Mapping, N> mappings{};
-    for (size_t i = 0; i < N; ++i)
-        mappings[i] = Compile(rows[i]);
+// The rows of a table, and the distances any of them moves a byte by.
+template <size_t Rows> struct Mappings {
+    std::array<Mapping, Rows> rows{};
+    unsigned moves = 0; // bit d + 2 for distance d
+};
+
+template <size_t Rows, size_t Bytes>
+constexpr Mappings<Rows> CompileAll(const std::array<Take, Bytes> (&rows)[Rows]) {
+    Mappings<Rows> mappings;
+    for (size_t i = 0; i < Rows; ++i) {
+        mappings.rows[i] = Compile(rows[i]);
+        for (unsigned d = 0; d < 5; ++d)
+            mappings.moves |= unsigned{mappings.rows[i].moved[d] != 0} << d;
+    }
     return mappings;
 }
 
-uint64_t Map(uint64_t word, const Mapping& m) {
-    return (word >> 16 & m.moved[0]) | (word >> 8 & m.moved[1]) | (word & m.moved[2]) |
-           (word << 8 & m.moved[3]) | (word << 16 & m.moved[4]) | m.set;
+// Distances that no row of the table moves by are left out when compiling.
+template <unsigned Moves> uint64_t Map(uint64_t word, const Mapping& m) {
+    uint64_t result = m.set;
+    if constexpr ((Moves & 1) != 0)
+        result |= word >> 16 & m.moved[0];
+    if constexpr ((Moves & 2) != 0)
+        result |= word >> 8 & m.moved[1];
+    if constexpr ((Moves & 4) != 0)
+        result |= word & m.moved[2];
+    if constexpr ((Moves & 8) != 0)
+        result |= word << 8 & m.moved[3];
+    if constexpr ((Moves & 16) != 0)
+        result |= word << 16 & m.moved[4];
+    return result;
 }
 
-// Writing: the image form (kind, body 0..3) from the event's fields.
+// Writing: the image form (kind, body 0..3) from the event's fields (common, data1, data2,
+// duration or bend low, high).
 enum Field : uint8_t { kCommon, kData1, kData2, kWideLow, kWideHigh };
 constexpr Take kChannel = {kCommon, 0x0F, 0};
 // A 7-bit value in a byte with bit 7 set.
@@ -125,19 +145,18 @@ constexpr std::array<Take, 5> kImageForms[] = {
 };
 constexpr auto kEncodings = CompileAll(kImageForms);
 
-// Reading: the event's fields from the image form (the kind without bit 7).
+// Reading: the event (type, common, data1, data2, duration or bend low, high) from the image
+// form (the kind without bit 7).
 enum Piece : uint8_t { kKind, kBody0, kBody1, kBody2, kBody3 };
-constexpr std::array<Take, 5> kEventFields[] = {
-    {All(kBody1), All(kKind), All(kBody0), All(kBody3), All(kBody2)},
-    {All(kBody1), All(kKind), Low7(kBody0), Fixed(0), Fixed(0)},
-    {All(kBody1), Low7(kBody0), Fixed(0), Fixed(0), Fixed(0)},
-    {All(kBody1), Low7(kBody0), Fixed(0), Fixed(0), Fixed(0)},
-    {All(kBody1), Fixed(0), Fixed(0), All(kBody2), All(kBody3)},
-    {Low7(kBody0), All(kBody1), All(kBody3), Fixed(0), Fixed(0)},
+constexpr std::array<Take, 6> kEventForms[] = {
+    {Fixed(kNoteEvent), All(kBody1), All(kKind), All(kBody0), All(kBody3), All(kBody2)},
+    {Fixed(kControlEvent), All(kBody1), All(kKind), Low7(kBody0), Fixed(0), Fixed(0)},
+    {Fixed(kProgramEvent), All(kBody1), Low7(kBody0), Fixed(0), Fixed(0), Fixed(0)},
+    {Fixed(kAftertouchEvent), All(kBody1), Low7(kBody0), Fixed(0), Fixed(0), Fixed(0)},
+    {Fixed(kPitchBendEvent), All(kBody1), Fixed(0), Fixed(0), All(kBody2), All(kBody3)},
+    {Fixed(kSysexEvent), Low7(kBody0), All(kBody1), All(kBody3), Fixed(0), Fixed(0)},
 };
-constexpr auto kDecodings = CompileAll(kEventFields);
-constexpr uint8_t kTypeOfRow[] = {kNoteEvent,       kControlEvent,   kProgramEvent,
-                                  kAftertouchEvent, kPitchBendEvent, kSysexEvent};
+constexpr auto kDecodings = CompileAll(kEventForms);
 
 // The row of an image form, by bit 7 of body byte 0 and the kind: a note while that bit is
 // clear, else the kind names the row.
@@ -190,7 +209,8 @@ uint8_t* CMmt8Event::EncodeTo(uint8_t* out, bool withTime) const {
     if (!IsEncodable())
         return out;
     const uint64_t fields = common | data1 << 8 | data2 << 16 | uint64_t{wide} << 24;
-    const uint64_t form = Map(fields, kEncodings[kRowOfType[std::min<uint32_t>(type, 127)]]);
+    const Mapping& encoding = kEncodings.rows[kRowOfType[std::min<uint32_t>(type, 127)]];
+    const uint64_t form = Map<kEncodings.moves>(fields, encoding);
     // The time is stored either way and left to be overwritten by the body when not written.
     out[0] = static_cast<uint8_t>(form) | (withTime ? kTimeFollows : 0);
     out[1] = static_cast<uint8_t>(time);
@@ -228,10 +248,11 @@ bool ParseEvent(std::span<const uint8_t> bytes, size_t& position, uint16_t& runn
     position += header + 4;
     runningTime = t;
 
-    const uint64_t fields = Map(kind | uint64_t{LoadLittle32(q)} << 8, kDecodings[row]);
-    event =
-        CMmt8Event(kTypeOfRow[row], static_cast<uint8_t>(fields), static_cast<uint8_t>(fields >> 8),
-                   static_cast<uint8_t>(fields >> 16), static_cast<uint16_t>(fields >> 24));
+    const uint64_t form = kind | uint64_t{LoadLittle32(q)} << 8;
+    const uint64_t e = Map<kDecodings.moves>(form, kDecodings.rows[row]);
+    event = CMmt8Event(static_cast<uint8_t>(e), static_cast<uint8_t>(e >> 8),
+                       static_cast<uint8_t>(e >> 16), static_cast<uint8_t>(e >> 24),
+                       static_cast<uint16_t>(e >> 32));
     event.time = t;
     event.hasTime = explicitTime;
     return true;
