@@ -16,7 +16,7 @@ void ForEachWrittenEvent(const std::vector<CMmt8Event>& events, Visit visit) {
     for (const CMmt8Event& event : events) {
         if (!event.IsEncodable())
             continue;
-        visit(event, event.hasTime || event.time != readerTime);
+        visit(event, event.hasTime | (event.time != readerTime));
         readerTime = event.time;
     }
 }

@@ -208,8 +208,9 @@ void CMmt8Event::WriteImage(CByteBuffer& buffer, bool withTime) const {
 uint8_t* CMmt8Event::EncodeTo(uint8_t* out, bool withTime) const {
     if (!IsEncodable())
         return out;
+    const Row row = kRowOfType[std::min<uint32_t>(type, 127)];
     const uint64_t fields = common | data1 << 8 | data2 << 16 | uint64_t{wide} << 24;
-    const Mapping& encoding = kEncodings.rows[kRowOfType[std::min<uint32_t>(type, 127)]];
+    const Mapping& encoding = kEncodings.rows[row];
     const uint64_t form = Map<kEncodings.moves>(fields, encoding);
     // The time is stored either way and left to be overwritten by the body when not written.
     out[0] = static_cast<uint8_t>(form) | (withTime ? kTimeFollows : 0);
