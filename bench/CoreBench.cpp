@@ -2,6 +2,7 @@
 
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "model/SevenBitPacking.h"
 #include "sysex/SysexFile.h"
 
 #include <benchmark/benchmark.h>
@@ -36,6 +37,14 @@ CMmt8Document FullDocument() {
     return document;
 }
 
+size_t EventCount(const CMmt8Document& document) {
+    size_t count = 0;
+    for (const CMmt8Part& part : document.parts)
+        for (const CMmt8Track& track : part.tracks)
+            count += track.events.size();
+    return count;
+}
+
 void DecodeFullMemory(benchmark::State& state) {
     const std::vector<uint8_t> dump = EncodeDump(FullDocument());
     CMmt8Document document;
@@ -43,6 +52,7 @@ void DecodeFullMemory(benchmark::State& state) {
     for (auto _ : state)
         benchmark::DoNotOptimize(LoadSysexData(document, dump, message));
     state.counters["imageBytes"] = static_cast<double>(document.GetImageSize());
+    state.counters["events"] = static_cast<double>(EventCount(document));
 }
 
 void EncodeFullMemory(benchmark::State& state) {
@@ -65,12 +75,30 @@ BENCHMARK(SizeRuleFullMemory)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
+// Argument 0: the portable path, 1: the vector path.
+PackingPath PathOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? PackingPath::kPortable : PackingPath::kVector;
+}
+
 void UnpackFullMemory(benchmark::State& state) {
+    if (!IsPackingPathAvailable(PathOf(state)))
+        return state.SkipWithError("not available on this processor");
     const std::vector<uint8_t> dump = EncodeDump(FullDocument());
     std::vector<uint8_t> image(GetUnpackedSize(dump.size()));
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            Unpack7Bit(std::span(dump).subspan(5), dump.size() - 7, image.data()));
+            Unpack7Bit(PathOf(state), std::span(dump).subspan(5), dump.size() - 7, image.data()));
+}
+
+void PackFullMemory(benchmark::State& state) {
+    if (!IsPackingPathAvailable(PathOf(state)))
+        return state.SkipWithError("not available on this processor");
+    const std::vector<uint8_t> image = FullDocument().EncodeImage();
+    std::vector<uint8_t> packed(GetPackedSize(image.size()));
+    for (auto _ : state) {
+        PackInto(PathOf(state), image, packed.data());
+        benchmark::DoNotOptimize(packed.data());
+    }
 }
 
 void DecodeImageFullMemory(benchmark::State& state) {
@@ -82,5 +110,6 @@ void DecodeImageFullMemory(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(UnpackFullMemory)->Unit(benchmark::kMicrosecond);
+BENCHMARK(UnpackFullMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PackFullMemory)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DecodeImageFullMemory)->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 // info, track-dump, init and resave: what a dump holds, and saving it again.
 
 #include "cli/Commands.h"
+#include "cli/JsonWriter.h"
 
 #include "model/ImageCodec.h"
 #include "model/Latin1.h"
@@ -9,12 +10,8 @@
 #include "sysex/SysexFile.h"
 
 #include <cstdio>
-#include <iostream>
-#include <nlohmann/json.hpp>
 
 namespace {
-
-using nlohmann::ordered_json;
 
 std::string Hex(std::span<const uint8_t> bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -27,94 +24,112 @@ std::string Hex(std::span<const uint8_t> bytes) {
     return text;
 }
 
-ordered_json EventJson(const CMmt8Event& event) {
-    ordered_json j;
-    j["time"] = event.time;
-    j["hasTime"] = event.hasTime;
+void WriteEvent(CJsonWriter& json, const CMmt8Event& event) {
+    json.BeginObject();
+    json.Key("time").Number(event.time);
+    json.Key("hasTime").Bool(event.hasTime);
     switch (event.GetType()) {
     case kNoteEvent:
-        j["type"] = "note";
-        j["channel"] = event.GetChannel();
-        j["note"] = event.GetNote();
-        j["velocity"] = event.GetVelocity();
-        j["duration"] = event.GetDuration();
+        json.Key("type").String("note");
+        json.Key("channel").Number(event.GetChannel());
+        json.Key("note").Number(event.GetNote());
+        json.Key("velocity").Number(event.GetVelocity());
+        json.Key("duration").Number(event.GetDuration());
         break;
     case kControlEvent:
-        j["type"] = "control";
-        j["channel"] = event.GetChannel();
-        j["controller"] = event.GetController();
-        j["value"] = event.GetValue();
+        json.Key("type").String("control");
+        json.Key("channel").Number(event.GetChannel());
+        json.Key("controller").Number(event.GetController());
+        json.Key("value").Number(event.GetValue());
         break;
     case kProgramEvent:
-        j["type"] = "program";
-        j["channel"] = event.GetChannel();
-        j["program"] = event.GetProgram();
+        json.Key("type").String("program");
+        json.Key("channel").Number(event.GetChannel());
+        json.Key("program").Number(event.GetProgram());
         break;
     case kAftertouchEvent:
-        j["type"] = "aftertouch";
-        j["channel"] = event.GetChannel();
-        j["pressure"] = event.GetPressure();
+        json.Key("type").String("aftertouch");
+        json.Key("channel").Number(event.GetChannel());
+        json.Key("pressure").Number(event.GetPressure());
         break;
     case kPitchBendEvent:
-        j["type"] = "pitchbend";
-        j["channel"] = event.GetChannel();
-        j["value"] = event.GetBend();
+        json.Key("type").String("pitchbend");
+        json.Key("channel").Number(event.GetChannel());
+        json.Key("value").Number(event.GetBend());
         break;
     default:
-        j["type"] = "sysex";
-        j["data"] = {event.GetSysexByte(0), event.GetSysexByte(1), event.GetSysexByte(2)};
+        json.Key("type").String("sysex");
+        json.Key("data").BeginArray();
+        for (int slot = 0; slot < 3; ++slot)
+            json.Number(event.GetSysexByte(slot));
+        json.EndArray();
         break;
     }
-    return j;
+    json.EndObject();
 }
 
-ordered_json DocumentJson(const CMmt8Document& document) {
-    ordered_json j;
+void WriteDocument(CJsonWriter& json, const CMmt8Document& document) {
+    // Room made once: an event takes about 200 bytes of text, growing the text would copy it.
+    size_t events = 0;
+    for (const CMmt8Part& part : document.parts) {
+        for (const CMmt8Track& track : part.tracks)
+            events += part.IsEmpty() ? 0 : track.events.size();
+    }
+    json.Reserve(64 * 1024 + 256 * events);
+    json.BeginObject();
     const uint32_t size = document.GetImageSize();
-    j["size"] = size;
-    j["memoryText"] = GetMemoryText(size);
-    j["systemBlock"] = Hex(document.systemBlock);
-    ordered_json parts = ordered_json::array();
+    json.Key("size").Number(size);
+    json.Key("memoryText").String(GetMemoryText(size));
+    json.Key("systemBlock").String(Hex(document.systemBlock));
+    json.Key("parts").BeginArray();
     for (uint32_t i = 0; i < kPartCount; ++i) {
         const CMmt8Part& part = document.parts[i];
         if (part.IsEmpty())
             continue;
-        ordered_json p;
-        p["number"] = i;
-        p["name"] = Latin1ToUtf8(part.name);
-        p["beats"] = part.beatCount;
-        p["size"] = part.GetImageSize();
-        ordered_json tracks = ordered_json::array();
+        json.BeginObject();
+        json.Key("number").Number(i);
+        json.Key("name").String(Latin1ToUtf8(part.name));
+        json.Key("beats").Number(part.beatCount);
+        json.Key("size").Number(part.GetImageSize());
+        json.Key("tracks").BeginArray();
         for (uint32_t t = 0; t < kTrackCount; ++t) {
             const CMmt8Track& track = part.tracks[t];
-            ordered_json events = ordered_json::array();
+            json.BeginObject();
+            json.Key("track").Number(t + 1);
+            json.Key("channel").Number(track.channel);
+            json.Key("size").Number(track.GetImageSize());
+            json.Key("events").BeginArray();
             for (const CMmt8Event& event : track.events)
-                events.push_back(EventJson(event));
-            tracks.push_back({{"track", t + 1},
-                              {"channel", track.channel},
-                              {"size", track.GetImageSize()},
-                              {"events", std::move(events)}});
+                WriteEvent(json, event);
+            json.EndArray();
+            json.EndObject();
         }
-        p["tracks"] = std::move(tracks);
-        parts.push_back(std::move(p));
+        json.EndArray();
+        json.EndObject();
     }
-    j["parts"] = std::move(parts);
-    ordered_json songs = ordered_json::array();
+    json.EndArray();
+    json.Key("songs").BeginArray();
     for (uint32_t i = 0; i < kSongCount; ++i) {
         const CMmt8Song& song = document.songs[i];
         if (song.IsEmpty())
             continue;
-        ordered_json steps = ordered_json::array();
-        for (const CMmt8Step& step : song.steps)
-            steps.push_back({{"part", step.partNumber}, {"mask", step.trackMask}});
-        songs.push_back({{"number", i},
-                         {"name", Latin1ToUtf8(song.name)},
-                         {"tempo", song.tempo},
-                         {"size", song.GetImageSize()},
-                         {"steps", std::move(steps)}});
+        json.BeginObject();
+        json.Key("number").Number(i);
+        json.Key("name").String(Latin1ToUtf8(song.name));
+        json.Key("tempo").Number(song.tempo);
+        json.Key("size").Number(song.GetImageSize());
+        json.Key("steps").BeginArray();
+        for (const CMmt8Step& step : song.steps) {
+            json.BeginObject();
+            json.Key("part").Number(step.partNumber);
+            json.Key("mask").Number(step.trackMask);
+            json.EndObject();
+        }
+        json.EndArray();
+        json.EndObject();
     }
-    j["songs"] = std::move(songs);
-    return j;
+    json.EndArray();
+    json.EndObject();
 }
 
 std::string ChannelText(uint8_t channel) {
@@ -181,10 +196,15 @@ int RunInfo(std::span<const std::string> args) {
     std::string message;
     if (!LoadSysexFile(document, path, message))
         return Fail(message);
-    if (json)
-        std::cout << DocumentJson(document).dump(2) << '\n';
-    else
+    if (json) {
+        // Written whole once made: a name the text cannot hold stops it before any output.
+        CJsonWriter writer;
+        WriteDocument(writer, document);
+        std::fwrite(writer.Text().data(), 1, writer.Text().size(), stdout);
+        std::fputc('\n', stdout);
+    } else {
         PrintDocument(document);
+    }
     return kExitOk;
 }
 

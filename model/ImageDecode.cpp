@@ -1,18 +1,13 @@
 // Decoding of the memory image into the document. Nothing here reads outside the image: a
 // record that a pointer, offset or length leads past the end keeps what could be read.
 
-#include "model/ImageCodec.h"
+#include "model/ImageLayout.h"
 #include "model/Mmt8Document.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-
-constexpr size_t kPartPointers = 0;
-constexpr size_t kSongPointers = 258;
-constexpr size_t kSongHeaderSize = 17;
-constexpr char kEmptySongName[] = " NO SONG NAME ";
 
 uint8_t At(std::span<const uint8_t> bytes, size_t i) {
     return i < bytes.size() ? bytes[i] : 0;
@@ -64,27 +59,34 @@ void CMmt8Track::Decode(std::span<const uint8_t> data, uint8_t channelByte) {
     channel = channelByte;
     size_t position = 0;
     uint16_t runningTime = 0;
-    for (;;) {
-        CMmt8Event& event = events.emplace_back(CMmt8Event::Program(0, 0));
-        if (!ParseEvent(data, position, runningTime, event)) {
-            events.pop_back();
-            break;
+    // Read into a buffer kept for all tracks, then copied over in one piece: appending one by
+    // one stores the vector's end and reads it back for every event, a quarter of the time.
+    static thread_local std::vector<CMmt8Event> read;
+    CMmt8Event* out = read.data();
+    size_t room = read.size();
+    size_t count = 0;
+    for (;; ++count) {
+        if (count == room) {
+            read.resize(std::max<size_t>(1024, 2 * count), CMmt8Event::Program(0, 0));
+            out = read.data();
+            room = read.size();
         }
+        if (!ParseEvent(data, position, runningTime, out[count]))
+            break;
     }
+    events.assign(read.begin(), read.begin() + static_cast<std::ptrdiff_t>(count));
 }
 
 void CMmt8Part::Decode(std::span<const uint8_t> record) {
     Clear();
     if (record.empty())
         return;
-    const uint32_t value = DecodeBcd(U16At(record, 18));
+    const uint32_t value = DecodeBcd(U16At(record, kPartBeatField));
     beatCount = value > 0 ? value - 1 : 0;
-    SetName(NameAt(record, 28));
+    SetName(NameAt(record, kPartName));
     for (uint32_t slot = 0; slot < kTrackCount; ++slot) {
-        // Image slot j holds the track shown as 8 - j.
-        CMmt8Track& track = tracks[kTrackCount - 1 - slot];
-        const uint16_t offset = U16At(record, 2 + 2 * slot);
-        track.Decode(From(record, offset), At(record, 20 + slot));
+        const uint16_t offset = U16At(record, kPartSlotOffsets + 2 * slot);
+        tracks[TrackOfSlot(slot)].Decode(From(record, offset), At(record, kPartChannels + slot));
     }
 }
 
@@ -92,19 +94,20 @@ void CMmt8Song::Decode(std::span<const uint8_t> record) {
     Clear();
     if (record.empty())
         return;
-    const uint16_t length = U16At(record, 0);
-    const std::string_view recordName = NameAt(record, 3);
-    if (length == 18 && recordName == kEmptySongName && At(record, 17) >= 100)
+    const uint16_t length = U16At(record, kSongLengthField);
+    const std::string_view recordName = NameAt(record, kSongName);
+    if (length == kSongRecordBaseSize && recordName == kEmptySongName &&
+        At(record, kSongSteps) >= kFirstStepsEnd)
         return;
-    tempo = At(record, 2);
+    tempo = At(record, kSongTempo);
     SetName(recordName);
-    size_t p = kSongHeaderSize;
-    if (p >= record.size() || record[p] >= 100)
+    size_t p = kSongSteps;
+    if (p >= record.size() || record[p] >= kFirstStepsEnd)
         return;
     while (steps.size() < kMaxSteps && p < length && p + 1 < record.size()) {
         AppendStep(record[p], record[p + 1]);
         p += 2;
-        if (p >= record.size() || record[p] >= 100)
+        if (p >= record.size() || record[p] >= kFirstStepsEnd)
             break;
     }
 }
@@ -118,15 +121,15 @@ uint32_t CMmt8Document::Decode(std::span<const uint8_t> image) {
     uint32_t total = kSystemBlockSize;
     std::span<const uint8_t> record;
     for (uint32_t i = 0; i < kPartCount; ++i) {
-        if (RecordAt(image, kPartPointers + 2 * i, record)) {
+        if (RecordAt(image, PartPointerEntry(i), record)) {
             parts[i].Decode(record);
-            total += U16At(record, 0);
+            total += U16At(record, kPartLengthField);
         }
     }
     for (uint32_t i = 0; i < kSongCount; ++i) {
-        if (RecordAt(image, kSongPointers + 2 * i, record)) {
+        if (RecordAt(image, SongPointerEntry(i), record)) {
             songs[i].Decode(record);
-            total += U16At(record, 0);
+            total += U16At(record, kSongLengthField);
         }
     }
     return total;

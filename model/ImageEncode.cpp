@@ -1,26 +1,13 @@
 // The memory image built from the document, in the layout and order the device itself writes,
 // and the size rule that measures it without building it.
 
-#include "model/ImageCodec.h"
+#include "model/ImageLayout.h"
 #include "model/Mmt8Document.h"
 #include "streams/ByteBuffer.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace {
-
-constexpr uint32_t kEndMarkerSize = 7;
-constexpr uint32_t kPartHeaderSize = 42;
-constexpr size_t kPartPointers = 0;
-constexpr size_t kSongPointers = 258;
-constexpr uint8_t kStepsEnd = 0xFF;
-constexpr uint8_t kEmptySongTempo = 0x78;
-constexpr char kEmptySongName[] = " NO SONG NAME ";
-constexpr uint32_t kFreeMemoryEnd = 0xFF00;
-// Where the system block tells the device where its free memory starts and how long it is.
-constexpr size_t kFreeStartFields[] = {207, 463};
-constexpr size_t kFreeLengthFields[] = {211, 467};
 
 // Walks the events the encoding holds, telling for each whether its time must be written.
 template <typename Visit>
@@ -29,12 +16,12 @@ void ForEachWrittenEvent(const std::vector<CMmt8Event>& events, Visit visit) {
     for (const CMmt8Event& event : events) {
         if (!event.IsEncodable())
             continue;
-        visit(event, event.hasTime || event.time != readerTime);
+        visit(event, event.hasTime | (event.time != readerTime));
         readerTime = event.time;
     }
 }
 
-// Writes into memory sized by the size rule beforehand.
+// Writes into memory sized by ImageBound beforehand.
 struct ImageWriter {
     uint8_t* out;
 
@@ -51,17 +38,17 @@ struct ImageWriter {
         out += kNameLength;
     }
     void Events(const CMmt8Track& track) {
-        ForEachWrittenEvent(track.events, [this](const CMmt8Event& event, bool withTime) {
-            out = event.EncodeTo(out, withTime);
+        // A local pointer: the bytes written could alias a member, which would be reloaded.
+        uint8_t* p = out;
+        ForEachWrittenEvent(track.events, [&p](const CMmt8Event& event, bool withTime) {
+            p = event.EncodeTo(p, withTime);
         });
+        out = p;
     }
     void EndMarker(uint32_t beatCount) {
         U8(0x80);
         U16(static_cast<uint32_t>(std::min<uint64_t>(uint64_t{beatCount} * kTicksPerBeat, 0xFFFF)));
-        U8(0x00);
-        U8(0x80);
-        U8(0x00);
-        U8(0x00);
+        out = std::copy(std::begin(kEndMarkerBody), std::end(kEndMarkerBody), out);
     }
 };
 
@@ -79,20 +66,18 @@ uint16_t EncodeBcd(uint32_t value) {
 void WritePartRecord(ImageWriter& writer, const CMmt8Part& part) {
     uint8_t* const record = writer.out;
     // The length and the slot offsets are filled in once the tracks are written.
-    writer.out += 2 + 2 * kTrackCount;
+    writer.out = record + kPartBeatField;
     writer.U16(EncodeBcd(std::min<uint32_t>(part.beatCount, 9998) + 1));
-    // Image slot j holds the track shown as 8 - j.
-    for (uint32_t j = 0; j < kTrackCount; ++j)
-        writer.U8(part.tracks[kTrackCount - 1 - j].channel);
+    for (uint32_t slot = 0; slot < kTrackCount; ++slot)
+        writer.U8(part.tracks[TrackOfSlot(slot)].channel);
     writer.Name(part.name);
-    ImageWriter header{record};
-    header.U16(0);
-    for (uint32_t j = 0; j < kTrackCount; ++j) {
-        header.U16(static_cast<uint32_t>(writer.out - record));
-        writer.Events(part.tracks[kTrackCount - 1 - j]);
+    ImageWriter offsets{record + kPartSlotOffsets};
+    for (uint32_t slot = 0; slot < kTrackCount; ++slot) {
+        offsets.U16(static_cast<uint32_t>(writer.out - record));
+        writer.Events(part.tracks[TrackOfSlot(slot)]);
         writer.EndMarker(part.beatCount);
     }
-    ImageWriter{record}.U16(static_cast<uint32_t>(writer.out - record));
+    ImageWriter{record + kPartLengthField}.U16(static_cast<uint32_t>(writer.out - record));
 }
 
 void WriteSongRecord(ImageWriter& writer, const CMmt8Song& song) {
@@ -107,10 +92,25 @@ void WriteSongRecord(ImageWriter& writer, const CMmt8Song& song) {
 }
 
 void WriteEmptySongRecord(ImageWriter& writer) {
-    writer.U16(18);
+    writer.U16(kSongRecordBaseSize);
     writer.U8(kEmptySongTempo);
     writer.Name(kEmptySongName);
     writer.U8(kStepsEnd);
+}
+
+// Room for the image without running the size rule: every event counted with its time.
+size_t ImageBound(const CMmt8Document& document) {
+    size_t size = kSystemBlockSize;
+    for (const CMmt8Part& part : document.parts) {
+        if (part.IsEmpty())
+            continue;
+        size += kPartHeaderSize;
+        for (const CMmt8Track& track : part.tracks)
+            size += kEndMarkerSize + kTimedEventSize * track.events.size();
+    }
+    for (const CMmt8Song& song : document.songs)
+        size += song.GetImageSize();
+    return size;
 }
 
 void SetPointer(std::vector<uint8_t>& image, size_t entry, size_t offset) {
@@ -127,13 +127,28 @@ void SetU16(std::vector<uint8_t>& image, size_t at, uint32_t value) {
 } // namespace
 
 uint32_t CMmt8Track::GetImageSize() const {
-    // Counted without branches on the kinds: the size rule runs whenever the memory use is shown.
-    uint32_t size = kEndMarkerSize;
+    // The size rule runs whenever the memory use is shown. Nearly always every event is
+    // encodable, and then each time is compared with the one before, without the time of the
+    // last encodable event to carry along; only a track with an event the encoding cannot hold
+    // is counted again.
+    bool allEncodable = true;
+    uint32_t timed = 0;
     uint16_t readerTime = 0;
+    for (const CMmt8Event& event : events) {
+        allEncodable &= event.IsEncodable();
+        timed += event.hasTime | (event.time != readerTime);
+        readerTime = event.time;
+    }
+    if (allEncodable) {
+        return kEndMarkerSize + kEventSize * static_cast<uint32_t>(events.size()) +
+               (kTimedEventSize - kEventSize) * timed;
+    }
+    uint32_t size = kEndMarkerSize;
+    readerTime = 0;
     for (const CMmt8Event& event : events) {
         const bool encodable = event.IsEncodable();
         const bool withTime = event.hasTime | (event.time != readerTime);
-        size += encodable * (5u + 2u * withTime);
+        size += encodable * (withTime ? kTimedEventSize : kEventSize);
         readerTime = encodable ? event.time : readerTime;
     }
     return size;
@@ -146,6 +161,10 @@ uint32_t CMmt8Track::WriteEvents(CByteBuffer& buffer) const {
         ++count;
     });
     return count;
+}
+
+uint32_t CMmt8Song::GetImageSize() const {
+    return kSongRecordBaseSize + 2 * static_cast<uint32_t>(steps.size());
 }
 
 uint32_t CMmt8Part::GetImageSize() const {
@@ -169,17 +188,17 @@ uint32_t CMmt8Document::GetImageSize() const {
 }
 
 std::vector<uint8_t> CMmt8Document::EncodeImage() const {
-    std::vector<uint8_t> image(GetImageSize());
+    std::vector<uint8_t> image(ImageBound(*this));
     std::copy(systemBlock.begin(), systemBlock.end(), image.begin());
-    std::fill_n(image.begin() + kPartPointers, 2 * kPartCount, 0);
-    std::fill_n(image.begin() + kSongPointers, 2 * kSongCount, 0);
+    std::fill_n(image.begin() + kPartPointerTable, kPointerSize * kPartCount, 0);
+    std::fill_n(image.begin() + kSongPointerTable, kPointerSize * kSongCount, 0);
     ImageWriter writer{image.data() + kSystemBlockSize};
     auto offset = [&] { return static_cast<size_t>(writer.out - image.data()); };
 
     // The device needs its records in this order, without gaps.
     for (uint32_t i = 0; i < kPartCount; ++i) {
         if (!parts[i].IsEmpty()) {
-            SetPointer(image, kPartPointers + 2 * i, offset());
+            SetPointer(image, PartPointerEntry(i), offset());
             WritePartRecord(writer, parts[i]);
         }
     }
@@ -188,13 +207,13 @@ std::vector<uint8_t> CMmt8Document::EncodeImage() const {
         const bool last = i + 1 == kSongCount;
         if (song.IsEmpty() && !last)
             continue;
-        SetPointer(image, kSongPointers + 2 * i, offset());
+        SetPointer(image, SongPointerEntry(i), offset());
         if (song.IsEmpty())
             WriteEmptySongRecord(writer);
         else
             WriteSongRecord(writer, song);
     }
-    assert(offset() == image.size());
+    image.resize(offset());
 
     // The firmware trusts these completely: stale values make later recordings overwrite data.
     const uint32_t freeStart = static_cast<uint32_t>(image.size()) + kImageBase;

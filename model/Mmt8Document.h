@@ -102,7 +102,7 @@ public:
     void ClearSteps() { steps.clear(); }
     std::string GetStepMaskText(size_t step) const;
 
-    uint32_t GetImageSize() const { return 18 + 2 * static_cast<uint32_t>(steps.size()); }
+    uint32_t GetImageSize() const;
     void Decode(std::span<const uint8_t> record);
     void Serialize(CStream& stream) const;
     void Serialize(CStream& stream);

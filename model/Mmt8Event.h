@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -19,6 +20,13 @@ enum : uint32_t {
 
 // Highest controller number the encoding can hold: 122..127 would read back as other kinds.
 constexpr uint8_t kMaxEncodableController = 121;
+// The highest data1 the encoding holds for each type code: only controller numbers are limited.
+inline constexpr std::array<uint8_t, 256> kHighestEncodableData1 = [] {
+    std::array<uint8_t, 256> highest{};
+    highest.fill(0xFF);
+    highest[kControlEvent] = kMaxEncodableController;
+    return highest;
+}();
 // A SysEx slot that holds no data byte.
 constexpr uint8_t kEmptySysexSlot = 0x80;
 
@@ -55,9 +63,9 @@ public:
 
     // False for a control event whose controller number has no form in the encoding.
     bool IsEncodable() const {
-        // Without a branch: the size rule runs this for every event whenever the memory use is
-        // shown.
-        return (type != kControlEvent) | (data1 <= kMaxEncodableController);
+        // One comparison against a table, without a branch: the size rule and the encoder run
+        // this for every event.
+        return data1 <= kHighestEncodableData1[type];
     }
     // Appends the event's image bytes (nothing when not encodable), with or without its time.
     void WriteImage(CByteBuffer& buffer) const { WriteImage(buffer, hasTime); }

@@ -81,8 +81,22 @@ TEST(Event, NeverReadsPastTheBytesItIsGiven) {
 }
 
 TEST(Event, ChannelsAndVelocitiesAreCutToTheirBitsWhenWritten) {
-    CMmt8Event note = CMmt8Event::Note(0x13, 60, 0xC0, 0x1234);
-    EXPECT_EQ(Written(note), test::Bytes({0x3C, 0x40, 0x03, 0x12, 0x34}));
+    const struct {
+        CMmt8Event event;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {CMmt8Event::Note(0x13, 60, 0xC0, 0x1234), test::Bytes({0x3C, 0x40, 0x03, 0x12, 0x34})},
+        {CMmt8Event::Note(0x93, 0xBC, 0x7F, 0x0001), test::Bytes({0x3C, 0x7F, 0x03, 0x00, 0x01})},
+        {CMmt8Event::Control(0x1F, 7, 0xC5), test::Bytes({0x07, 0xC5, 0x0F, 0x00, 0x00})},
+        {CMmt8Event::Program(0x21, 0x85), test::Bytes({0x7A, 0x85, 0x01, 0x00, 0x00})},
+        {CMmt8Event::Aftertouch(0x10, 0xFF), test::Bytes({0x7B, 0xFF, 0x00, 0x00, 0x00})},
+        {CMmt8Event::PitchBend(0x35, 0xABCD), test::Bytes({0x7C, 0x80, 0x05, 0xCD, 0xAB})},
+        {CMmt8Event::Sysex(0xF0, 0xF7, 0x80), test::Bytes({0x7D, 0xF0, 0xF7, 0x00, 0x80})},
+        {At(CMmt8Event::Sysex(1, 2, 3), 0x1234, true),
+         test::Bytes({0xFD, 0x34, 0x12, 0x81, 0x02, 0x00, 0x03})},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Written(c.event), c.bytes) << "type " << c.event.GetType();
     EXPECT_FALSE(CMmt8Event::Control(0, 122, 0).IsEncodable());
     EXPECT_TRUE(Written(CMmt8Event::Control(0, 127, 0)).empty());
 }

@@ -3,6 +3,7 @@
 
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "model/SevenBitPacking.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 
@@ -26,10 +27,11 @@ protected:
 };
 
 // The image inside a dump file, unpacked as the reader does.
-std::vector<uint8_t> ImageOf(const std::vector<uint8_t>& dump) {
+std::vector<uint8_t> ImageOf(const std::vector<uint8_t>& dump,
+                             PackingPath path = GetPackingPath()) {
     const size_t count = dump.size() - 7;
     std::vector<uint8_t> image(GetUnpackedSize(count));
-    image.resize(Unpack7Bit(std::span(dump).subspan(5, count + 1), count, image.data()));
+    image.resize(Unpack7Bit(path, std::span(dump).subspan(5, count + 1), count, image.data()));
     return image;
 }
 
@@ -124,5 +126,22 @@ TEST_F(FirmwareDump, EncodingAgainGivesTheDevicesImage) {
             }
         }
         EXPECT_EQ(image, expected) << name;
+    }
+}
+
+TEST_F(FirmwareDump, BothPackingPathsGiveTheDevicesBytes) {
+    if (!IsPackingPathAvailable(PackingPath::kVector))
+        GTEST_SKIP() << "this processor has no vector path";
+    for (const char* name : {"A-empty.syx", "B-content.syx", "E-large.syx", "F-channels.syx"}) {
+        const std::vector<uint8_t> dump = test::ReadFile(test::FirmwareDump(name));
+        const std::vector<uint8_t> image = ImageOf(dump, PackingPath::kPortable);
+        EXPECT_EQ(ImageOf(dump, PackingPath::kVector), image) << name;
+        // Packing the image again gives the message's packed bytes back.
+        const std::vector<uint8_t> packed(dump.begin() + 5, dump.end() - 1);
+        for (PackingPath path : {PackingPath::kPortable, PackingPath::kVector}) {
+            std::vector<uint8_t> repacked(GetPackedSize(image.size()));
+            PackInto(path, image, repacked.data());
+            EXPECT_EQ(repacked, packed) << name;
+        }
     }
 }

@@ -1,5 +1,6 @@
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "model/SevenBitPacking.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,32 @@ TEST(Packing, UnpackingInvertsPackingForEveryLength) {
         const size_t count = packed.empty() ? 0 : packed.size() - 1;
         ASSERT_EQ(Unpacked(packed, count), image) << "length " << length;
         image.push_back(static_cast<uint8_t>(random()));
+    }
+}
+
+TEST(Packing, VectorPathGivesThePortableBytes) {
+    if (!IsPackingPathAvailable(PackingPath::kVector))
+        GTEST_SKIP() << "this processor has no vector path";
+    std::mt19937 random(11);
+    for (size_t length = 0; length <= 600; ++length) {
+        // Any bytes, not only 7-bit ones: a damaged message must unpack alike on both paths.
+        std::vector<uint8_t> bytes(length);
+        for (uint8_t& b : bytes)
+            b = static_cast<uint8_t>(random());
+        for (size_t count : {length, length > 0 ? length - 1 : 0}) {
+            std::vector<uint8_t> portable(GetUnpackedSize(count), 0xAA);
+            std::vector<uint8_t> vector(portable);
+            const size_t n = Unpack7Bit(PackingPath::kPortable, bytes, count, portable.data());
+            ASSERT_EQ(Unpack7Bit(PackingPath::kVector, bytes, count, vector.data()), n);
+            ASSERT_TRUE(std::equal(portable.begin(), portable.begin() + static_cast<long>(n),
+                                   vector.begin()))
+                << "unpacking " << count << " of " << length << " bytes";
+        }
+        std::vector<uint8_t> portable(GetPackedSize(length));
+        std::vector<uint8_t> vector(portable.size());
+        PackInto(PackingPath::kPortable, bytes, portable.data());
+        PackInto(PackingPath::kVector, bytes, vector.data());
+        ASSERT_EQ(vector, portable) << "packing " << length << " bytes";
     }
 }
 
