@@ -25,7 +25,7 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
     auto conductor = std::make_unique<CMidiFileTrack>();
     conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(
         0, kMetaTempo, std::vector<uint8_t>{0x07, 0xA1, 0x20}));
-    const size_t perTrack = bytes / trackCount / 8; // about 8 bytes a note with its controller
+    const size_t perTrack = bytes / trackCount / 12; // 12 bytes a note with its controller
     uint64_t length = 0;
     for (uint32_t t = 0; t < trackCount; ++t) {
         auto track = std::make_unique<CMidiFileTrack>();
@@ -54,8 +54,15 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
     return file.Write();
 }
 
+// About 10 MB in 17 tracks, for reading and listing.
 const std::vector<uint8_t>& LargeFile() {
-    static const std::vector<uint8_t> bytes = MakeLargeFile(4 << 20, 16);
+    static const std::vector<uint8_t> bytes = MakeLargeFile(10 << 20, 16);
+    return bytes;
+}
+
+// About 1 MB in 9 tracks with a marker every bar, for importing into 100 parts.
+const std::vector<uint8_t>& ImportFile() {
+    static const std::vector<uint8_t> bytes = MakeLargeFile(1 << 20, 8);
     return bytes;
 }
 
@@ -105,7 +112,7 @@ void BM_DumpLargeFile(benchmark::State& state) {
 BENCHMARK(BM_DumpLargeFile)->Unit(benchmark::kMillisecond);
 
 void BM_ImportWithMarkers(benchmark::State& state) {
-    static const std::vector<uint8_t> bytes = MakeLargeFile(1 << 20, 8);
+    const auto& bytes = ImportFile();
     CMidiFile source;
     source.Read(bytes);
     for (auto _ : state) {
@@ -126,11 +133,14 @@ BENCHMARK(BM_ImportWithMarkers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// --write-large-file PATH writes the benchmark's large file, to compare with other tools.
+// --write-large-file PATH and --write-import-file PATH write the benchmarks' files, to time
+// whole commands with them.
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-large-file") == 0) {
+    if (argc == 3 && (std::strcmp(argv[1], "--write-large-file") == 0 ||
+                      std::strcmp(argv[1], "--write-import-file") == 0)) {
+        const bool large = std::strcmp(argv[1], "--write-large-file") == 0;
         std::string message;
-        if (!SaveFileAtomically(argv[2], LargeFile(), message)) {
+        if (!SaveFileAtomically(argv[2], large ? LargeFile() : ImportFile(), message)) {
             std::fputs(message.c_str(), stderr);
             return 1;
         }
