@@ -23,8 +23,8 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
     CMidiFile file;
     file.header.division = 96;
     auto conductor = std::make_unique<CMidiFileTrack>();
-    conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(
-        0, kMetaTempo, std::vector<uint8_t>{0x07, 0xA1, 0x20}));
+    const uint8_t tempo[3] = {0x07, 0xA1, 0x20};
+    conductor->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaTempo), tempo);
     const size_t perTrack = bytes / trackCount / 12; // 12 bytes a note with its controller
     uint64_t length = 0;
     for (uint32_t t = 0; t < trackCount; ++t) {
@@ -33,23 +33,23 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
         uint64_t tick = 0;
         for (size_t i = 0; i < perTrack; ++i) {
             const uint8_t note = static_cast<uint8_t>(36 + random() % 48);
-            track->AddEvent(std::make_unique<CMidiFileChannelEvent>(
-                static_cast<uint32_t>(random() % 3), 0x90 | channel, note, 100));
-            track->AddEvent(
-                std::make_unique<CMidiFileChannelEvent>(0, 0xB0 | channel, 1, random() % 128));
-            track->AddEvent(std::make_unique<CMidiFileChannelEvent>(1, 0x80 | channel, note, 64));
+            const auto delta = static_cast<uint32_t>(random() % 3);
+            track->AddEvent(CMidiFileEvent::MakeChannel(delta, 0x90 | channel, note, 100));
+            const auto value = static_cast<uint8_t>(random() % 128);
+            track->AddEvent(CMidiFileEvent::MakeChannel(0, 0xB0 | channel, 1, value));
+            track->AddEvent(CMidiFileEvent::MakeChannel(1, 0x80 | channel, note, 64));
             tick += 1;
         }
-        track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+        track->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
         length = std::max(length, tick);
         file.AddTrack(std::move(track));
     }
     for (uint64_t tick = 0; tick < length; tick += 384) {
         const std::string name = "Section " + std::to_string(tick / 384);
-        conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(
-            tick == 0 ? 0 : 384, kMetaMarker, std::vector<uint8_t>(name.begin(), name.end())));
+        conductor->AddEvent(CMidiFileEvent::MakeMeta(tick == 0 ? 0 : 384, kMetaMarker),
+                            std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
     }
-    conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+    conductor->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
     file.tracks.insert(file.tracks.begin(), std::move(conductor));
     return file.Write();
 }

@@ -44,27 +44,7 @@ bool ReadU16(CMidiFileSource& source, uint16_t& value) {
     return true;
 }
 
-// The length and data of a sysex or meta event. A length beyond the bytes left fails before
-// anything is allocated for it.
-bool ReadData(CMidiFileSource& source, std::vector<uint8_t>& data, uint32_t& consumed) {
-    const CVarLen length = ReadVarLen(source);
-    consumed += length.consumed;
-    if (!length.ok)
-        return false;
-    data.clear();
-    if (length.value == 0)
-        return true;
-    if (length.value > source.GetRemaining()) {
-        consumed += static_cast<uint32_t>(source.GetRemaining());
-        source.Skip(static_cast<int64_t>(source.GetRemaining()));
-        return false;
-    }
-    data.resize(length.value);
-    consumed += source.Read(data.data(), length.value);
-    return true;
-}
-
-void WriteData(CByteBuffer& buffer, const std::vector<uint8_t>& data) {
+void WriteData(CByteBuffer& buffer, std::span<const uint8_t> data) {
     WriteVarLen(buffer, static_cast<uint32_t>(data.size()));
     PutBytes(buffer, data);
 }
@@ -184,136 +164,72 @@ void CMidiFileHeader::Write(CByteBuffer& buffer) {
 
 // Events
 
-CMidiFileChannelEvent::CMidiFileChannelEvent(uint32_t deltaTime, uint8_t status, uint8_t data1,
-                                             uint8_t data2)
-    : CMidiFileEvent(Channel, deltaTime, status), data1(data1), data2(data2) {
-    static const uint32_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
-    dataCount = counts[GetIndex()];
+uint32_t CMidiFileEvent::GetDataCount() const {
+    static const uint8_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
+    return counts[GetIndex()];
 }
 
-bool CMidiFileChannelEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    if (dataCount >= 1) {
-        if (!source.ReadByte(data1))
-            return false;
-        ++consumed;
-    }
-    if (dataCount >= 2) {
-        if (!source.ReadByte(data2))
-            return false;
-        ++consumed;
-    }
-    return true;
-}
-
-void CMidiFileChannelEvent::Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const {
-    WriteVarLen(buffer, deltaTime);
-    if (previous == nullptr || previous->status != status)
-        PutU8(buffer, status);
-    if (dataCount >= 1)
-        PutU8(buffer, data1);
-    if (dataCount >= 2)
-        PutU8(buffer, data2);
-}
-
-const char* CMidiFileChannelEvent::GetName() const {
+const char* CMidiFileEvent::GetName() const {
     static const char* const names[8] = {"Note off",       "Note on",        "Poly aftertouch",
                                          "Control change", "Program change", "Aftertouch",
                                          "Pitch bend",     "(unknown)"};
-    return names[GetIndex()];
+    switch (GetKind()) {
+    case Sysex:
+        return "Sysex";
+    case Meta:
+        return "Meta";
+    default:
+        return names[GetIndex()];
+    }
 }
 
-std::unique_ptr<CMidiFileEvent> CMidiFileChannelEvent::Clone() const {
-    return std::make_unique<CMidiFileChannelEvent>(*this);
-}
-
-bool CMidiFileSysexEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    return ReadData(source, data, consumed);
-}
-
-void CMidiFileSysexEvent::Write(CByteBuffer& buffer, const CMidiFileEvent*) const {
+void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
+                           const CMidiFileEvent* previous) const {
     WriteVarLen(buffer, deltaTime);
-    PutU8(buffer, status);
-    WriteData(buffer, data);
-}
-
-// The data are copied as they stand: they never hold the status byte, so nothing is dropped.
-std::unique_ptr<CMidiFileEvent> CMidiFileSysexEvent::Clone() const {
-    return std::make_unique<CMidiFileSysexEvent>(*this);
-}
-
-CMidiFileMetaEvent::CMidiFileMetaEvent(uint32_t deltaTime, uint8_t metaType,
-                                       std::span<const uint8_t> bytes)
-    : CMidiFileEvent(Meta, deltaTime, 0xFF), metaType(metaType), data(bytes.begin(), bytes.end()) {}
-
-bool CMidiFileMetaEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    if (!source.ReadByte(metaType))
-        return false;
-    ++consumed;
-    return ReadData(source, data, consumed);
-}
-
-void CMidiFileMetaEvent::Write(CByteBuffer& buffer, const CMidiFileEvent*) const {
-    WriteVarLen(buffer, deltaTime);
-    PutU8(buffer, 0xFF);
-    PutU8(buffer, metaType);
-    WriteData(buffer, data);
-}
-
-std::unique_ptr<CMidiFileEvent> CMidiFileMetaEvent::Clone() const {
-    return std::make_unique<CMidiFileMetaEvent>(*this);
+    switch (GetKind()) {
+    case Channel:
+        if (previous == nullptr || previous->status != status)
+            PutU8(buffer, status);
+        if (GetDataCount() >= 1)
+            PutU8(buffer, data1);
+        if (GetDataCount() >= 2)
+            PutU8(buffer, data2);
+        break;
+    case Sysex:
+        PutU8(buffer, status);
+        WriteData(buffer, data);
+        break;
+    case Meta:
+        PutU8(buffer, 0xFF);
+        PutU8(buffer, metaType);
+        WriteData(buffer, data);
+        break;
+    }
 }
 
 // Track
 
-CMidiFileTrack::ReadEnd CMidiFileTrack::Read(CMidiFileSource& source) {
-    if (!ReadChunkHeader(source))
-        return ReadEnd::NoChunk;
-    if (kind != Track)
-        return ReadEnd::OtherChunk;
-    const uint64_t end = source.GetPosition() + uint64_t{length};
-    // Events take about three bytes; the bytes left bound what a wrong length can ask for.
-    events.reserve(events.size() + std::min<uint64_t>(length, source.GetRemaining()) / 3);
-    uint32_t consumed = 0;
-    // A first event without a status byte has nothing to repeat: it ends the track.
-    int runningStatus = -1;
-    while (consumed < length) {
-        const CVarLen delta = ReadVarLen(source);
-        consumed += delta.consumed;
-        if (!delta.ok)
-            return delta.tooLong && source.MoveTo(end) ? ReadEnd::LongNumber : ReadEnd::CutShort;
-        uint8_t b = 0;
-        if (!source.ReadByte(b))
-            return ReadEnd::CutShort;
-        uint8_t status = b;
-        if (b < 0x80) {
-            source.Skip(-1);
-            if (runningStatus < 0)
-                return source.MoveTo(end) ? ReadEnd::Whole : ReadEnd::CutShort;
-            status = static_cast<uint8_t>(runningStatus);
-        } else {
-            ++consumed;
-            // Sysex and meta events leave the running status as it was.
-            if (b < 0xF0)
-                runningStatus = b;
-        }
-        std::unique_ptr<CMidiFileEvent> event;
-        if (status == 0xFF)
-            event = std::make_unique<CMidiFileMetaEvent>(delta.value);
-        else if (status >= 0xF0)
-            event = std::make_unique<CMidiFileSysexEvent>(delta.value, status);
-        else
-            event = std::make_unique<CMidiFileChannelEvent>(delta.value, status);
-        uint32_t bodyBytes = 0;
-        const bool read = event->Read(source, bodyBytes);
-        consumed += bodyBytes;
-        if (!read) {
-            // A body fails where the bytes run out, or at a length of more than 4 bytes.
-            return source.GetRemaining() != 0 && source.MoveTo(end) ? ReadEnd::LongNumber
-                                                                    : ReadEnd::CutShort;
-        }
-        events.push_back(std::move(event));
+void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> data) {
+    event.dataOffset = 0;
+    event.dataLength = static_cast<uint32_t>(data.size());
+    if (!data.empty()) {
+        if (!bytes)
+            bytes = std::make_shared<std::vector<uint8_t>>();
+        else if (bytes.use_count() > 1)
+            bytes = std::make_shared<std::vector<uint8_t>>(*bytes);
+        if (bytes->size() + data.size() > UINT32_MAX)
+            throw std::bad_alloc();
+        event.dataOffset = static_cast<uint32_t>(bytes->size());
+        bytes->insert(bytes->end(), data.begin(), data.end());
     }
-    return ReadEnd::Whole;
+    events.push_back(event);
+}
+
+std::span<const uint8_t> CMidiFileTrack::GetData(const CMidiFileEvent& event) const {
+    if (event.dataLength == 0 || !bytes || event.dataOffset > bytes->size() ||
+        event.dataLength > bytes->size() - event.dataOffset)
+        return {};
+    return {bytes->data() + event.dataOffset, event.dataLength};
 }
 
 void CMidiFileTrack::Write(CByteBuffer& buffer) {
@@ -321,10 +237,9 @@ void CMidiFileTrack::Write(CByteBuffer& buffer) {
     WriteChunkHeader(buffer);
     const uint32_t dataStart = buffer.GetSize();
     const CMidiFileEvent* previous = nullptr;
-    for (const auto& event : events) {
-        if (event)
-            event->Write(buffer, previous);
-        previous = event.get();
+    for (const CMidiFileEvent& event : events) {
+        event.Write(buffer, GetData(event), previous);
+        previous = &event;
     }
     length = buffer.GetSize() - dataStart;
     uint8_t* patch = buffer.GetData() + start + 4;
@@ -335,22 +250,19 @@ void CMidiFileTrack::Write(CByteBuffer& buffer) {
 }
 
 const CMidiFileEvent* CMidiFileTrack::FindEvent(uint32_t eventKind, uint32_t n) const {
-    for (const auto& event : events) {
-        if (event && event->kind == eventKind && n-- == 0)
-            return event.get();
+    for (const CMidiFileEvent& event : events) {
+        if (event.GetKind() == eventKind && n-- == 0)
+            return &event;
     }
     return nullptr;
 }
 
 bool CMidiFileTrack::GetMetaText(std::string& text, uint8_t metaType, uint32_t n) const {
-    for (const auto& event : events) {
-        if (!event || event->kind != CMidiFileEvent::Meta)
+    for (const CMidiFileEvent& event : events) {
+        if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != metaType || n-- != 0)
             continue;
-        const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-        if (meta.metaType != metaType || n-- != 0)
-            continue;
-        const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
-        text.assign(meta.data.begin(), zero);
+        const auto data = GetData(event);
+        text.assign(data.begin(), std::find(data.begin(), data.end(), 0));
         return true;
     }
     return false;
@@ -361,6 +273,177 @@ bool CMidiFileTrack::GetTrackName(std::string& text) const {
         return true;
     text.clear();
     return false;
+}
+
+// Reader
+
+bool CMidiFileReader::ReadHeader(CMidiFileHeader& header) {
+    if (!header.Read(source)) {
+        const auto bytes = source.GetBytes();
+        result.isMidiFile = false;
+        result.message = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0
+                             ? "Not a Standard MIDI File: its header is damaged\n"
+                             : "Not a Standard MIDI File\n";
+        stopped = true;
+        return false;
+    }
+    named = header.trackCount;
+    return true;
+}
+
+bool CMidiFileReader::NextTrack(CMidiFileChunk& chunk) {
+    CMidiFileEvent skipped;
+    while (NextEvent(skipped)) {
+    }
+    while (!stopped) {
+        // Bytes after the last chunk are no chunk: Finish tells if a track is missing.
+        if (!chunk.ReadChunkHeader(source))
+            break;
+        if (chunk.kind != CMidiFileChunk::Track) {
+            // Chunks of other kinds are passed over by their length.
+            if (chunk.length > source.GetRemaining())
+                break;
+            source.Skip(chunk.length);
+            continue;
+        }
+        ++count;
+        inTrack = true;
+        length = chunk.length;
+        end = source.GetPosition() + uint64_t{length};
+        consumed = 0;
+        // A first event without a status byte has nothing to repeat: it ends the track.
+        runningStatus = -1;
+        return true;
+    }
+    stopped = true;
+    return false;
+}
+
+void CMidiFileReader::Fail(std::string message) {
+    if (result.complete)
+        result.message = std::move(message);
+    result.complete = false;
+}
+
+void CMidiFileReader::EndTrack(CMidiFileTrack::ReadEnd how) {
+    inTrack = false;
+    if (how == CMidiFileTrack::ReadEnd::CutShort) {
+        Fail(Format("The file ends early: track %u is cut short\n", count));
+        stopped = true;
+    } else if (how == CMidiFileTrack::ReadEnd::LongNumber) {
+        Fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n", count));
+    }
+}
+
+// A body fails where the bytes run out, or at a length of more than 4 bytes.
+CMidiFileTrack::ReadEnd CMidiFileReader::BodyFailed() {
+    return source.GetRemaining() != 0 && source.MoveTo(end) ? CMidiFileTrack::ReadEnd::LongNumber
+                                                            : CMidiFileTrack::ReadEnd::CutShort;
+}
+
+// The length and place of a sysex or meta event's data. A length beyond the bytes left fails.
+bool CMidiFileReader::ReadData(CMidiFileEvent& event, uint32_t& bodyBytes) {
+    const CVarLen dataLength = ReadVarLen(source);
+    bodyBytes += dataLength.consumed;
+    if (!dataLength.ok)
+        return false;
+    event.dataOffset = static_cast<uint32_t>(source.GetPosition());
+    event.dataLength = dataLength.value;
+    if (dataLength.value > source.GetRemaining()) {
+        bodyBytes += static_cast<uint32_t>(source.GetRemaining());
+        source.MoveTo(source.GetBytes().size());
+        return false;
+    }
+    bodyBytes += dataLength.value;
+    source.Skip(dataLength.value);
+    return true;
+}
+
+// Inlined into both callers: an event then stays in registers until it is kept.
+[[gnu::always_inline]] inline bool CMidiFileReader::ReadEvent(CMidiFileEvent& event) {
+    using ReadEnd = CMidiFileTrack::ReadEnd;
+    if (!inTrack)
+        return false;
+    if (consumed >= length) {
+        EndTrack(ReadEnd::Whole);
+        return false;
+    }
+    const CVarLen delta = ReadVarLen(source);
+    consumed += delta.consumed;
+    if (!delta.ok) {
+        EndTrack(delta.tooLong && source.MoveTo(end) ? ReadEnd::LongNumber : ReadEnd::CutShort);
+        return false;
+    }
+    uint8_t b = 0;
+    if (!source.ReadByte(b)) {
+        EndTrack(ReadEnd::CutShort);
+        return false;
+    }
+    uint8_t status = b;
+    if (b < 0x80) {
+        source.Skip(-1);
+        if (runningStatus < 0) {
+            EndTrack(source.MoveTo(end) ? ReadEnd::Whole : ReadEnd::CutShort);
+            return false;
+        }
+        status = static_cast<uint8_t>(runningStatus);
+    } else {
+        ++consumed;
+        // Sysex and meta events leave the running status as it was.
+        if (b < 0xF0)
+            runningStatus = b;
+    }
+    event = CMidiFileEvent{delta.value, status};
+    uint32_t bodyBytes = 0;
+    bool read = true;
+    switch (event.GetKind()) {
+    case CMidiFileEvent::Channel:
+        // Data bytes with bit 7 set are taken as they are.
+        if (event.GetDataCount() >= 1) {
+            read = source.ReadByte(event.data1);
+            bodyBytes += read;
+        }
+        if (read && event.GetDataCount() >= 2) {
+            read = source.ReadByte(event.data2);
+            bodyBytes += read;
+        }
+        break;
+    case CMidiFileEvent::Meta:
+        read = source.ReadByte(event.metaType);
+        bodyBytes += read;
+        read = read && ReadData(event, bodyBytes);
+        break;
+    case CMidiFileEvent::Sysex:
+        read = ReadData(event, bodyBytes);
+        break;
+    }
+    consumed += bodyBytes;
+    if (!read) {
+        EndTrack(BodyFailed());
+        return false;
+    }
+    return true;
+}
+
+bool CMidiFileReader::NextEvent(CMidiFileEvent& event) {
+    return ReadEvent(event);
+}
+
+void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
+    // Each event is read in its place: a copy would read it back before its bytes are stored.
+    for (;;) {
+        if (!ReadEvent(events.emplace_back())) {
+            events.pop_back();
+            return;
+        }
+    }
+}
+
+CMidiReadResult CMidiFileReader::Finish() {
+    if (result.isMidiFile && count < named)
+        Fail(Format("The file ends early: it holds %u of the %u tracks its header names\n", count,
+                    named));
+    return result;
 }
 
 // File
@@ -381,68 +464,59 @@ void CMidiFile::AddTrack(std::unique_ptr<CMidiFileTrack> track) {
 }
 
 CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes) {
+    return Read(std::make_shared<std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+}
+
+CMidiReadResult CMidiFile::Read(std::shared_ptr<std::vector<uint8_t>> bytes) {
     UpdateHeader();
-    CMidiReadResult result;
-    CMidiFileSource source(bytes);
-    if (!header.Read(source)) {
-        result.isMidiFile = false;
-        result.message = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0
-                             ? "Not a Standard MIDI File: its header is damaged\n"
-                             : "Not a Standard MIDI File\n";
-        return result;
-    }
-    auto fail = [&result](std::string message) {
-        if (result.complete)
-            result.message = std::move(message);
-        result.complete = false;
-    };
-    uint32_t count = 0;
+    CMidiFileReader reader(*bytes);
+    if (!reader.ReadHeader(header))
+        return reader.Finish();
     for (;;) {
         auto track = std::make_unique<CMidiFileTrack>();
-        const CMidiFileTrack::ReadEnd end = track->Read(source);
-        // Bytes after the last chunk are no chunk: the track count below tells if one is missing.
-        if (end == CMidiFileTrack::ReadEnd::NoChunk)
+        if (!reader.NextTrack(*track))
             break;
-        if (end == CMidiFileTrack::ReadEnd::OtherChunk) {
-            // Chunks of other kinds are passed over by their length.
-            if (track->length > source.GetRemaining())
-                break;
-            source.Skip(track->length);
-            continue;
-        }
+        // Events take about three bytes; the bytes left bound what a wrong length can ask for.
+        track->events.reserve(std::min<uint64_t>(track->length, bytes->size()) / 3);
+        reader.ReadEvents(track->events);
+        track->bytes = bytes;
         tracks.push_back(std::move(track));
-        ++count;
-        if (end == CMidiFileTrack::ReadEnd::CutShort) {
-            fail(Format("The file ends early: track %u is cut short\n", count));
-            break;
-        }
-        if (end == CMidiFileTrack::ReadEnd::LongNumber)
-            fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n",
-                        count));
     }
-    if (count < header.trackCount)
-        fail(Format("The file ends early: it holds %u of the %u tracks its header names\n", count,
-                    unsigned{header.trackCount}));
-    return result;
+    return reader.Finish();
+}
+
+std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream) {
+    constexpr size_t kPiece = 65536;
+    // The size is only a hint: a pipe has none, a file may grow.
+    int64_t size = 0;
+    try {
+        size = stream.Seek(0, CDiskFile::Origin::End);
+        stream.Seek(0, CDiskFile::Origin::Begin);
+    } catch (const CMidiFileException&) {
+        size = 0;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.reserve(static_cast<size_t>(std::max<int64_t>(size, 0)) + kPiece);
+        for (;;) {
+            const size_t size = bytes.size();
+            bytes.resize(size + kPiece);
+            const uint32_t n = stream.Read(bytes.data() + size, kPiece);
+            bytes.resize(size + n);
+            if (n < kPiece)
+                break;
+        }
+    } catch (const CMidiFileException&) {
+    } catch (const std::bad_alloc&) {
+        throw CMidiFileException(kNoMemory);
+    }
+    return bytes;
 }
 
 CMidiReadResult CMidiFile::Serialize(CMidiFileStream& stream) {
     try {
-        if (stream.IsReading()) {
-            std::vector<uint8_t> bytes;
-            try {
-                std::array<uint8_t, 65536> chunk;
-                for (;;) {
-                    const uint32_t n = stream.Read(chunk.data(), chunk.size());
-                    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-                    if (n < chunk.size())
-                        break;
-                }
-            } catch (const CMidiFileException&) {
-                // A read failure ends the file where it happened, as a short file would.
-            }
-            return Read(bytes);
-        }
+        if (stream.IsReading())
+            return Read(std::make_shared<std::vector<uint8_t>>(ReadMidiFileBytes(stream)));
         if (stream.IsWriting()) {
             const std::vector<uint8_t> bytes = Write();
             stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -488,8 +562,9 @@ void CMidiFile::CopyFrom(const CMidiFile& other) {
         std::memcpy(track->id, source->id, 4);
         track->length = source->length;
         track->deviceTrack = source->deviceTrack;
-        for (const auto& event : source->events)
-            track->events.push_back(event ? event->Clone() : nullptr);
+        // The bytes are never changed in place: sharing them copies the data.
+        track->events = source->events;
+        track->ShareBytes(*source);
         tracks.push_back(std::move(track));
     }
     UpdateHeader();
@@ -506,13 +581,12 @@ bool CMidiFile::GetFirstTrackName(std::string& text) const {
 uint32_t CMidiFile::GetTempoBpm() const {
     if (tracks.empty())
         return 120;
-    for (const auto& event : tracks[0]->events) {
-        if (!event || event->kind != CMidiFileEvent::Meta)
+    for (const CMidiFileEvent& event : tracks[0]->events) {
+        if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != kMetaTempo)
             continue;
-        const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-        if (meta.metaType == kMetaTempo && meta.data.size() >= 3)
-            return TempoToBpm(uint32_t{meta.data[0]} << 16 | uint32_t{meta.data[1]} << 8 |
-                              meta.data[2]);
+        const auto data = tracks[0]->GetData(event);
+        if (data.size() >= 3)
+            return TempoToBpm(uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2]);
     }
     return 120;
 }
@@ -520,40 +594,42 @@ uint32_t CMidiFile::GetTempoBpm() const {
 bool CMidiFile::Explode() {
     if (header.format != 0 || tracks.size() != 1)
         return false;
+    const CMidiFileTrack& source = *tracks[0];
     CMidiFile exploded;
     exploded.header.division = header.division;
+    // The new tracks hold copies of the events: they refer to the same bytes.
     auto conductor = std::make_unique<CMidiFileTrack>();
+    conductor->ShareBytes(source);
     std::array<std::unique_ptr<CMidiFileTrack>, 16> channels;
-    for (auto& track : channels)
+    for (auto& track : channels) {
         track = std::make_unique<CMidiFileTrack>();
+        track->ShareBytes(source);
+    }
     std::array<uint64_t, 16> lastTimes{}; // of the last event placed in each channel's track
     uint64_t time = 0;
     uint64_t lastConductorTime = 0;
-    for (const auto& event : tracks[0]->events) {
-        if (!event)
-            continue;
-        time += event->deltaTime;
-        std::unique_ptr<CMidiFileEvent> copy = event->Clone();
-        if (event->kind == CMidiFileEvent::Channel) {
-            const uint8_t channel = event->status & 0x0F;
-            copy->deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
+    for (const CMidiFileEvent& event : source.events) {
+        time += event.deltaTime;
+        CMidiFileEvent copy = event;
+        if (event.GetKind() == CMidiFileEvent::Channel) {
+            const uint8_t channel = event.GetChannel();
+            copy.deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
             lastTimes[channel] = time;
-            channels[channel]->AddEvent(std::move(copy));
+            channels[channel]->events.push_back(copy);
         } else {
             const bool endOfTrack =
-                event->kind == CMidiFileEvent::Meta &&
-                static_cast<CMidiFileMetaEvent&>(*copy).metaType == kMetaEndOfTrack;
-            copy->deltaTime = endOfTrack ? 0 : static_cast<uint32_t>(time - lastConductorTime);
+                event.GetKind() == CMidiFileEvent::Meta && event.metaType == kMetaEndOfTrack;
+            copy.deltaTime = endOfTrack ? 0 : static_cast<uint32_t>(time - lastConductorTime);
             if (!endOfTrack)
                 lastConductorTime = time;
-            conductor->AddEvent(std::move(copy));
+            conductor->events.push_back(copy);
         }
     }
     exploded.AddTrack(std::move(conductor));
     for (auto& track : channels) {
         if (track->events.empty())
             continue;
-        track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+        track->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
         exploded.AddTrack(std::move(track));
     }
     CopyFrom(exploded);
