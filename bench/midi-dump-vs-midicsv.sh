@@ -41,7 +41,7 @@ read -r theirs theirs_kib < <(medians midicsv "$work/large.mid")
 echo "file: $size bytes, medians of $runs runs"
 printf 'midi-dump: %s s, peak %d MiB\n' "$ours" $((ours_kib / 1024))
 printf 'midicsv:   %s s, peak %d MiB\n' "$theirs" $((theirs_kib / 1024))
-awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio midi-dump / midicsv: %.2f\n", b > 0 ? a / b : 0 }'
+awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "ratio midi-dump / midicsv: %.2f\n", (b > 0 ? a / b : 0) }'
 
 size=$(stat -c %s "$work/import.mid")
 read -r import import_kib < <(medians "$cli" import "$work/empty.syx" "$work/import.mid" \

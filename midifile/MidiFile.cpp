@@ -61,54 +61,40 @@ uint32_t CMidiFileSource::Read(void* buffer, uint32_t n) {
     return count;
 }
 
-bool CMidiFileSource::ReadByte(uint8_t& value) {
-    if (position >= bytes.size())
-        return false;
-    value = bytes[position++];
-    return true;
-}
+namespace {
 
-bool CMidiFileSource::Skip(int64_t distance) {
-    if (distance < 0 && static_cast<uint64_t>(-distance) > position)
-        return false;
-    position = static_cast<size_t>(static_cast<int64_t>(position) + distance);
-    return true;
-}
-
-bool CMidiFileSource::MoveTo(uint64_t target) {
-    if (target > bytes.size())
-        return false;
-    position = static_cast<size_t>(target);
-    return true;
-}
-
-CVarLen ReadVarLen(CMidiFileSource& source) {
-    CVarLen result;
-    for (int i = 0; i < 4; ++i) {
-        uint8_t b = 0;
-        if (!source.ReadByte(b))
-            return result;
-        ++result.consumed;
-        result.value = result.value << 7 | (b & 0x7F);
-        if ((b & 0x80) == 0) {
-            result.ok = true;
-            return result;
-        }
-    }
-    result.tooLong = true;
-    return result;
-}
-
-uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value) {
+// The quantity's bytes, most significant first; returns how many.
+uint32_t EncodeVarLen(uint32_t value, uint8_t (&bytes)[4]) {
     uint8_t groups[4];
     uint32_t count = 0;
     do {
         groups[count++] = value & 0x7F;
         value >>= 7;
     } while (value != 0 && count < 4);
-    for (uint32_t i = count; i-- > 0;)
-        PutU8(buffer, i == 0 ? groups[i] : groups[i] | 0x80);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t group = count - 1 - i;
+        bytes[i] = group == 0 ? groups[group] : groups[group] | 0x80;
+    }
     return count;
+}
+
+} // namespace
+
+uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value) {
+    uint8_t bytes[4];
+    const uint32_t count = EncodeVarLen(value, bytes);
+    PutBytes(buffer, std::span(bytes, count));
+    return count;
+}
+
+std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t offset) {
+    if (offset > bytes.size())
+        return {};
+    CMidiFileSource source(bytes.subspan(offset));
+    const CVarLen length = ReadVarLen(source);
+    if (!length.ok || length.value > source.GetRemaining())
+        return {};
+    return bytes.subspan(offset + source.GetPosition(), length.value);
 }
 
 uint32_t TempoToBpm(uint32_t microseconds) {
@@ -211,25 +197,27 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
 
 void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> data) {
     event.dataOffset = 0;
-    event.dataLength = static_cast<uint32_t>(data.size());
-    if (!data.empty()) {
+    if (event.GetKind() != CMidiFileEvent::Channel) {
         if (!bytes)
             bytes = std::make_shared<std::vector<uint8_t>>();
         else if (bytes.use_count() > 1)
             bytes = std::make_shared<std::vector<uint8_t>>(*bytes);
-        if (bytes->size() + data.size() > UINT32_MAX)
+        // Offsets and lengths are 32-bit, and a file says no longer length.
+        if (data.size() > kMaxVarLen || bytes->size() + 4 + data.size() > UINT32_MAX)
             throw std::bad_alloc();
         event.dataOffset = static_cast<uint32_t>(bytes->size());
+        uint8_t length[4];
+        const uint32_t count = EncodeVarLen(static_cast<uint32_t>(data.size()), length);
+        bytes->insert(bytes->end(), length, length + count);
         bytes->insert(bytes->end(), data.begin(), data.end());
     }
     events.push_back(event);
 }
 
 std::span<const uint8_t> CMidiFileTrack::GetData(const CMidiFileEvent& event) const {
-    if (event.dataLength == 0 || !bytes || event.dataOffset > bytes->size() ||
-        event.dataLength > bytes->size() - event.dataOffset)
+    if (event.GetKind() == CMidiFileEvent::Channel || !bytes)
         return {};
-    return {bytes->data() + event.dataOffset, event.dataLength};
+    return GetEventData(*bytes, event.dataOffset);
 }
 
 void CMidiFileTrack::Write(CByteBuffer& buffer) {
@@ -308,11 +296,7 @@ bool CMidiFileReader::NextTrack(CMidiFileChunk& chunk) {
         }
         ++count;
         inTrack = true;
-        length = chunk.length;
-        end = source.GetPosition() + uint64_t{length};
-        consumed = 0;
-        // A first event without a status byte has nothing to repeat: it ends the track.
-        runningStatus = -1;
+        track = CMidiTrackCursor(source, chunk.length);
         return true;
     }
     stopped = true;
@@ -325,30 +309,31 @@ void CMidiFileReader::Fail(std::string message) {
     result.complete = false;
 }
 
-void CMidiFileReader::EndTrack(CMidiFileTrack::ReadEnd how) {
+void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor::Step how) {
     inTrack = false;
-    if (how == CMidiFileTrack::ReadEnd::CutShort) {
+    // The next chunk header is read from wherever the track's last event ended.
+    source = cursor.GetSource();
+    if (how == CMidiTrackCursor::Step::CutShort) {
         Fail(Format("The file ends early: track %u is cut short\n", count));
         stopped = true;
-    } else if (how == CMidiFileTrack::ReadEnd::LongNumber) {
+    } else if (how == CMidiTrackCursor::Step::LongNumber) {
         Fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n", count));
     }
 }
 
 // A body fails where the bytes run out, or at a length of more than 4 bytes.
-CMidiFileTrack::ReadEnd CMidiFileReader::BodyFailed() {
-    return source.GetRemaining() != 0 && source.MoveTo(end) ? CMidiFileTrack::ReadEnd::LongNumber
-                                                            : CMidiFileTrack::ReadEnd::CutShort;
+[[gnu::always_inline]] inline CMidiTrackCursor::Step CMidiTrackCursor::BodyFailed() {
+    return source.GetRemaining() != 0 && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
 }
 
-// The length and place of a sysex or meta event's data. A length beyond the bytes left fails.
-bool CMidiFileReader::ReadData(CMidiFileEvent& event, uint32_t& bodyBytes) {
+// The place of a sysex or meta event's data. A length beyond the bytes left fails.
+[[gnu::always_inline]] inline bool CMidiTrackCursor::ReadData(CMidiFileEvent& event,
+                                                              uint32_t& bodyBytes) {
+    event.dataOffset = static_cast<uint32_t>(source.GetPosition());
     const CVarLen dataLength = ReadVarLen(source);
     bodyBytes += dataLength.consumed;
     if (!dataLength.ok)
         return false;
-    event.dataOffset = static_cast<uint32_t>(source.GetPosition());
-    event.dataLength = dataLength.value;
     if (dataLength.value > source.GetRemaining()) {
         bodyBytes += static_cast<uint32_t>(source.GetRemaining());
         source.MoveTo(source.GetBytes().size());
@@ -359,33 +344,22 @@ bool CMidiFileReader::ReadData(CMidiFileEvent& event, uint32_t& bodyBytes) {
     return true;
 }
 
-// Inlined into both callers: an event then stays in registers until it is kept.
-[[gnu::always_inline]] inline bool CMidiFileReader::ReadEvent(CMidiFileEvent& event) {
-    using ReadEnd = CMidiFileTrack::ReadEnd;
-    if (!inTrack)
-        return false;
-    if (consumed >= length) {
-        EndTrack(ReadEnd::Whole);
-        return false;
-    }
+// Inlined into both callers, which can then keep the cursor in registers.
+[[gnu::always_inline]] inline CMidiTrackCursor::Step CMidiTrackCursor::Next(CMidiFileEvent& event) {
+    if (consumed >= length)
+        return Step::Whole;
     const CVarLen delta = ReadVarLen(source);
     consumed += delta.consumed;
-    if (!delta.ok) {
-        EndTrack(delta.tooLong && source.MoveTo(end) ? ReadEnd::LongNumber : ReadEnd::CutShort);
-        return false;
-    }
+    if (!delta.ok)
+        return delta.tooLong && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
     uint8_t b = 0;
-    if (!source.ReadByte(b)) {
-        EndTrack(ReadEnd::CutShort);
-        return false;
-    }
+    if (!source.ReadByte(b))
+        return Step::CutShort;
     uint8_t status = b;
     if (b < 0x80) {
         source.Skip(-1);
-        if (runningStatus < 0) {
-            EndTrack(source.MoveTo(end) ? ReadEnd::Whole : ReadEnd::CutShort);
-            return false;
-        }
+        if (runningStatus < 0)
+            return source.MoveTo(end) ? Step::Whole : Step::CutShort;
         status = static_cast<uint8_t>(runningStatus);
     } else {
         ++consumed;
@@ -418,25 +392,38 @@ bool CMidiFileReader::ReadData(CMidiFileEvent& event, uint32_t& bodyBytes) {
         break;
     }
     consumed += bodyBytes;
-    if (!read) {
-        EndTrack(BodyFailed());
-        return false;
-    }
-    return true;
+    return read ? Step::Event : BodyFailed();
 }
 
 bool CMidiFileReader::NextEvent(CMidiFileEvent& event) {
-    return ReadEvent(event);
+    if (!inTrack)
+        return false;
+    const CMidiTrackCursor::Step step = track.Next(event);
+    if (step == CMidiTrackCursor::Step::Event)
+        return true;
+    EndTrack(track, step);
+    return false;
 }
 
 void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
-    // Each event is read in its place: a copy would read it back before its bytes are stored.
-    for (;;) {
-        if (!ReadEvent(events.emplace_back())) {
-            events.pop_back();
-            return;
-        }
+    if (!inTrack)
+        return;
+    // A copy of the cursor whose place nothing else can change: the compiler keeps it in
+    // registers. Each event is read in its place: a copy would read it back before its bytes
+    // are stored.
+    CMidiTrackCursor cursor = track;
+    CMidiTrackCursor::Step step;
+    while ((step = cursor.Next(events.emplace_back())) == CMidiTrackCursor::Step::Event) {
     }
+    events.pop_back();
+    track = cursor;
+    EndTrack(cursor, step);
+}
+
+std::span<const uint8_t> CMidiFileReader::GetData(const CMidiFileEvent& event) const {
+    return event.GetKind() == CMidiFileEvent::Channel
+               ? std::span<const uint8_t>()
+               : GetEventData(source.GetBytes(), event.dataOffset);
 }
 
 CMidiReadResult CMidiFileReader::Finish() {
@@ -495,10 +482,15 @@ std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream) {
     } catch (const CMidiFileException&) {
         size = 0;
     }
+    // The events refer to their data by 32-bit offsets.
+    if (size > int64_t{UINT32_MAX})
+        throw CMidiFileException(kNoMemory);
     std::vector<uint8_t> bytes;
     try {
         bytes.reserve(static_cast<size_t>(std::max<int64_t>(size, 0)) + kPiece);
         for (;;) {
+            if (bytes.size() > UINT32_MAX)
+                throw std::bad_alloc();
             const size_t size = bytes.size();
             bytes.resize(size + kPiece);
             const uint32_t n = stream.Read(bytes.data() + size, kPiece);

@@ -15,14 +15,29 @@ class CMidiFileStream;
 // short read returns what is left.
 class CMidiFileSource {
 public:
-    explicit CMidiFileSource(std::span<const uint8_t> bytes) : bytes(bytes) {}
+    explicit CMidiFileSource(std::span<const uint8_t> bytes = {}) : bytes(bytes) {}
 
     uint32_t Read(void* buffer, uint32_t n);
-    bool ReadByte(uint8_t& value);
+    bool ReadByte(uint8_t& value) {
+        if (position >= bytes.size())
+            return false;
+        value = bytes[position++];
+        return true;
+    }
     // Moves by distance from the current position; false (and no move) before the start.
-    bool Skip(int64_t distance);
+    bool Skip(int64_t distance) {
+        if (distance < 0 && static_cast<uint64_t>(-distance) > position)
+            return false;
+        position = static_cast<size_t>(static_cast<int64_t>(position) + distance);
+        return true;
+    }
     // False (and no move) past the end.
-    bool MoveTo(uint64_t target);
+    bool MoveTo(uint64_t target) {
+        if (target > bytes.size())
+            return false;
+        position = static_cast<size_t>(target);
+        return true;
+    }
     uint64_t GetRemaining() const { return position < bytes.size() ? bytes.size() - position : 0; }
     size_t GetPosition() const { return position; }
     std::span<const uint8_t> GetBytes() const { return bytes; }
@@ -41,9 +56,30 @@ struct CVarLen {
     bool ok = false;
     bool tooLong = false; // failed at a quantity of more than 4 bytes
 };
-CVarLen ReadVarLen(CMidiFileSource& source);
+// Inline: the reader takes one or two for every event.
+inline CVarLen ReadVarLen(CMidiFileSource& source) {
+    CVarLen result;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t b = 0;
+        if (!source.ReadByte(b))
+            return result;
+        ++result.consumed;
+        result.value = result.value << 7 | (b & 0x7F);
+        if ((b & 0x80) == 0) {
+            result.ok = true;
+            return result;
+        }
+    }
+    result.tooLong = true;
+    return result;
+}
 // Bits from bit 28 up are dropped. Returns the number of bytes written.
 uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value);
+// The largest length a variable-length quantity holds.
+constexpr uint32_t kMaxVarLen = (1u << 28) - 1;
+// The data of a sysex or meta event whose length stands at offset in bytes; none when the
+// bytes end before the length or the data.
+std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t offset);
 
 class CMidiFileChunk {
 public:
@@ -73,8 +109,9 @@ public:
     void Dump(CMidiDumpSink& sink) const;
 };
 
-// One event of a track, 16 bytes. The status tells the kind. The data of a sysex or meta
-// event lie in the track's bytes (for a track read from a file, the file's own bytes).
+// One event of a track, 12 bytes. The status tells the kind. The data of a sysex or meta
+// event lie in the track's bytes as in a file, their length first (for a track read from a
+// file, they are the file's own bytes).
 class CMidiFileEvent {
 public:
     enum Kind : uint32_t { Channel = 1, Sysex = 2, Meta = 3 };
@@ -95,10 +132,10 @@ public:
     uint8_t data1 = 0;    // channel events
     uint8_t data2 = 0;    // channel events
     uint8_t metaType = 0; // meta events
-    // Sysex and meta events: where their data lie in the track's bytes. The data of a sysex
-    // event are the bytes after its length: a complete message keeps its closing F7 there.
+    // Sysex and meta events: where the length of their data stands in the track's bytes. The
+    // data of a sysex event are the bytes after its length: a complete message keeps its
+    // closing F7 there.
     uint32_t dataOffset = 0;
-    uint32_t dataLength = 0;
 
     static CMidiFileEvent MakeChannel(uint32_t deltaTime, uint8_t status, uint8_t data1 = 0,
                                       uint8_t data2 = 0) {
@@ -129,7 +166,7 @@ private:
     void DumpSysex(CMidiDumpSink& sink, std::span<const uint8_t> data) const;
     void DumpMeta(CMidiDumpSink& sink, std::span<const uint8_t> data) const;
 };
-static_assert(sizeof(CMidiFileEvent) == 16);
+static_assert(sizeof(CMidiFileEvent) == 12);
 
 // An event made in code with data of its own, before a track takes it.
 struct CMidiFileEventWithData {
@@ -163,13 +200,6 @@ public:
     // The device track (1..8) the import gives this track, 0 for none.
     uint32_t deviceTrack = 0;
 
-    // How reading a chunk as a track ended.
-    enum class ReadEnd {
-        Whole,      // read to the chunk's length
-        CutShort,   // the bytes ran out inside the chunk
-        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
-    };
-
     CMidiFileTrack() : CMidiFileChunk(Track, "MTrk", 0) {}
     // Writes the chunk with its true length; length becomes that.
     void Write(CByteBuffer& buffer);
@@ -198,6 +228,37 @@ private:
     std::shared_ptr<std::vector<uint8_t>> bytes;
 };
 
+// Where reading stands in one track chunk.
+class CMidiTrackCursor {
+public:
+    // What reading the next event found: an event, or how the track ended.
+    enum class Step {
+        Event,
+        Whole,      // read to the chunk's length
+        CutShort,   // the bytes ran out inside the chunk
+        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
+    };
+
+    CMidiTrackCursor() = default;
+    // At the start of the chunk's data, which declares length bytes.
+    CMidiTrackCursor(const CMidiFileSource& source, uint32_t length)
+        : source(source), length(length), end(source.GetPosition() + uint64_t{length}) {}
+
+    Step Next(CMidiFileEvent& event);
+    const CMidiFileSource& GetSource() const { return source; }
+
+private:
+    bool ReadData(CMidiFileEvent& event, uint32_t& bodyBytes);
+    Step BodyFailed();
+
+    CMidiFileSource source;
+    uint32_t length = 0;
+    uint64_t end = 0;
+    uint32_t consumed = 0; // bytes of the chunk read
+    // A first event without a status byte has nothing to repeat: it ends the track.
+    int runningStatus = -1;
+};
+
 // Walks the chunks of a Standard MIDI File: the header, then the events of each track chunk
 // one by one, passing over chunks of other kinds. CMidiFile::Read keeps the events; the
 // listing prints them as they come. The offsets of the events' data count from the first of
@@ -216,30 +277,21 @@ public:
     // Appends the events left in the current track.
     void ReadEvents(std::vector<CMidiFileEvent>& events);
     // The data of an event just read.
-    std::span<const uint8_t> GetData(const CMidiFileEvent& event) const {
-        return source.GetBytes().subspan(event.dataOffset, event.dataLength);
-    }
+    std::span<const uint8_t> GetData(const CMidiFileEvent& event) const;
     // What was wrong with the file, when reading is over.
     CMidiReadResult Finish();
 
 private:
     void Fail(std::string message);
-    void EndTrack(CMidiFileTrack::ReadEnd how);
-    bool ReadEvent(CMidiFileEvent& event);
-    bool ReadData(CMidiFileEvent& event, uint32_t& consumed);
-    CMidiFileTrack::ReadEnd BodyFailed();
+    void EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor::Step how);
 
     CMidiFileSource source;
     CMidiReadResult result;
     bool stopped = false; // no more tracks
     uint32_t named = 0;   // the tracks the header names
     uint32_t count = 0;   // track chunks found
-    // The current track: its length, its end, the bytes read of it, the running status.
     bool inTrack = false;
-    uint32_t length = 0;
-    uint64_t end = 0;
-    uint32_t consumed = 0;
-    int runningStatus = -1;
+    CMidiTrackCursor track;
 };
 
 class CMidiFile {

@@ -246,15 +246,16 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
         uint64_t ticks = 0;
         for (const CMidiFileEvent& event : track->events) {
             ticks += event.deltaTime;
-            if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != kMetaMarker ||
-                event.dataLength == 0)
+            if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != kMetaMarker)
+                continue;
+            const auto data = track->GetData(event);
+            if (data.empty())
                 continue;
             const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
             if (t > 0xFFFF) {
                 ++markers.leftOut;
                 continue;
             }
-            const auto data = track->GetData(event);
             markers.AddMarker(static_cast<uint16_t>(t),
                               std::string(data.begin(), std::find(data.begin(), data.end(), 0)));
         }
