@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -66,14 +67,25 @@ const std::vector<uint8_t>& ImportFile() {
     return bytes;
 }
 
+// The bytes in memory, kept by the file as a file read from disk keeps them.
 void BM_ReadLargeFile(benchmark::State& state) {
-    const auto& bytes = LargeFile();
+    const auto bytes = std::make_shared<std::vector<uint8_t>>(LargeFile());
+    size_t events = 0;
+    size_t reserved = 0;
     for (auto _ : state) {
         CMidiFile file;
         file.Read(bytes);
         benchmark::DoNotOptimize(file.GetTrackCount());
+        events = reserved = 0;
+        for (const auto& track : file.tracks) {
+            events += track->events.size();
+            reserved += track->events.capacity() * sizeof(CMidiFileEvent);
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["bytes_per_event"] = sizeof(CMidiFileEvent);
+    state.counters["reserved_per_event"] = static_cast<double>(reserved) / events;
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond);
 

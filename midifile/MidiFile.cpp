@@ -327,29 +327,25 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
 }
 
 // The place of a sysex or meta event's data. A length beyond the bytes left fails.
-[[gnu::always_inline]] inline bool CMidiTrackCursor::ReadData(CMidiFileEvent& event,
-                                                              uint32_t& bodyBytes) {
+[[gnu::always_inline]] inline bool CMidiTrackCursor::ReadData(CMidiFileEvent& event) {
     event.dataOffset = static_cast<uint32_t>(source.GetPosition());
     const CVarLen dataLength = ReadVarLen(source);
-    bodyBytes += dataLength.consumed;
     if (!dataLength.ok)
         return false;
     if (dataLength.value > source.GetRemaining()) {
-        bodyBytes += static_cast<uint32_t>(source.GetRemaining());
         source.MoveTo(source.GetBytes().size());
         return false;
     }
-    bodyBytes += dataLength.value;
     source.Skip(dataLength.value);
     return true;
 }
 
 // Inlined into both callers, which can then keep the cursor in registers.
 [[gnu::always_inline]] inline CMidiTrackCursor::Step CMidiTrackCursor::Next(CMidiFileEvent& event) {
-    if (consumed >= length)
+    // The track ends when its events reach the chunk's declared end, or pass it.
+    if (source.GetPosition() >= end)
         return Step::Whole;
     const CVarLen delta = ReadVarLen(source);
-    consumed += delta.consumed;
     if (!delta.ok)
         return delta.tooLong && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
     uint8_t b = 0;
@@ -361,38 +357,32 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
         if (runningStatus < 0)
             return source.MoveTo(end) ? Step::Whole : Step::CutShort;
         status = static_cast<uint8_t>(runningStatus);
-    } else {
-        ++consumed;
+    } else if (b < 0xF0) {
         // Sysex and meta events leave the running status as it was.
-        if (b < 0xF0)
-            runningStatus = b;
+        runningStatus = b;
     }
-    event = CMidiFileEvent{delta.value, status};
-    uint32_t bodyBytes = 0;
-    bool read = true;
-    switch (event.GetKind()) {
+    // Built here and stored whole, once.
+    CMidiFileEvent read{delta.value, status};
+    bool whole = true;
+    switch (read.GetKind()) {
     case CMidiFileEvent::Channel:
         // Data bytes with bit 7 set are taken as they are.
-        if (event.GetDataCount() >= 1) {
-            read = source.ReadByte(event.data1);
-            bodyBytes += read;
-        }
-        if (read && event.GetDataCount() >= 2) {
-            read = source.ReadByte(event.data2);
-            bodyBytes += read;
-        }
+        if (read.GetDataCount() >= 1)
+            whole = source.ReadByte(read.data1);
+        if (whole && read.GetDataCount() >= 2)
+            whole = source.ReadByte(read.data2);
         break;
     case CMidiFileEvent::Meta:
-        read = source.ReadByte(event.metaType);
-        bodyBytes += read;
-        read = read && ReadData(event, bodyBytes);
+        whole = source.ReadByte(read.metaType) && ReadData(read);
         break;
     case CMidiFileEvent::Sysex:
-        read = ReadData(event, bodyBytes);
+        whole = ReadData(read);
         break;
     }
-    consumed += bodyBytes;
-    return read ? Step::Event : BodyFailed();
+    if (!whole)
+        return BodyFailed();
+    event = read;
+    return Step::Event;
 }
 
 bool CMidiFileReader::NextEvent(CMidiFileEvent& event) {

@@ -242,19 +242,17 @@ public:
     CMidiTrackCursor() = default;
     // At the start of the chunk's data, which declares length bytes.
     CMidiTrackCursor(const CMidiFileSource& source, uint32_t length)
-        : source(source), length(length), end(source.GetPosition() + uint64_t{length}) {}
+        : source(source), end(source.GetPosition() + uint64_t{length}) {}
 
     Step Next(CMidiFileEvent& event);
     const CMidiFileSource& GetSource() const { return source; }
 
 private:
-    bool ReadData(CMidiFileEvent& event, uint32_t& bodyBytes);
+    bool ReadData(CMidiFileEvent& event);
     Step BodyFailed();
 
     CMidiFileSource source;
-    uint32_t length = 0;
-    uint64_t end = 0;
-    uint32_t consumed = 0; // bytes of the chunk read
+    uint64_t end = 0; // of the chunk as declared
     // A first event without a status byte has nothing to repeat: it ends the track.
     int runningStatus = -1;
 };
