@@ -398,9 +398,8 @@ bool CMidiFileReader::NextEvent(CMidiFileEvent& event) {
 void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
     if (!inTrack)
         return;
-    // A copy of the cursor whose place nothing else can change: the compiler keeps it in
-    // registers. Each event is read in its place: a copy would read it back before its bytes
-    // are stored.
+    // A local copy of the cursor, which no store into the list can touch: the compiler keeps
+    // it in registers. Each event is read straight into its place in the list.
     CMidiTrackCursor cursor = track;
     CMidiTrackCursor::Step step;
     while ((step = cursor.Next(events.emplace_back())) == CMidiTrackCursor::Step::Event) {

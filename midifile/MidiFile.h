@@ -306,7 +306,7 @@ public:
     CMidiReadResult Serialize(CMidiFileStream& stream);
     // Appends the tracks found in bytes, as many as can be read; the header takes the values
     // read. Nothing is read after a header that is missing or damaged. The tracks keep a copy
-    // of the bytes, or the bytes themselves when given them whole.
+    // of the bytes, or share the bytes given whole, which must not change after.
     CMidiReadResult Read(std::span<const uint8_t> bytes);
     CMidiReadResult Read(std::shared_ptr<std::vector<uint8_t>> bytes);
     // The file's bytes; the header and the track lengths take the values written.
