@@ -129,6 +129,24 @@ TEST(MidiFileDump, WholeFileDumpFromDisk) {
     EXPECT_EQ(finished.GetData()[finished.GetSize() - 1], 0); // closed for the text view
 }
 
+TEST(MidiFileDump, TheListingMadeWhileReadingIsTheListingOfTheFileRead) {
+    const auto bytes = Join(
+        {Header(1, 3, 96),
+         Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A',  0,    0x00, 0xF0, 0x02, 0x43, 0xF7,
+                              0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00})),
+         Chunk("XFIH", Bytes({1, 2})),
+         Chunk("MTrk", Bytes({0x00, 0xC1, 0x05, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1}), 12)});
+    CMidiFile file;
+    const CMidiReadResult kept = file.Read(bytes);
+    CMidiDumpSink whole;
+    file.Dump(whole);
+    CMidiDumpSink streamed;
+    const CMidiReadResult read = DumpMidiFile(bytes, streamed);
+    EXPECT_EQ(streamed.text.GetText(), whole.text.GetText());
+    EXPECT_EQ(read.message, kept.message);
+    EXPECT_EQ(read.message, "The file ends early: track 2 is cut short\n");
+}
+
 TEST(MidiFileDump, NotAMidiFileListsOnlyItsPath) {
     TempDir dir;
     const std::string path = dir.File("text.mid");

@@ -440,6 +440,25 @@ TEST(MidiFileWriter, SerializeRoundTripThroughAFile) {
     EXPECT_EQ(back.GetDivision(), 192);
 }
 
+TEST(MidiFile, DataAddedToACopyLeaveTheFileRead) {
+    const auto file =
+        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A', 'B'}))}));
+    const auto data = file->GetTrack(0)->GetData(*file->GetTrack(0)->GetEvent(0));
+    CMidiFile copy;
+    copy.CopyFrom(*file);
+    copy.GetTrack(0)->AddEvent(TextEv(0, 6, "Verse"));
+    // The bytes the file read refers to stay where they are.
+    EXPECT_EQ(file->GetTrack(0)->GetData(*file->GetTrack(0)->GetEvent(0)).data(), data.data());
+    std::string name;
+    EXPECT_TRUE(copy.GetFirstTrackName(name));
+    EXPECT_EQ(name, "AB");
+    EXPECT_TRUE(copy.GetTrack(0)->GetMetaText(name, 6, 0));
+    EXPECT_EQ(name, "Verse");
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
+    EXPECT_TRUE(file->GetFirstTrackName(name));
+    EXPECT_EQ(name, "AB");
+}
+
 TEST(MidiFile, CopyFromIsDeep) {
     CMidiFile file;
     file.header.division = 120;
