@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -23,9 +24,9 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
     CMidiFile file;
     file.header.division = 96;
     auto conductor = std::make_unique<CMidiFileTrack>();
-    conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(
-        0, kMetaTempo, std::vector<uint8_t>{0x07, 0xA1, 0x20}));
-    const size_t perTrack = bytes / trackCount / 8; // about 8 bytes a note with its controller
+    const uint8_t tempo[3] = {0x07, 0xA1, 0x20};
+    conductor->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaTempo), tempo);
+    const size_t perTrack = bytes / trackCount / 12; // 12 bytes a note with its controller
     uint64_t length = 0;
     for (uint32_t t = 0; t < trackCount; ++t) {
         auto track = std::make_unique<CMidiFileTrack>();
@@ -33,40 +34,58 @@ std::vector<uint8_t> MakeLargeFile(size_t bytes, uint32_t trackCount) {
         uint64_t tick = 0;
         for (size_t i = 0; i < perTrack; ++i) {
             const uint8_t note = static_cast<uint8_t>(36 + random() % 48);
-            track->AddEvent(std::make_unique<CMidiFileChannelEvent>(
-                static_cast<uint32_t>(random() % 3), 0x90 | channel, note, 100));
-            track->AddEvent(
-                std::make_unique<CMidiFileChannelEvent>(0, 0xB0 | channel, 1, random() % 128));
-            track->AddEvent(std::make_unique<CMidiFileChannelEvent>(1, 0x80 | channel, note, 64));
+            const auto delta = static_cast<uint32_t>(random() % 3);
+            track->AddEvent(CMidiFileEvent::MakeChannel(delta, 0x90 | channel, note, 100));
+            const auto value = static_cast<uint8_t>(random() % 128);
+            track->AddEvent(CMidiFileEvent::MakeChannel(0, 0xB0 | channel, 1, value));
+            track->AddEvent(CMidiFileEvent::MakeChannel(1, 0x80 | channel, note, 64));
             tick += 1;
         }
-        track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+        track->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
         length = std::max(length, tick);
         file.AddTrack(std::move(track));
     }
     for (uint64_t tick = 0; tick < length; tick += 384) {
         const std::string name = "Section " + std::to_string(tick / 384);
-        conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(
-            tick == 0 ? 0 : 384, kMetaMarker, std::vector<uint8_t>(name.begin(), name.end())));
+        conductor->AddEvent(CMidiFileEvent::MakeMeta(tick == 0 ? 0 : 384, kMetaMarker),
+                            std::span(reinterpret_cast<const uint8_t*>(name.data()), name.size()));
     }
-    conductor->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+    conductor->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
     file.tracks.insert(file.tracks.begin(), std::move(conductor));
     return file.Write();
 }
 
+// About 10 MB in 17 tracks, for reading and listing.
 const std::vector<uint8_t>& LargeFile() {
-    static const std::vector<uint8_t> bytes = MakeLargeFile(4 << 20, 16);
+    static const std::vector<uint8_t> bytes = MakeLargeFile(10 << 20, 16);
     return bytes;
 }
 
+// About 1 MB in 9 tracks with a marker every bar, for importing into 100 parts.
+const std::vector<uint8_t>& ImportFile() {
+    static const std::vector<uint8_t> bytes = MakeLargeFile(1 << 20, 8);
+    return bytes;
+}
+
+// The bytes in memory, kept by the file as a file read from disk keeps them.
 void BM_ReadLargeFile(benchmark::State& state) {
-    const auto& bytes = LargeFile();
+    const auto bytes = std::make_shared<std::vector<uint8_t>>(LargeFile());
+    size_t events = 0;
+    size_t reserved = 0;
     for (auto _ : state) {
         CMidiFile file;
         file.Read(bytes);
         benchmark::DoNotOptimize(file.GetTrackCount());
+        events = reserved = 0;
+        for (const auto& track : file.tracks) {
+            events += track->events.size();
+            reserved += track->events.capacity() * sizeof(CMidiFileEvent);
+        }
     }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes->size()));
+    state.counters["events"] = static_cast<double>(events);
+    state.counters["bytes_per_event"] = sizeof(CMidiFileEvent);
+    state.counters["reserved_per_event"] = static_cast<double>(reserved) / events;
 }
 BENCHMARK(BM_ReadLargeFile)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +124,7 @@ void BM_DumpLargeFile(benchmark::State& state) {
 BENCHMARK(BM_DumpLargeFile)->Unit(benchmark::kMillisecond);
 
 void BM_ImportWithMarkers(benchmark::State& state) {
-    static const std::vector<uint8_t> bytes = MakeLargeFile(1 << 20, 8);
+    const auto& bytes = ImportFile();
     CMidiFile source;
     source.Read(bytes);
     for (auto _ : state) {
@@ -126,11 +145,14 @@ BENCHMARK(BM_ImportWithMarkers)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-// --write-large-file PATH writes the benchmark's large file, to compare with other tools.
+// --write-large-file PATH and --write-import-file PATH write the benchmarks' files, to time
+// whole commands with them.
 int main(int argc, char** argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--write-large-file") == 0) {
+    if (argc == 3 && (std::strcmp(argv[1], "--write-large-file") == 0 ||
+                      std::strcmp(argv[1], "--write-import-file") == 0)) {
+        const bool large = std::strcmp(argv[1], "--write-large-file") == 0;
         std::string message;
-        if (!SaveFileAtomically(argv[2], LargeFile(), message)) {
+        if (!SaveFileAtomically(argv[2], large ? LargeFile() : ImportFile(), message)) {
             std::fputs(message.c_str(), stderr);
             return 1;
         }

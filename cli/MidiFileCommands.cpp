@@ -136,14 +136,31 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CSelection& sel
     return std::nullopt;
 }
 
+// Writes the listing to standard output in pieces as it is made.
+class CStdoutDumpSink : public CMidiDumpSink {
+public:
+    void WriteText(std::string_view line) override {
+        CMidiDumpSink::WriteText(line);
+        if (text.GetSize() >= kPiece)
+            Flush();
+    }
+    void Flush() {
+        std::fwrite(text.GetData(), 1, text.GetSize(), stdout);
+        text.SetEmpty();
+    }
+
+private:
+    static constexpr uint32_t kPiece = 1 << 16;
+};
+
 int RunMidiDump(std::span<const std::string> args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return UsageError(kCommands[0], "expected one file");
     CMidiReadResult result;
     try {
-        const CTextBuffer text = BuildMidiFileDump(args[0], result);
-        // Without the closing zero byte that the text view needs.
-        std::fwrite(text.GetData(), 1, text.GetSize() - 1, stdout);
+        CStdoutDumpSink sink;
+        result = DumpMidiFile(args[0], sink);
+        sink.Flush();
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
     }

@@ -1,4 +1,5 @@
-// Any bytes as a Standard MIDI File: read, dump, explode, write back and import.
+// Any bytes as a Standard MIDI File: read, dump (kept and while reading), explode, write back
+// and import.
 
 #include "midifile/MidiFile.h"
 #include "midifile/MidiFileDump.h"
@@ -11,9 +12,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CMmt8Document document;
     CMidiImport job(document);
-    job.midiFile.Read({data, size});
+    const CMidiReadResult result = job.midiFile.Read({data, size});
     CMidiDumpSink sink;
     job.midiFile.Dump(sink);
+    // The listing made while reading says the same as the one of the file read.
+    CMidiDumpSink streamed;
+    const CMidiReadResult streamedResult = DumpMidiFile({data, size}, streamed);
+    if (streamedResult.message != result.message ||
+        (result.isMidiFile && streamed.text.GetText() != sink.text.GetText()))
+        __builtin_trap();
     job.midiFile.Explode();
     CMidiFile again;
     // What the program writes is always a Standard MIDI File.

@@ -19,23 +19,23 @@ struct Pending {
     uint64_t tick;
     int rank;
     uint64_t order;
-    std::unique_ptr<CMidiFileEvent> event;
+    CMidiFileEventWithData item;
 };
 enum : int { kRankStart = 0, kRankNoteOff = 1, kRankEvent = 2 };
 
-std::unique_ptr<CMidiFileEvent> Channel(uint8_t status, uint8_t data1, uint8_t data2 = 0) {
-    return std::make_unique<CMidiFileChannelEvent>(0, status, data1 & 0x7F, data2 & 0x7F);
+CMidiFileEventWithData Channel(uint8_t status, uint8_t data1, uint8_t data2 = 0) {
+    return {CMidiFileEvent::MakeChannel(0, status, data1 & 0x7F, data2 & 0x7F)};
 }
 
-std::unique_ptr<CMidiFileEvent> Meta(uint8_t type, std::span<const uint8_t> data) {
-    return std::make_unique<CMidiFileMetaEvent>(0, type, data);
+CMidiFileEventWithData Meta(uint8_t type, std::span<const uint8_t> data) {
+    return {CMidiFileEvent::MakeMeta(0, type), {data.begin(), data.end()}};
 }
 
-std::unique_ptr<CMidiFileEvent> Text(uint8_t type, std::string_view text) {
+CMidiFileEventWithData Text(uint8_t type, std::string_view text) {
     return Meta(type, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::unique_ptr<CMidiFileEvent> Tempo(uint32_t bpm) {
+CMidiFileEventWithData Tempo(uint32_t bpm) {
     const uint32_t microseconds = 60000000 / (bpm == 0 ? kDefaultTempo : bpm);
     const uint8_t data[3] = {static_cast<uint8_t>(microseconds >> 16),
                              static_cast<uint8_t>(microseconds >> 8),
@@ -52,7 +52,7 @@ class CExportBuilder {
 public:
     explicit CExportBuilder(const CMmt8Document& document) : document(document) {}
 
-    void AddConductor(uint64_t tick, std::unique_ptr<CMidiFileEvent> event) {
+    void AddConductor(uint64_t tick, CMidiFileEventWithData event) {
         conductor.push_back({tick, kRankEvent, order++, std::move(event)});
     }
 
@@ -94,9 +94,10 @@ private:
         auto flush = [&] {
             if (open && !message.empty()) {
                 message.push_back(0xF7);
-                auto sysex = std::make_unique<CMidiFileSysexEvent>(0, 0xF0);
-                sysex->data = std::move(message);
-                out.push_back({messageTick, kRankEvent, order++, std::move(sysex)});
+                out.push_back({messageTick,
+                               kRankEvent,
+                               order++,
+                               {CMidiFileEvent::MakeSysex(0, 0xF0), std::move(message)}});
             }
             message.clear();
             open = false;
@@ -176,13 +177,12 @@ private:
         auto track = std::make_unique<CMidiFileTrack>();
         uint64_t previous = 0;
         for (Pending& p : events) {
-            p.event->deltaTime = static_cast<uint32_t>(p.tick - previous);
+            p.item.event.deltaTime = static_cast<uint32_t>(p.tick - previous);
             previous = p.tick;
-            track->AddEvent(std::move(p.event));
+            track->AddEvent(p.item);
         }
-        auto endOfTrack = Meta(kMetaEndOfTrack, {});
-        endOfTrack->deltaTime = static_cast<uint32_t>(std::max(end, previous) - previous);
-        track->AddEvent(std::move(endOfTrack));
+        const auto endDelta = static_cast<uint32_t>(std::max(end, previous) - previous);
+        track->AddEvent(CMidiFileEvent::MakeMeta(endDelta, kMetaEndOfTrack));
         return track;
     }
 

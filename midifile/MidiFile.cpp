@@ -44,27 +44,7 @@ bool ReadU16(CMidiFileSource& source, uint16_t& value) {
     return true;
 }
 
-// The length and data of a sysex or meta event. A length beyond the bytes left fails before
-// anything is allocated for it.
-bool ReadData(CMidiFileSource& source, std::vector<uint8_t>& data, uint32_t& consumed) {
-    const CVarLen length = ReadVarLen(source);
-    consumed += length.consumed;
-    if (!length.ok)
-        return false;
-    data.clear();
-    if (length.value == 0)
-        return true;
-    if (length.value > source.GetRemaining()) {
-        consumed += static_cast<uint32_t>(source.GetRemaining());
-        source.Skip(static_cast<int64_t>(source.GetRemaining()));
-        return false;
-    }
-    data.resize(length.value);
-    consumed += source.Read(data.data(), length.value);
-    return true;
-}
-
-void WriteData(CByteBuffer& buffer, const std::vector<uint8_t>& data) {
+void WriteData(CByteBuffer& buffer, std::span<const uint8_t> data) {
     WriteVarLen(buffer, static_cast<uint32_t>(data.size()));
     PutBytes(buffer, data);
 }
@@ -81,54 +61,40 @@ uint32_t CMidiFileSource::Read(void* buffer, uint32_t n) {
     return count;
 }
 
-bool CMidiFileSource::ReadByte(uint8_t& value) {
-    if (position >= bytes.size())
-        return false;
-    value = bytes[position++];
-    return true;
-}
+namespace {
 
-bool CMidiFileSource::Skip(int64_t distance) {
-    if (distance < 0 && static_cast<uint64_t>(-distance) > position)
-        return false;
-    position = static_cast<size_t>(static_cast<int64_t>(position) + distance);
-    return true;
-}
-
-bool CMidiFileSource::MoveTo(uint64_t target) {
-    if (target > bytes.size())
-        return false;
-    position = static_cast<size_t>(target);
-    return true;
-}
-
-CVarLen ReadVarLen(CMidiFileSource& source) {
-    CVarLen result;
-    for (int i = 0; i < 4; ++i) {
-        uint8_t b = 0;
-        if (!source.ReadByte(b))
-            return result;
-        ++result.consumed;
-        result.value = result.value << 7 | (b & 0x7F);
-        if ((b & 0x80) == 0) {
-            result.ok = true;
-            return result;
-        }
-    }
-    result.tooLong = true;
-    return result;
-}
-
-uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value) {
+// The quantity's bytes, most significant first; returns how many.
+uint32_t EncodeVarLen(uint32_t value, uint8_t (&bytes)[4]) {
     uint8_t groups[4];
     uint32_t count = 0;
     do {
         groups[count++] = value & 0x7F;
         value >>= 7;
     } while (value != 0 && count < 4);
-    for (uint32_t i = count; i-- > 0;)
-        PutU8(buffer, i == 0 ? groups[i] : groups[i] | 0x80);
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t group = count - 1 - i;
+        bytes[i] = group == 0 ? groups[group] : groups[group] | 0x80;
+    }
     return count;
+}
+
+} // namespace
+
+uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value) {
+    uint8_t bytes[4];
+    const uint32_t count = EncodeVarLen(value, bytes);
+    PutBytes(buffer, std::span(bytes, count));
+    return count;
+}
+
+std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t offset) {
+    if (offset > bytes.size())
+        return {};
+    CMidiFileSource source(bytes.subspan(offset));
+    const CVarLen length = ReadVarLen(source);
+    if (!length.ok || length.value > source.GetRemaining())
+        return {};
+    return bytes.subspan(offset + source.GetPosition(), length.value);
 }
 
 uint32_t TempoToBpm(uint32_t microseconds) {
@@ -184,136 +150,74 @@ void CMidiFileHeader::Write(CByteBuffer& buffer) {
 
 // Events
 
-CMidiFileChannelEvent::CMidiFileChannelEvent(uint32_t deltaTime, uint8_t status, uint8_t data1,
-                                             uint8_t data2)
-    : CMidiFileEvent(Channel, deltaTime, status), data1(data1), data2(data2) {
-    static const uint32_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
-    dataCount = counts[GetIndex()];
+uint32_t CMidiFileEvent::GetDataCount() const {
+    static const uint8_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
+    return counts[GetIndex()];
 }
 
-bool CMidiFileChannelEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    if (dataCount >= 1) {
-        if (!source.ReadByte(data1))
-            return false;
-        ++consumed;
-    }
-    if (dataCount >= 2) {
-        if (!source.ReadByte(data2))
-            return false;
-        ++consumed;
-    }
-    return true;
-}
-
-void CMidiFileChannelEvent::Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const {
-    WriteVarLen(buffer, deltaTime);
-    if (previous == nullptr || previous->status != status)
-        PutU8(buffer, status);
-    if (dataCount >= 1)
-        PutU8(buffer, data1);
-    if (dataCount >= 2)
-        PutU8(buffer, data2);
-}
-
-const char* CMidiFileChannelEvent::GetName() const {
+const char* CMidiFileEvent::GetName() const {
     static const char* const names[8] = {"Note off",       "Note on",        "Poly aftertouch",
                                          "Control change", "Program change", "Aftertouch",
                                          "Pitch bend",     "(unknown)"};
-    return names[GetIndex()];
+    switch (GetKind()) {
+    case Sysex:
+        return "Sysex";
+    case Meta:
+        return "Meta";
+    default:
+        return names[GetIndex()];
+    }
 }
 
-std::unique_ptr<CMidiFileEvent> CMidiFileChannelEvent::Clone() const {
-    return std::make_unique<CMidiFileChannelEvent>(*this);
-}
-
-bool CMidiFileSysexEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    return ReadData(source, data, consumed);
-}
-
-void CMidiFileSysexEvent::Write(CByteBuffer& buffer, const CMidiFileEvent*) const {
+void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
+                           const CMidiFileEvent* previous) const {
     WriteVarLen(buffer, deltaTime);
-    PutU8(buffer, status);
-    WriteData(buffer, data);
-}
-
-// The data are copied as they stand: they never hold the status byte, so nothing is dropped.
-std::unique_ptr<CMidiFileEvent> CMidiFileSysexEvent::Clone() const {
-    return std::make_unique<CMidiFileSysexEvent>(*this);
-}
-
-CMidiFileMetaEvent::CMidiFileMetaEvent(uint32_t deltaTime, uint8_t metaType,
-                                       std::span<const uint8_t> bytes)
-    : CMidiFileEvent(Meta, deltaTime, 0xFF), metaType(metaType), data(bytes.begin(), bytes.end()) {}
-
-bool CMidiFileMetaEvent::Read(CMidiFileSource& source, uint32_t& consumed) {
-    if (!source.ReadByte(metaType))
-        return false;
-    ++consumed;
-    return ReadData(source, data, consumed);
-}
-
-void CMidiFileMetaEvent::Write(CByteBuffer& buffer, const CMidiFileEvent*) const {
-    WriteVarLen(buffer, deltaTime);
-    PutU8(buffer, 0xFF);
-    PutU8(buffer, metaType);
-    WriteData(buffer, data);
-}
-
-std::unique_ptr<CMidiFileEvent> CMidiFileMetaEvent::Clone() const {
-    return std::make_unique<CMidiFileMetaEvent>(*this);
+    switch (GetKind()) {
+    case Channel:
+        if (previous == nullptr || previous->status != status)
+            PutU8(buffer, status);
+        if (GetDataCount() >= 1)
+            PutU8(buffer, data1);
+        if (GetDataCount() >= 2)
+            PutU8(buffer, data2);
+        break;
+    case Sysex:
+        PutU8(buffer, status);
+        WriteData(buffer, data);
+        break;
+    case Meta:
+        PutU8(buffer, 0xFF);
+        PutU8(buffer, metaType);
+        WriteData(buffer, data);
+        break;
+    }
 }
 
 // Track
 
-CMidiFileTrack::ReadEnd CMidiFileTrack::Read(CMidiFileSource& source) {
-    if (!ReadChunkHeader(source))
-        return ReadEnd::NoChunk;
-    if (kind != Track)
-        return ReadEnd::OtherChunk;
-    const uint64_t end = source.GetPosition() + uint64_t{length};
-    // Events take about three bytes; the bytes left bound what a wrong length can ask for.
-    events.reserve(events.size() + std::min<uint64_t>(length, source.GetRemaining()) / 3);
-    uint32_t consumed = 0;
-    // A first event without a status byte has nothing to repeat: it ends the track.
-    int runningStatus = -1;
-    while (consumed < length) {
-        const CVarLen delta = ReadVarLen(source);
-        consumed += delta.consumed;
-        if (!delta.ok)
-            return delta.tooLong && source.MoveTo(end) ? ReadEnd::LongNumber : ReadEnd::CutShort;
-        uint8_t b = 0;
-        if (!source.ReadByte(b))
-            return ReadEnd::CutShort;
-        uint8_t status = b;
-        if (b < 0x80) {
-            source.Skip(-1);
-            if (runningStatus < 0)
-                return source.MoveTo(end) ? ReadEnd::Whole : ReadEnd::CutShort;
-            status = static_cast<uint8_t>(runningStatus);
-        } else {
-            ++consumed;
-            // Sysex and meta events leave the running status as it was.
-            if (b < 0xF0)
-                runningStatus = b;
-        }
-        std::unique_ptr<CMidiFileEvent> event;
-        if (status == 0xFF)
-            event = std::make_unique<CMidiFileMetaEvent>(delta.value);
-        else if (status >= 0xF0)
-            event = std::make_unique<CMidiFileSysexEvent>(delta.value, status);
-        else
-            event = std::make_unique<CMidiFileChannelEvent>(delta.value, status);
-        uint32_t bodyBytes = 0;
-        const bool read = event->Read(source, bodyBytes);
-        consumed += bodyBytes;
-        if (!read) {
-            // A body fails where the bytes run out, or at a length of more than 4 bytes.
-            return source.GetRemaining() != 0 && source.MoveTo(end) ? ReadEnd::LongNumber
-                                                                    : ReadEnd::CutShort;
-        }
-        events.push_back(std::move(event));
+void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> data) {
+    event.dataOffset = 0;
+    if (event.GetKind() != CMidiFileEvent::Channel) {
+        if (!bytes)
+            bytes = std::make_shared<std::vector<uint8_t>>();
+        else if (bytes.use_count() > 1)
+            bytes = std::make_shared<std::vector<uint8_t>>(*bytes);
+        // Offsets and lengths are 32-bit, and a file says no longer length.
+        if (data.size() > kMaxVarLen || bytes->size() + 4 + data.size() > UINT32_MAX)
+            throw std::bad_alloc();
+        event.dataOffset = static_cast<uint32_t>(bytes->size());
+        uint8_t length[4];
+        const uint32_t count = EncodeVarLen(static_cast<uint32_t>(data.size()), length);
+        bytes->insert(bytes->end(), length, length + count);
+        bytes->insert(bytes->end(), data.begin(), data.end());
     }
-    return ReadEnd::Whole;
+    events.push_back(event);
+}
+
+std::span<const uint8_t> CMidiFileTrack::GetData(const CMidiFileEvent& event) const {
+    if (event.GetKind() == CMidiFileEvent::Channel || !bytes)
+        return {};
+    return GetEventData(*bytes, event.dataOffset);
 }
 
 void CMidiFileTrack::Write(CByteBuffer& buffer) {
@@ -321,10 +225,9 @@ void CMidiFileTrack::Write(CByteBuffer& buffer) {
     WriteChunkHeader(buffer);
     const uint32_t dataStart = buffer.GetSize();
     const CMidiFileEvent* previous = nullptr;
-    for (const auto& event : events) {
-        if (event)
-            event->Write(buffer, previous);
-        previous = event.get();
+    for (const CMidiFileEvent& event : events) {
+        event.Write(buffer, GetData(event), previous);
+        previous = &event;
     }
     length = buffer.GetSize() - dataStart;
     uint8_t* patch = buffer.GetData() + start + 4;
@@ -335,22 +238,19 @@ void CMidiFileTrack::Write(CByteBuffer& buffer) {
 }
 
 const CMidiFileEvent* CMidiFileTrack::FindEvent(uint32_t eventKind, uint32_t n) const {
-    for (const auto& event : events) {
-        if (event && event->kind == eventKind && n-- == 0)
-            return event.get();
+    for (const CMidiFileEvent& event : events) {
+        if (event.GetKind() == eventKind && n-- == 0)
+            return &event;
     }
     return nullptr;
 }
 
 bool CMidiFileTrack::GetMetaText(std::string& text, uint8_t metaType, uint32_t n) const {
-    for (const auto& event : events) {
-        if (!event || event->kind != CMidiFileEvent::Meta)
+    for (const CMidiFileEvent& event : events) {
+        if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != metaType || n-- != 0)
             continue;
-        const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-        if (meta.metaType != metaType || n-- != 0)
-            continue;
-        const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
-        text.assign(meta.data.begin(), zero);
+        const auto data = GetData(event);
+        text.assign(data.begin(), std::find(data.begin(), data.end(), 0));
         return true;
     }
     return false;
@@ -361,6 +261,165 @@ bool CMidiFileTrack::GetTrackName(std::string& text) const {
         return true;
     text.clear();
     return false;
+}
+
+// Reader
+
+bool CMidiFileReader::ReadHeader(CMidiFileHeader& header) {
+    if (!header.Read(source)) {
+        const auto bytes = source.GetBytes();
+        result.isMidiFile = false;
+        result.message = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0
+                             ? "Not a Standard MIDI File: its header is damaged\n"
+                             : "Not a Standard MIDI File\n";
+        stopped = true;
+        return false;
+    }
+    named = header.trackCount;
+    return true;
+}
+
+bool CMidiFileReader::NextTrack(CMidiFileChunk& chunk) {
+    CMidiFileEvent skipped;
+    while (NextEvent(skipped)) {
+    }
+    while (!stopped) {
+        // Bytes after the last chunk are no chunk: Finish tells if a track is missing.
+        if (!chunk.ReadChunkHeader(source))
+            break;
+        if (chunk.kind != CMidiFileChunk::Track) {
+            // Chunks of other kinds are passed over by their length.
+            if (chunk.length > source.GetRemaining())
+                break;
+            source.Skip(chunk.length);
+            continue;
+        }
+        ++count;
+        inTrack = true;
+        track = CMidiTrackCursor(source, chunk.length);
+        return true;
+    }
+    stopped = true;
+    return false;
+}
+
+void CMidiFileReader::Fail(std::string message) {
+    if (result.complete)
+        result.message = std::move(message);
+    result.complete = false;
+}
+
+void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor::Step how) {
+    inTrack = false;
+    // The next chunk header is read from wherever the track's last event ended.
+    source = cursor.GetSource();
+    if (how == CMidiTrackCursor::Step::CutShort) {
+        Fail(Format("The file ends early: track %u is cut short\n", count));
+        stopped = true;
+    } else if (how == CMidiTrackCursor::Step::LongNumber) {
+        Fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n", count));
+    }
+}
+
+// A body fails where the bytes run out, or at a length of more than 4 bytes.
+[[gnu::always_inline]] inline CMidiTrackCursor::Step CMidiTrackCursor::BodyFailed() {
+    return source.GetRemaining() != 0 && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
+}
+
+// The place of a sysex or meta event's data. A length beyond the bytes left fails.
+[[gnu::always_inline]] inline bool CMidiTrackCursor::ReadData(CMidiFileEvent& event) {
+    event.dataOffset = static_cast<uint32_t>(source.GetPosition());
+    const CVarLen dataLength = ReadVarLen(source);
+    if (!dataLength.ok)
+        return false;
+    if (dataLength.value > source.GetRemaining()) {
+        source.MoveTo(source.GetBytes().size());
+        return false;
+    }
+    source.Skip(dataLength.value);
+    return true;
+}
+
+// Inlined into both callers, which can then keep the cursor in registers.
+[[gnu::always_inline]] inline CMidiTrackCursor::Step CMidiTrackCursor::Next(CMidiFileEvent& event) {
+    // The track ends when its events reach the chunk's declared end, or pass it.
+    if (source.GetPosition() >= end)
+        return Step::Whole;
+    const CVarLen delta = ReadVarLen(source);
+    if (!delta.ok)
+        return delta.tooLong && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
+    uint8_t b = 0;
+    if (!source.ReadByte(b))
+        return Step::CutShort;
+    uint8_t status = b;
+    if (b < 0x80) {
+        source.Skip(-1);
+        if (runningStatus < 0)
+            return source.MoveTo(end) ? Step::Whole : Step::CutShort;
+        status = static_cast<uint8_t>(runningStatus);
+    } else if (b < 0xF0) {
+        // Sysex and meta events leave the running status as it was.
+        runningStatus = b;
+    }
+    // Built here and stored whole, once.
+    CMidiFileEvent read{delta.value, status};
+    bool whole = true;
+    switch (read.GetKind()) {
+    case CMidiFileEvent::Channel:
+        // Data bytes with bit 7 set are taken as they are.
+        if (read.GetDataCount() >= 1)
+            whole = source.ReadByte(read.data1);
+        if (whole && read.GetDataCount() >= 2)
+            whole = source.ReadByte(read.data2);
+        break;
+    case CMidiFileEvent::Meta:
+        whole = source.ReadByte(read.metaType) && ReadData(read);
+        break;
+    case CMidiFileEvent::Sysex:
+        whole = ReadData(read);
+        break;
+    }
+    if (!whole)
+        return BodyFailed();
+    event = read;
+    return Step::Event;
+}
+
+bool CMidiFileReader::NextEvent(CMidiFileEvent& event) {
+    if (!inTrack)
+        return false;
+    const CMidiTrackCursor::Step step = track.Next(event);
+    if (step == CMidiTrackCursor::Step::Event)
+        return true;
+    EndTrack(track, step);
+    return false;
+}
+
+void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
+    if (!inTrack)
+        return;
+    // A local copy of the cursor, which no store into the list can touch: the compiler keeps
+    // it in registers. Each event is read straight into its place in the list.
+    CMidiTrackCursor cursor = track;
+    CMidiTrackCursor::Step step;
+    while ((step = cursor.Next(events.emplace_back())) == CMidiTrackCursor::Step::Event) {
+    }
+    events.pop_back();
+    track = cursor;
+    EndTrack(cursor, step);
+}
+
+std::span<const uint8_t> CMidiFileReader::GetData(const CMidiFileEvent& event) const {
+    return event.GetKind() == CMidiFileEvent::Channel
+               ? std::span<const uint8_t>()
+               : GetEventData(source.GetBytes(), event.dataOffset);
+}
+
+CMidiReadResult CMidiFileReader::Finish() {
+    if (result.isMidiFile && count < named)
+        Fail(Format("The file ends early: it holds %u of the %u tracks its header names\n", count,
+                    named));
+    return result;
 }
 
 // File
@@ -381,68 +440,64 @@ void CMidiFile::AddTrack(std::unique_ptr<CMidiFileTrack> track) {
 }
 
 CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes) {
+    return Read(std::make_shared<std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+}
+
+CMidiReadResult CMidiFile::Read(std::shared_ptr<std::vector<uint8_t>> bytes) {
     UpdateHeader();
-    CMidiReadResult result;
-    CMidiFileSource source(bytes);
-    if (!header.Read(source)) {
-        result.isMidiFile = false;
-        result.message = bytes.size() >= 4 && std::memcmp(bytes.data(), "MThd", 4) == 0
-                             ? "Not a Standard MIDI File: its header is damaged\n"
-                             : "Not a Standard MIDI File\n";
-        return result;
-    }
-    auto fail = [&result](std::string message) {
-        if (result.complete)
-            result.message = std::move(message);
-        result.complete = false;
-    };
-    uint32_t count = 0;
+    CMidiFileReader reader(*bytes);
+    if (!reader.ReadHeader(header))
+        return reader.Finish();
     for (;;) {
         auto track = std::make_unique<CMidiFileTrack>();
-        const CMidiFileTrack::ReadEnd end = track->Read(source);
-        // Bytes after the last chunk are no chunk: the track count below tells if one is missing.
-        if (end == CMidiFileTrack::ReadEnd::NoChunk)
+        if (!reader.NextTrack(*track))
             break;
-        if (end == CMidiFileTrack::ReadEnd::OtherChunk) {
-            // Chunks of other kinds are passed over by their length.
-            if (track->length > source.GetRemaining())
-                break;
-            source.Skip(track->length);
-            continue;
-        }
+        // Events take about three bytes; the bytes left bound what a wrong length can ask for.
+        track->events.reserve(std::min<uint64_t>(track->length, bytes->size()) / 3);
+        reader.ReadEvents(track->events);
+        track->bytes = bytes;
         tracks.push_back(std::move(track));
-        ++count;
-        if (end == CMidiFileTrack::ReadEnd::CutShort) {
-            fail(Format("The file ends early: track %u is cut short\n", count));
-            break;
-        }
-        if (end == CMidiFileTrack::ReadEnd::LongNumber)
-            fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n",
-                        count));
     }
-    if (count < header.trackCount)
-        fail(Format("The file ends early: it holds %u of the %u tracks its header names\n", count,
-                    unsigned{header.trackCount}));
-    return result;
+    return reader.Finish();
+}
+
+std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream) {
+    constexpr size_t kPiece = 65536;
+    // The size is only a hint: a pipe has none, a file may grow.
+    int64_t size = 0;
+    try {
+        size = stream.Seek(0, CDiskFile::Origin::End);
+        stream.Seek(0, CDiskFile::Origin::Begin);
+    } catch (const CMidiFileException&) {
+        size = 0;
+    }
+    // The events refer to their data by 32-bit offsets.
+    if (size > int64_t{UINT32_MAX})
+        throw CMidiFileException(kNoMemory);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.reserve(static_cast<size_t>(std::max<int64_t>(size, 0)) + kPiece);
+        for (;;) {
+            if (bytes.size() > UINT32_MAX)
+                throw std::bad_alloc();
+            const size_t size = bytes.size();
+            bytes.resize(size + kPiece);
+            const uint32_t n = stream.Read(bytes.data() + size, kPiece);
+            bytes.resize(size + n);
+            if (n < kPiece)
+                break;
+        }
+    } catch (const CMidiFileException&) {
+    } catch (const std::bad_alloc&) {
+        throw CMidiFileException(kNoMemory);
+    }
+    return bytes;
 }
 
 CMidiReadResult CMidiFile::Serialize(CMidiFileStream& stream) {
     try {
-        if (stream.IsReading()) {
-            std::vector<uint8_t> bytes;
-            try {
-                std::array<uint8_t, 65536> chunk;
-                for (;;) {
-                    const uint32_t n = stream.Read(chunk.data(), chunk.size());
-                    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + n);
-                    if (n < chunk.size())
-                        break;
-                }
-            } catch (const CMidiFileException&) {
-                // A read failure ends the file where it happened, as a short file would.
-            }
-            return Read(bytes);
-        }
+        if (stream.IsReading())
+            return Read(std::make_shared<std::vector<uint8_t>>(ReadMidiFileBytes(stream)));
         if (stream.IsWriting()) {
             const std::vector<uint8_t> bytes = Write();
             stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
@@ -488,8 +543,9 @@ void CMidiFile::CopyFrom(const CMidiFile& other) {
         std::memcpy(track->id, source->id, 4);
         track->length = source->length;
         track->deviceTrack = source->deviceTrack;
-        for (const auto& event : source->events)
-            track->events.push_back(event ? event->Clone() : nullptr);
+        // The bytes are never changed in place: sharing them copies the data.
+        track->events = source->events;
+        track->ShareBytes(*source);
         tracks.push_back(std::move(track));
     }
     UpdateHeader();
@@ -506,13 +562,12 @@ bool CMidiFile::GetFirstTrackName(std::string& text) const {
 uint32_t CMidiFile::GetTempoBpm() const {
     if (tracks.empty())
         return 120;
-    for (const auto& event : tracks[0]->events) {
-        if (!event || event->kind != CMidiFileEvent::Meta)
+    for (const CMidiFileEvent& event : tracks[0]->events) {
+        if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != kMetaTempo)
             continue;
-        const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-        if (meta.metaType == kMetaTempo && meta.data.size() >= 3)
-            return TempoToBpm(uint32_t{meta.data[0]} << 16 | uint32_t{meta.data[1]} << 8 |
-                              meta.data[2]);
+        const auto data = tracks[0]->GetData(event);
+        if (data.size() >= 3)
+            return TempoToBpm(uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2]);
     }
     return 120;
 }
@@ -520,40 +575,42 @@ uint32_t CMidiFile::GetTempoBpm() const {
 bool CMidiFile::Explode() {
     if (header.format != 0 || tracks.size() != 1)
         return false;
+    const CMidiFileTrack& source = *tracks[0];
     CMidiFile exploded;
     exploded.header.division = header.division;
+    // The new tracks hold copies of the events: they refer to the same bytes.
     auto conductor = std::make_unique<CMidiFileTrack>();
+    conductor->ShareBytes(source);
     std::array<std::unique_ptr<CMidiFileTrack>, 16> channels;
-    for (auto& track : channels)
+    for (auto& track : channels) {
         track = std::make_unique<CMidiFileTrack>();
+        track->ShareBytes(source);
+    }
     std::array<uint64_t, 16> lastTimes{}; // of the last event placed in each channel's track
     uint64_t time = 0;
     uint64_t lastConductorTime = 0;
-    for (const auto& event : tracks[0]->events) {
-        if (!event)
-            continue;
-        time += event->deltaTime;
-        std::unique_ptr<CMidiFileEvent> copy = event->Clone();
-        if (event->kind == CMidiFileEvent::Channel) {
-            const uint8_t channel = event->status & 0x0F;
-            copy->deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
+    for (const CMidiFileEvent& event : source.events) {
+        time += event.deltaTime;
+        CMidiFileEvent copy = event;
+        if (event.GetKind() == CMidiFileEvent::Channel) {
+            const uint8_t channel = event.GetChannel();
+            copy.deltaTime = static_cast<uint32_t>(time - lastTimes[channel]);
             lastTimes[channel] = time;
-            channels[channel]->AddEvent(std::move(copy));
+            channels[channel]->events.push_back(copy);
         } else {
             const bool endOfTrack =
-                event->kind == CMidiFileEvent::Meta &&
-                static_cast<CMidiFileMetaEvent&>(*copy).metaType == kMetaEndOfTrack;
-            copy->deltaTime = endOfTrack ? 0 : static_cast<uint32_t>(time - lastConductorTime);
+                event.GetKind() == CMidiFileEvent::Meta && event.metaType == kMetaEndOfTrack;
+            copy.deltaTime = endOfTrack ? 0 : static_cast<uint32_t>(time - lastConductorTime);
             if (!endOfTrack)
                 lastConductorTime = time;
-            conductor->AddEvent(std::move(copy));
+            conductor->events.push_back(copy);
         }
     }
     exploded.AddTrack(std::move(conductor));
     for (auto& track : channels) {
         if (track->events.empty())
             continue;
-        track->AddEvent(std::make_unique<CMidiFileMetaEvent>(0, kMetaEndOfTrack));
+        track->AddEvent(CMidiFileEvent::MakeMeta(0, kMetaEndOfTrack));
         exploded.AddTrack(std::move(track));
     }
     CopyFrom(exploded);

@@ -15,16 +15,32 @@ class CMidiFileStream;
 // short read returns what is left.
 class CMidiFileSource {
 public:
-    explicit CMidiFileSource(std::span<const uint8_t> bytes) : bytes(bytes) {}
+    explicit CMidiFileSource(std::span<const uint8_t> bytes = {}) : bytes(bytes) {}
 
     uint32_t Read(void* buffer, uint32_t n);
-    bool ReadByte(uint8_t& value);
+    bool ReadByte(uint8_t& value) {
+        if (position >= bytes.size())
+            return false;
+        value = bytes[position++];
+        return true;
+    }
     // Moves by distance from the current position; false (and no move) before the start.
-    bool Skip(int64_t distance);
+    bool Skip(int64_t distance) {
+        if (distance < 0 && static_cast<uint64_t>(-distance) > position)
+            return false;
+        position = static_cast<size_t>(static_cast<int64_t>(position) + distance);
+        return true;
+    }
     // False (and no move) past the end.
-    bool MoveTo(uint64_t target);
+    bool MoveTo(uint64_t target) {
+        if (target > bytes.size())
+            return false;
+        position = static_cast<size_t>(target);
+        return true;
+    }
     uint64_t GetRemaining() const { return position < bytes.size() ? bytes.size() - position : 0; }
     size_t GetPosition() const { return position; }
+    std::span<const uint8_t> GetBytes() const { return bytes; }
 
 private:
     std::span<const uint8_t> bytes;
@@ -40,9 +56,30 @@ struct CVarLen {
     bool ok = false;
     bool tooLong = false; // failed at a quantity of more than 4 bytes
 };
-CVarLen ReadVarLen(CMidiFileSource& source);
+// Inline: the reader takes one or two for every event.
+inline CVarLen ReadVarLen(CMidiFileSource& source) {
+    CVarLen result;
+    for (int i = 0; i < 4; ++i) {
+        uint8_t b = 0;
+        if (!source.ReadByte(b))
+            return result;
+        ++result.consumed;
+        result.value = result.value << 7 | (b & 0x7F);
+        if ((b & 0x80) == 0) {
+            result.ok = true;
+            return result;
+        }
+    }
+    result.tooLong = true;
+    return result;
+}
 // Bits from bit 28 up are dropped. Returns the number of bytes written.
 uint32_t WriteVarLen(CByteBuffer& buffer, uint32_t value);
+// The largest length a variable-length quantity holds.
+constexpr uint32_t kMaxVarLen = (1u << 28) - 1;
+// The data of a sysex or meta event whose length stands at offset in bytes; none when the
+// bytes end before the length or the data.
+std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t offset);
 
 class CMidiFileChunk {
 public:
@@ -72,37 +109,13 @@ public:
     void Dump(CMidiDumpSink& sink) const;
 };
 
+// One event of a track, 12 bytes. The status tells the kind. The data of a sysex or meta
+// event lie in the track's bytes as in a file, their length first (for a track read from a
+// file, they are the file's own bytes).
 class CMidiFileEvent {
 public:
     enum Kind : uint32_t { Channel = 1, Sysex = 2, Meta = 3 };
-
-    const uint32_t kind;
-    uint32_t deltaTime;
-    uint8_t status;
-
-    virtual ~CMidiFileEvent() = default;
-    // Reads the body after the status byte; consumed counts the bytes taken.
-    virtual bool Read(CMidiFileSource& source, uint32_t& consumed) = 0;
-    // Writes delta-time, status (unless running status allows leaving it out) and body.
-    virtual void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const = 0;
-    virtual void Dump(CMidiDumpSink& sink) const = 0;
-    virtual const char* GetName() const = 0;
-    virtual std::unique_ptr<CMidiFileEvent> Clone() const = 0;
-
-protected:
-    CMidiFileEvent(uint32_t kind, uint32_t deltaTime, uint8_t status)
-        : kind(kind), deltaTime(deltaTime), status(status) {}
-    CMidiFileEvent(const CMidiFileEvent&) = default;
-};
-
-class CMidiFileChannelEvent : public CMidiFileEvent {
-public:
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-    uint32_t dataCount;
-
-    CMidiFileChannelEvent(uint32_t deltaTime, uint8_t status, uint8_t data1 = 0, uint8_t data2 = 0);
-    // The kinds by the status's high bits.
+    // The channel event kinds by the status's high bits.
     enum Index : uint32_t {
         NoteOff,
         NoteOn,
@@ -114,46 +127,51 @@ public:
         Unknown,
     };
 
+    uint32_t deltaTime = 0;
+    uint8_t status = 0;   // 0x80..0xEF channel, 0xF0..0xFE sysex, 0xFF meta
+    uint8_t data1 = 0;    // channel events
+    uint8_t data2 = 0;    // channel events
+    uint8_t metaType = 0; // meta events
+    // Sysex and meta events: where the length of their data stands in the track's bytes. The
+    // data of a sysex event are the bytes after its length: a complete message keeps its
+    // closing F7 there.
+    uint32_t dataOffset = 0;
+
+    static CMidiFileEvent MakeChannel(uint32_t deltaTime, uint8_t status, uint8_t data1 = 0,
+                                      uint8_t data2 = 0) {
+        return {deltaTime, status, data1, data2};
+    }
+    static CMidiFileEvent MakeSysex(uint32_t deltaTime, uint8_t status) {
+        return {deltaTime, status};
+    }
+    static CMidiFileEvent MakeMeta(uint32_t deltaTime, uint8_t metaType) {
+        return {deltaTime, 0xFF, 0, 0, metaType};
+    }
+
+    Kind GetKind() const { return status == 0xFF ? Meta : status >= 0xF0 ? Sysex : Channel; }
     uint8_t GetChannel() const { return status & 0x0F; }
     Index GetIndex() const { return static_cast<Index>((status >> 4) & 7); }
+    // The data bytes of a channel event: 0, 1 or 2.
+    uint32_t GetDataCount() const;
+    // The channel event kind's name, "Sysex" or "Meta".
+    const char* GetName() const;
 
-    bool Read(CMidiFileSource& source, uint32_t& consumed) override;
-    void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;
-    void Dump(CMidiDumpSink& sink) const override;
-    const char* GetName() const override;
-    std::unique_ptr<CMidiFileEvent> Clone() const override;
+    // Writes delta-time, status (unless running status allows leaving it out) and body.
+    void Write(CByteBuffer& buffer, std::span<const uint8_t> data,
+               const CMidiFileEvent* previous) const;
+    void Dump(CMidiDumpSink& sink, std::span<const uint8_t> data) const;
+
+private:
+    void DumpChannel(CMidiDumpSink& sink) const;
+    void DumpSysex(CMidiDumpSink& sink, std::span<const uint8_t> data) const;
+    void DumpMeta(CMidiDumpSink& sink, std::span<const uint8_t> data) const;
 };
+static_assert(sizeof(CMidiFileEvent) == 12);
 
-// Data bytes after the status byte; a complete message keeps its closing F7 here.
-class CMidiFileSysexEvent : public CMidiFileEvent {
-public:
-    std::vector<uint8_t> data;
-
-    CMidiFileSysexEvent(uint32_t deltaTime, uint8_t status)
-        : CMidiFileEvent(Sysex, deltaTime, status) {}
-    uint32_t GetLength() const { return static_cast<uint32_t>(data.size()); }
-
-    bool Read(CMidiFileSource& source, uint32_t& consumed) override;
-    void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;
-    void Dump(CMidiDumpSink& sink) const override;
-    const char* GetName() const override { return "Sysex"; }
-    std::unique_ptr<CMidiFileEvent> Clone() const override;
-};
-
-class CMidiFileMetaEvent : public CMidiFileEvent {
-public:
-    uint8_t metaType = 0;
-    std::vector<uint8_t> data;
-
-    CMidiFileMetaEvent(uint32_t deltaTime, uint8_t metaType = 0,
-                       std::span<const uint8_t> bytes = {});
-    uint32_t GetLength() const { return static_cast<uint32_t>(data.size()); }
-
-    bool Read(CMidiFileSource& source, uint32_t& consumed) override;
-    void Write(CByteBuffer& buffer, const CMidiFileEvent* previous) const override;
-    void Dump(CMidiDumpSink& sink) const override;
-    const char* GetName() const override { return "Meta"; }
-    std::unique_ptr<CMidiFileEvent> Clone() const override;
+// An event made in code with data of its own, before a track takes it.
+struct CMidiFileEventWithData {
+    CMidiFileEvent event;
+    std::vector<uint8_t> data = {};
 };
 
 // Meta event types the program reads or writes.
@@ -166,38 +184,6 @@ enum : uint8_t {
     kMetaTimeSignature = 0x58,
 };
 
-class CMidiFileTrack : public CMidiFileChunk {
-public:
-    std::vector<std::unique_ptr<CMidiFileEvent>> events;
-    // The device track (1..8) the import gives this track, 0 for none.
-    uint32_t deviceTrack = 0;
-
-    // How reading a chunk as a track ended.
-    enum class ReadEnd {
-        Whole,      // read to the chunk's length
-        NoChunk,    // fewer bytes left than a chunk header takes
-        OtherChunk, // the chunk is no "MTrk": its header is read, its data not
-        CutShort,   // the bytes ran out inside the chunk
-        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
-    };
-
-    CMidiFileTrack() : CMidiFileChunk(Track, "MTrk", 0) {}
-    // Keeps the events read before anything that ends the track early.
-    ReadEnd Read(CMidiFileSource& source);
-    // Writes the chunk with its true length; length becomes that.
-    void Write(CByteBuffer& buffer);
-    void Dump(CMidiDumpSink& sink) const;
-
-    uint32_t GetEventCount() const { return static_cast<uint32_t>(events.size()); }
-    CMidiFileEvent* GetEvent(uint32_t i) const {
-        return i < events.size() ? events[i].get() : nullptr;
-    }
-    void AddEvent(std::unique_ptr<CMidiFileEvent> event) { events.push_back(std::move(event)); }
-    const CMidiFileEvent* FindEvent(uint32_t eventKind, uint32_t n) const;
-    bool GetMetaText(std::string& text, uint8_t metaType, uint32_t n) const;
-    bool GetTrackName(std::string& text) const;
-};
-
 // What reading a file found: whether it was a Standard MIDI File, and whether it was whole
 // (no chunk or event cut short, every track the header names there, no overlong number).
 struct CMidiReadResult {
@@ -206,6 +192,104 @@ struct CMidiReadResult {
     std::string message; // why not, for the user; empty when both hold
 
     bool IsGood() const { return isMidiFile && complete; }
+};
+
+class CMidiFileTrack : public CMidiFileChunk {
+public:
+    std::vector<CMidiFileEvent> events;
+    // The device track (1..8) the import gives this track, 0 for none.
+    uint32_t deviceTrack = 0;
+
+    CMidiFileTrack() : CMidiFileChunk(Track, "MTrk", 0) {}
+    // Writes the chunk with its true length; length becomes that.
+    void Write(CByteBuffer& buffer);
+    void Dump(CMidiDumpSink& sink) const;
+
+    uint32_t GetEventCount() const { return static_cast<uint32_t>(events.size()); }
+    const CMidiFileEvent* GetEvent(uint32_t i) const {
+        return i < events.size() ? &events[i] : nullptr;
+    }
+    // Appends an event; the data of a sysex or meta event are copied into the track's bytes.
+    void AddEvent(CMidiFileEvent event, std::span<const uint8_t> data = {});
+    void AddEvent(const CMidiFileEventWithData& made) { AddEvent(made.event, made.data); }
+    // The data of one of the track's events; none for a channel event.
+    std::span<const uint8_t> GetData(const CMidiFileEvent& event) const;
+    // For copies of other's events: this track refers to the same bytes.
+    void ShareBytes(const CMidiFileTrack& other) { bytes = other.bytes; }
+
+    const CMidiFileEvent* FindEvent(uint32_t eventKind, uint32_t n) const;
+    bool GetMetaText(std::string& text, uint8_t metaType, uint32_t n) const;
+    bool GetTrackName(std::string& text) const;
+
+private:
+    friend class CMidiFile;
+    // Where the events' data lie; shared with the other tracks of the file read and with
+    // copies, so never changed in place (a track that adds data to shared bytes copies them).
+    std::shared_ptr<std::vector<uint8_t>> bytes;
+};
+
+// Where reading stands in one track chunk.
+class CMidiTrackCursor {
+public:
+    // What reading the next event found: an event, or how the track ended.
+    enum class Step {
+        Event,
+        Whole,      // read to the chunk's length
+        CutShort,   // the bytes ran out inside the chunk
+        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
+    };
+
+    CMidiTrackCursor() = default;
+    // At the start of the chunk's data, which declares length bytes.
+    CMidiTrackCursor(const CMidiFileSource& source, uint32_t length)
+        : source(source), end(source.GetPosition() + uint64_t{length}) {}
+
+    Step Next(CMidiFileEvent& event);
+    const CMidiFileSource& GetSource() const { return source; }
+
+private:
+    bool ReadData(CMidiFileEvent& event);
+    Step BodyFailed();
+
+    CMidiFileSource source;
+    uint64_t end = 0; // of the chunk as declared
+    // A first event without a status byte has nothing to repeat: it ends the track.
+    int runningStatus = -1;
+};
+
+// Walks the chunks of a Standard MIDI File: the header, then the events of each track chunk
+// one by one, passing over chunks of other kinds. CMidiFile::Read keeps the events; the
+// listing prints them as they come. The offsets of the events' data count from the first of
+// the bytes.
+class CMidiFileReader {
+public:
+    explicit CMidiFileReader(std::span<const uint8_t> bytes) : source(bytes) {}
+
+    // False when the bytes hold no Standard MIDI File; nothing else can be read then.
+    bool ReadHeader(CMidiFileHeader& header);
+    // Moves to the next track chunk, whose header chunk takes; false when there is none or the
+    // last one was cut short. The events of the track before are passed over.
+    bool NextTrack(CMidiFileChunk& chunk);
+    // The next event of the current track; false at its end.
+    bool NextEvent(CMidiFileEvent& event);
+    // Appends the events left in the current track.
+    void ReadEvents(std::vector<CMidiFileEvent>& events);
+    // The data of an event just read.
+    std::span<const uint8_t> GetData(const CMidiFileEvent& event) const;
+    // What was wrong with the file, when reading is over.
+    CMidiReadResult Finish();
+
+private:
+    void Fail(std::string message);
+    void EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor::Step how);
+
+    CMidiFileSource source;
+    CMidiReadResult result;
+    bool stopped = false; // no more tracks
+    uint32_t named = 0;   // the tracks the header names
+    uint32_t count = 0;   // track chunks found
+    bool inTrack = false;
+    CMidiTrackCursor track;
 };
 
 class CMidiFile {
@@ -221,8 +305,10 @@ public:
     // and memory running out, throw CMidiFileException.
     CMidiReadResult Serialize(CMidiFileStream& stream);
     // Appends the tracks found in bytes, as many as can be read; the header takes the values
-    // read. Nothing is read after a header that is missing or damaged.
+    // read. Nothing is read after a header that is missing or damaged. The tracks keep a copy
+    // of the bytes, or share the bytes given whole, which must not change after.
     CMidiReadResult Read(std::span<const uint8_t> bytes);
+    CMidiReadResult Read(std::shared_ptr<std::vector<uint8_t>> bytes);
     // The file's bytes; the header and the track lengths take the values written.
     std::vector<uint8_t> Write();
     // Replaces the file at path through a temporary file; false with the message on failure.
@@ -244,6 +330,10 @@ public:
     // Splits a format-0 file into a conductor track and one track per MIDI channel.
     bool Explode();
 };
+
+// The whole file of a stream open for reading; a read failure ends it where it happened, as a
+// short file would. Memory running out throws CMidiFileException.
+std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream);
 
 // 60000000 / microseconds per quarter note; 120 for 0, which names no tempo.
 uint32_t TempoToBpm(uint32_t microseconds);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -69,9 +70,51 @@ const char* const kKeyNames[15] = {"C-Flat", "G-Flat", "D-Flat", "A-Flat",  "E-F
 const char* const kTextLabels[8] = {"",           "Text",  "Copyright", "Name",
                                     "Instrument", "Lyric", "Marker",    "Cue point"};
 
+const char kHexDigits[] = "0123456789ABCDEF";
+
 // Data byte i, 0 where the event holds fewer bytes.
-uint8_t At(const std::vector<uint8_t>& data, size_t i) {
+uint8_t At(std::span<const uint8_t> data, size_t i) {
     return i < data.size() ? data[i] : 0;
+}
+
+// Appends to a line being built in a buffer of the caller's, which is large enough.
+class CLine {
+public:
+    explicit CLine(char* buffer) : start(buffer), end(buffer) {}
+    void Hex(uint8_t b) {
+        *end++ = kHexDigits[b >> 4];
+        *end++ = kHexDigits[b & 0x0F];
+    }
+    void Hex32(uint32_t value) {
+        for (int shift = 28; shift >= 0; shift -= 4)
+            *end++ = kHexDigits[(value >> shift) & 0x0F];
+    }
+    void Text(std::string_view text) {
+        std::memcpy(end, text.data(), text.size());
+        end += text.size();
+    }
+    void Spaces(size_t n) {
+        std::memset(end, ' ', n);
+        end += n;
+    }
+    std::string_view View() const { return {start, static_cast<size_t>(end - start)}; }
+
+private:
+    char* start;
+    char* end;
+};
+
+// "%08X Meta Event %02X   " and the text of format, as one line.
+__attribute__((format(printf, 4, 5))) void
+WriteMetaLine(CMidiDumpSink& sink, uint32_t deltaTime, uint8_t metaType, const char* format, ...) {
+    char line[160];
+    const int prefix =
+        std::snprintf(line, sizeof line, "%08X Meta Event %02X   ", deltaTime, metaType);
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line + prefix, sizeof line - static_cast<size_t>(prefix), format, args);
+    va_end(args);
+    sink.WriteText(line);
 }
 
 } // namespace
@@ -104,7 +147,6 @@ void CMidiDumpSink::WriteFormat(const char* format, ...) {
 }
 
 void CMidiDumpSink::HexDump(uint8_t status, std::span<const uint8_t> data) {
-    static const char digits[] = "0123456789ABCDEF";
     const size_t total = data.size() + 1;
     for (size_t start = 0; start < total; start += 16) {
         char line[79];
@@ -114,19 +156,32 @@ void CMidiDumpSink::HexDump(uint8_t status, std::span<const uint8_t> data) {
         line[8] = ' ';
         for (size_t i = 0; i < 16 && start + i < total; ++i) {
             const uint8_t b = start + i == 0 ? status : data[start + i - 1];
-            line[9 + 3 * i] = digits[b >> 4];
-            line[10 + 3 * i] = digits[b & 0x0F];
+            line[9 + 3 * i] = kHexDigits[b >> 4];
+            line[10 + 3 * i] = kHexDigits[b & 0x0F];
             line[57 + i] = b >= 0x20 && b <= 0x7E ? static_cast<char>(b) : '.';
         }
         WriteText(std::string_view(line, sizeof line));
     }
 }
 
+void CMidiFileEvent::Dump(CMidiDumpSink& sink, std::span<const uint8_t> data) const {
+    switch (GetKind()) {
+    case Channel:
+        DumpChannel(sink);
+        break;
+    case Sysex:
+        DumpSysex(sink, data);
+        break;
+    case Meta:
+        DumpMeta(sink, data);
+        break;
+    }
+}
+
 // Channel events are most of a file: their lines are built by hand, not through printf.
-void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
+void CMidiFileEvent::DumpChannel(CMidiDumpSink& sink) const {
     if (!sink.dumpChannelEvents)
         return;
-    static const char digits[] = "0123456789ABCDEF";
     const char* name = "";
     switch (GetIndex()) {
     case NoteOff:
@@ -143,55 +198,53 @@ void CMidiFileChannelEvent::Dump(CMidiDumpSink& sink) const {
     default:
         break;
     }
-    std::string line;
-    line.reserve(64);
-    for (int shift = 28; shift >= 0; shift -= 4)
-        line += digits[(deltaTime >> shift) & 0x0F];
-    line += " Midi ";
-    auto hex = [&](uint8_t b) {
-        line += digits[b >> 4];
-        line += digits[b & 0x0F];
-    };
-    hex(status);
-    if (dataCount == 1) {
-        line += ' ';
-        hex(data1);
-        line += "      ";
-    } else if (dataCount == 2) {
-        line += ' ';
-        hex(data1);
-        line += ' ';
-        hex(data2);
-        line += "   ";
+    // The longest line: 42 characters before the name, the name tables' longest name (33).
+    char buffer[128];
+    CLine line(buffer);
+    line.Hex32(deltaTime);
+    line.Text(" Midi ");
+    line.Hex(status);
+    if (GetDataCount() == 1) {
+        line.Text(" ");
+        line.Hex(data1);
+        line.Spaces(6);
+    } else if (GetDataCount() == 2) {
+        line.Text(" ");
+        line.Hex(data1);
+        line.Text(" ");
+        line.Hex(data2);
+        line.Spaces(3);
     } else {
-        line += "         ";
+        line.Spaces(9);
     }
     const std::string_view eventName = GetName();
-    line += eventName;
-    line.append(eventName.size() < 16 ? 16 - eventName.size() : 0, ' ');
-    line += ' ';
-    line += name;
-    line += '\n';
-    sink.WriteText(line);
+    line.Text(eventName);
+    line.Spaces(eventName.size() < 16 ? 17 - eventName.size() : 1);
+    line.Text(std::string_view(name).substr(0, 80));
+    line.Text("\n");
+    sink.WriteText(line.View());
 }
 
-void CMidiFileSysexEvent::Dump(CMidiDumpSink& sink) const {
+void CMidiFileEvent::DumpSysex(CMidiDumpSink& sink, std::span<const uint8_t> data) const {
     if (!sink.dumpSysexEvents)
         return;
     sink.WriteFormat("%08X %s Sysex %u bytes\n", deltaTime, ManufacturerName(At(data, 0)),
-                     GetLength() + 1);
+                     static_cast<uint32_t>(data.size()) + 1);
     sink.HexDump(status, data);
 }
 
-void CMidiFileMetaEvent::Dump(CMidiDumpSink& sink) const {
+void CMidiFileEvent::DumpMeta(CMidiDumpSink& sink, std::span<const uint8_t> data) const {
     if (!sink.dumpMetaEvents)
         return;
-    std::string line = Format("%08X Meta Event %02X   ", deltaTime, metaType);
-    bool listing = false;
+    // The prefix, then the type's text.
+    auto put = [&](const char* format, auto... values) {
+        WriteMetaLine(sink, deltaTime, metaType, format, values...);
+    };
+    char buffer[128];
     const bool none = data.empty();
     switch (metaType) {
     case 0x00:
-        line += Format("Sequence number: %d\n", At(data, 0) << 8 | At(data, 1));
+        put("Sequence number: %d\n", At(data, 0) << 8 | At(data, 1));
         break;
     case 0x01:
     case 0x02:
@@ -199,63 +252,68 @@ void CMidiFileMetaEvent::Dump(CMidiDumpSink& sink) const {
     case 0x04:
     case 0x05:
     case 0x06:
-    case 0x07:
-        line += kTextLabels[metaType];
-        line += ": ";
-        if (none) {
-            line += "<no data>";
-        } else {
-            for (uint8_t b : data)
-                line += b == 0 ? ' ' : static_cast<char>(b);
+    case 0x07: {
+        put("%s: ", kTextLabels[metaType]);
+        if (none)
+            sink.WriteText("<no data>");
+        // Any length: written in pieces, a zero byte shown as a space.
+        for (size_t start = 0; start < data.size(); start += sizeof buffer) {
+            const size_t n = std::min(sizeof buffer, data.size() - start);
+            for (size_t i = 0; i < n; ++i)
+                buffer[i] = data[start + i] == 0 ? ' ' : static_cast<char>(data[start + i]);
+            sink.WriteText(std::string_view(buffer, n));
         }
-        line += '\n';
+        sink.WriteText("\n");
         break;
+    }
     case 0x20:
-        line += Format("MIDI Channel: %d\n", At(data, 0));
+        put("MIDI Channel: %d\n", At(data, 0));
         break;
     case 0x21:
-        line += Format("MIDI Port: %d\n", At(data, 0));
+        put("MIDI Port: %d\n", At(data, 0));
         break;
     case 0x2F:
-        line += "End of track\n";
+        put("End of track\n");
         break;
     case 0x51:
         // Fewer than three bytes hold no tempo; a tempo of 0 would divide by zero.
         if (data.size() < 3) {
-            line += "Set tempo: <no data>\n";
+            put("Set tempo: <no data>\n");
         } else {
             const uint32_t t = uint32_t{data[0]} << 16 | uint32_t{data[1]} << 8 | data[2];
-            line += Format("Set tempo: %u BPM (%u uSec PQN)\n", TempoToBpm(t), t);
+            put("Set tempo: %u BPM (%u uSec PQN)\n", TempoToBpm(t), t);
         }
         break;
     case 0x54:
-        line += none ? std::string("SMPTE Offset: <no data>\n")
-                     : Format("SMPTE Offset: %02d:%02d:%02d:%02d:%d\n", At(data, 0), At(data, 1),
-                              At(data, 2), At(data, 3), At(data, 4));
+        if (none)
+            put("SMPTE Offset: <no data>\n");
+        else
+            put("SMPTE Offset: %02d:%02d:%02d:%02d:%d\n", At(data, 0), At(data, 1), At(data, 2),
+                At(data, 3), At(data, 4));
         break;
     case 0x58:
-        line +=
-            none ? std::string("Time signature: <no data>\n")
-                 : Format("Time signature: %d/%llu %d %d\n", At(data, 0),
-                          At(data, 1) < 64 ? 1ULL << At(data, 1) : 0ULL, At(data, 2), At(data, 3));
+        if (none)
+            put("Time signature: <no data>\n");
+        else
+            put("Time signature: %d/%llu %d %d\n", At(data, 0),
+                At(data, 1) < 64 ? 1ULL << At(data, 1) : 0ULL, At(data, 2), At(data, 3));
         break;
     case 0x59:
-        line += none ? std::string("Key signature: <no data>\n")
-                     : Format("Key signature: %s %s\n", KeyName(static_cast<int8_t>(At(data, 0))),
-                              At(data, 1) != 0 ? "minor" : "major");
+        if (none)
+            put("Key signature: <no data>\n");
+        else
+            put("Key signature: %s %s\n", KeyName(static_cast<int8_t>(At(data, 0))),
+                At(data, 1) != 0 ? "minor" : "major");
         break;
     case 0x7F:
-        line += Format("Sequencer specific: size %u bytes\n", GetLength() + 1);
-        listing = true;
+        put("Sequencer specific: size %u bytes\n", static_cast<uint32_t>(data.size()) + 1);
+        sink.HexDump(0xFF, data);
         break;
     default:
-        line += Format(" size %u bytes\n", GetLength() + 1);
-        listing = true;
+        put(" size %u bytes\n", static_cast<uint32_t>(data.size()) + 1);
+        sink.HexDump(0xFF, data);
         break;
     }
-    sink.WriteText(line);
-    if (listing)
-        sink.HexDump(0xFF, data);
 }
 
 void CMidiFileHeader::Dump(CMidiDumpSink& sink) const {
@@ -267,30 +325,54 @@ void CMidiFileHeader::Dump(CMidiDumpSink& sink) const {
 void CMidiFileTrack::Dump(CMidiDumpSink& sink) const {
     if (!sink.dumpChannelEvents && !sink.dumpSysexEvents && !sink.dumpMetaEvents)
         return;
-    for (const auto& event : events) {
-        if (event)
-            event->Dump(sink);
-    }
+    for (const CMidiFileEvent& event : events)
+        event.Dump(sink, GetData(event));
 }
+
+namespace {
+
+void DumpTrackHeading(CMidiDumpSink& sink, size_t number) {
+    sink.WriteFormat("\nTrack %zu\n========\n", number);
+}
+
+} // namespace
 
 void CMidiFile::Dump(CMidiDumpSink& sink) const {
     header.Dump(sink);
     for (size_t i = 0; i < tracks.size(); ++i) {
-        sink.WriteFormat("\nTrack %zu\n========\n", i + 1);
+        DumpTrackHeading(sink, i + 1);
         tracks[i]->Dump(sink);
     }
 }
 
-CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result) {
+CMidiReadResult DumpMidiFile(std::span<const uint8_t> bytes, CMidiDumpSink& sink) {
+    CMidiFileReader reader(bytes);
+    CMidiFileHeader header;
+    // Without a header there is nothing to list; zeros would pass for one.
+    if (reader.ReadHeader(header)) {
+        header.Dump(sink);
+        CMidiFileTrack chunk;
+        CMidiFileEvent event;
+        for (size_t number = 1; reader.NextTrack(chunk); ++number) {
+            DumpTrackHeading(sink, number);
+            while (reader.NextEvent(event))
+                event.Dump(sink, reader.GetData(event));
+        }
+    }
+    return reader.Finish();
+}
+
+CMidiReadResult DumpMidiFile(const std::string& path, CMidiDumpSink& sink) {
     CMidiFileStream stream;
     stream.Open(path, CMidiFileStream::Reading);
-    CMidiFile file;
-    result = file.Serialize(stream);
-    CMidiDumpSink sink;
+    const std::vector<uint8_t> bytes = ReadMidiFileBytes(stream);
     sink.WriteText(Format("\nDumping file: %s\n", path.c_str()));
-    // Without a header there is nothing to list; zeros would pass for one.
-    if (result.isMidiFile)
-        file.Dump(sink);
+    return DumpMidiFile(bytes, sink);
+}
+
+CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result) {
+    CMidiDumpSink sink;
+    result = DumpMidiFile(path, sink);
     sink.text.Finish();
     return std::move(sink.text);
 }

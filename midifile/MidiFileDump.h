@@ -12,6 +12,7 @@ struct CMidiReadResult;
 class CMidiFileTrack;
 
 // Collects the text listing of a Standard MIDI File, line ends as carriage return + line feed.
+// A sink that writes the text out as it grows can empty it at any time.
 class CMidiDumpSink {
 public:
     bool dumpChannelEvents = true;
@@ -31,9 +32,13 @@ const char* ManufacturerName(uint8_t id);
 // The major key with that many sharps (positive) or flats (negative), "<invalid>" past 7.
 const char* KeyName(int8_t sharps);
 
-// The "MIDI File Dump" of a file read from path, as much as could be read, closed with a zero
-// byte; result tells what was wrong with the file. Throws the stream's CMidiFileException when
-// the file cannot be opened or memory runs out.
+// The listing of a file's header and tracks, made as the file is read; what was wrong with the
+// file is returned.
+CMidiReadResult DumpMidiFile(std::span<const uint8_t> bytes, CMidiDumpSink& sink);
+// The "MIDI File Dump" of a file read from path, as much as could be read. Throws the stream's
+// CMidiFileException when the file cannot be opened or memory runs out.
+CMidiReadResult DumpMidiFile(const std::string& path, CMidiDumpSink& sink);
+// The same as one text closed with a zero byte, for the text view.
 CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result);
 // The "MIDI Track Dump" of one track, closed with a zero byte.
 CTextBuffer BuildMidiTrackDump(const CMidiFileTrack& track);

@@ -20,6 +20,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+// ConvertTrack gives no event an earlier time than the one before it.
+constexpr bool kImageInTimeOrder = true;
+
 // Controllers 122..127 are channel mode messages: the device's encoding has no form for them.
 constexpr uint8_t kFirstModeController = 122;
 
@@ -27,8 +30,11 @@ constexpr uint8_t kFirstModeController = 122;
 
 uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
     const uint64_t d = division == 0 ? 120 : division;
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(ticks) * 96;
-    unsigned __int128 q = scaled / d;
+    // Beyond this ticks * 96 overflows, and every division word gives more than 32 bits.
+    if (ticks > UINT64_MAX / 96)
+        return 0xFFFFFFFFu;
+    const uint64_t scaled = ticks * 96;
+    uint64_t q = scaled / d;
     if ((scaled % d) * 2 > d)
         ++q;
     return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(q);
@@ -134,20 +140,18 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     };
     // The notes of each channel and pitch that no Note off has ended yet, latest last.
     std::unordered_map<uint32_t, std::vector<size_t>> sounding;
-    for (const auto& event : smfTrack.events) {
-        if (!event)
-            continue;
-        ticks += event->deltaTime;
-        const uint32_t time = TicksToDeviceTime(ticks, midiFile.GetDivision());
+    for (const CMidiFileEvent& e : smfTrack.events) {
+        ticks += e.deltaTime;
+        // Once cut, every later time is too: nothing needs converting.
+        const uint32_t time = cut ? 0x10000 : TicksToDeviceTime(ticks, midiFile.GetDivision());
         cut = cut || time > 0xFFFF;
         const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, 0xFFFF));
-        if (event->kind == CMidiFileEvent::Channel) {
-            const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
+        if (e.GetKind() == CMidiFileEvent::Channel) {
             const uint8_t channel = e.GetChannel();
-            const bool noteOn = e.GetIndex() == CMidiFileChannelEvent::NoteOn && e.data2 != 0;
+            const bool noteOn = e.GetIndex() == CMidiFileEvent::NoteOn && e.data2 != 0;
             switch (e.GetIndex()) {
-            case CMidiFileChannelEvent::NoteOff:
-            case CMidiFileChannelEvent::NoteOn: {
+            case CMidiFileEvent::NoteOff:
+            case CMidiFileEvent::NoteOn: {
                 std::vector<size_t>& notes = sounding[uint32_t{channel} << 8 | e.data1];
                 if (noteOn) {
                     if (!cut)
@@ -161,28 +165,28 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 }
                 break;
             }
-            case CMidiFileChannelEvent::ControlChange:
+            case CMidiFileEvent::ControlChange:
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);
                 break;
-            case CMidiFileChannelEvent::ProgramChange:
+            case CMidiFileEvent::ProgramChange:
                 place(CMmt8Event::Program(channel, e.data1), t);
                 break;
-            case CMidiFileChannelEvent::ChannelAftertouch:
+            case CMidiFileEvent::ChannelAftertouch:
                 if (importAftertouch)
                     place(CMmt8Event::Aftertouch(channel, e.data1), t);
                 break;
-            case CMidiFileChannelEvent::PitchBend:
+            case CMidiFileEvent::PitchBend:
                 place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
                       t);
                 break;
             default: // poly aftertouch has no form in the device
                 break;
             }
-        } else if (event->kind == CMidiFileEvent::Sysex) {
-            const auto& data = static_cast<const CMidiFileSysexEvent&>(*event).data;
+        } else if (e.GetKind() == CMidiFileEvent::Sysex) {
             if (!importSysex)
                 continue;
+            const auto data = smfTrack.GetData(e);
             const auto end = std::find(data.begin(), data.end(), 0xF7);
             const size_t count = static_cast<size_t>(end - data.begin());
             if (cut) {
@@ -202,11 +206,10 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 }
                 track.AppendEvent(packet);
             }
-        } else if (!cut) {
-            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-            if (meta.metaType == kMetaChannelPrefix && !meta.data.empty() && !ignoreChannelPrefix &&
-                meta.data[0] < 16)
-                track.channel = static_cast<uint8_t>(meta.data[0] + 1);
+        } else if (!cut && e.metaType == kMetaChannelPrefix && !ignoreChannelPrefix) {
+            const auto data = smfTrack.GetData(e);
+            if (!data.empty() && data[0] < 16)
+                track.channel = static_cast<uint8_t>(data[0] + 1);
         }
     }
     return !cut;
@@ -242,22 +245,20 @@ void CMidiImport::BuildImage() {
 bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
     for (const auto& track : midiFile.tracks) {
         uint64_t ticks = 0;
-        for (const auto& event : track->events) {
-            if (!event)
+        for (const CMidiFileEvent& event : track->events) {
+            ticks += event.deltaTime;
+            if (event.GetKind() != CMidiFileEvent::Meta || event.metaType != kMetaMarker)
                 continue;
-            ticks += event->deltaTime;
+            const auto data = track->GetData(event);
+            if (data.empty())
+                continue;
             const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
-            if (event->kind != CMidiFileEvent::Meta)
-                continue;
-            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-            if (meta.metaType != kMetaMarker || meta.data.empty())
-                continue;
             if (t > 0xFFFF) {
                 ++markers.leftOut;
                 continue;
             }
-            const auto zero = std::find(meta.data.begin(), meta.data.end(), 0);
-            markers.AddMarker(static_cast<uint16_t>(t), std::string(meta.data.begin(), zero));
+            markers.AddMarker(static_cast<uint16_t>(t),
+                              std::string(data.begin(), std::find(data.begin(), data.end(), 0)));
         }
     }
     // Stable: of markers at one time the last one in the file starts the segment.
@@ -276,7 +277,7 @@ bool CMidiImport::HasEventsBefore(uint16_t time) const {
 }
 
 void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const {
-    part.CopyFrom(image, trackMask, from, to);
+    part.CopyFrom(image, trackMask, from, to, kImageInTimeOrder);
     // A song plays the part for its beats: it must last until the next marker.
     const uint32_t section = (uint32_t{to} - from + kTicksPerBeat - 1) / kTicksPerBeat;
     part.beatCount = std::max(part.beatCount, std::min(section, kMaxBeats));
@@ -344,7 +345,7 @@ bool CMidiImport::RunImport() {
             if (m + 1 < list.size())
                 CopySegment(part, list[m].time, list[m + 1].time);
             else
-                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF);
+                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF, kImageInTimeOrder);
             part.SetName(list[m].name);
             ++m;
         }
@@ -355,7 +356,7 @@ bool CMidiImport::RunImport() {
         NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }
-    document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF);
+    document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF, kImageInTimeOrder);
     return true;
 }
 

@@ -56,14 +56,25 @@ bool CMmt8Track::ShiftTimes(int32_t delta) {
     return true;
 }
 
-bool CMmt8Track::CopyRange(const CMmt8Track& source, uint16_t from, uint16_t to) {
+bool CMmt8Track::CopyRange(const CMmt8Track& source, uint16_t from, uint16_t to, bool inTimeOrder) {
     events.clear();
     channel = source.channel;
-    for (const CMmt8Event& e : source.events) {
-        if (e.time >= from && e.time < to) {
-            CMmt8Event copy = e;
-            copy.time = static_cast<uint16_t>(e.time - from);
-            events.push_back(copy);
+    auto copy = [&](const CMmt8Event& e) {
+        CMmt8Event moved = e;
+        moved.time = static_cast<uint16_t>(e.time - from);
+        events.push_back(moved);
+    };
+    if (inTimeOrder) {
+        auto before = [](const CMmt8Event& e, uint16_t time) { return e.time < time; };
+        const auto first =
+            std::lower_bound(source.events.begin(), source.events.end(), from, before);
+        const auto last = std::lower_bound(first, source.events.end(), to, before);
+        events.reserve(static_cast<size_t>(last - first));
+        std::for_each(first, last, copy);
+    } else {
+        for (const CMmt8Event& e : source.events) {
+            if (e.time >= from && e.time < to)
+                copy(e);
         }
     }
     if (events.empty())
@@ -113,11 +124,12 @@ uint32_t CMmt8Part::ComputeBeatCount() {
     return beatCount;
 }
 
-bool CMmt8Part::CopyFrom(const CMmt8Part& source, uint8_t trackMask, uint16_t from, uint16_t to) {
+bool CMmt8Part::CopyFrom(const CMmt8Part& source, uint8_t trackMask, uint16_t from, uint16_t to,
+                         bool inTimeOrder) {
     bool copied = false;
     for (uint32_t i = 0; i < kTrackCount; ++i) {
         if (trackMask & (1u << i))
-            copied |= tracks[i].CopyRange(source.tracks[i], from, to);
+            copied |= tracks[i].CopyRange(source.tracks[i], from, to, inTimeOrder);
     }
     ComputeBeatCount();
     name = source.name;

@@ -39,7 +39,9 @@ public:
     bool GetLastTime(uint16_t& time) const;
     bool Truncate(uint16_t limit);
     bool ShiftTimes(int32_t delta);
-    bool CopyRange(const CMmt8Track& source, uint16_t from, uint16_t to);
+    // The events of source with from <= time < to, moved back by from, and its channel; false
+    // when there are none. A source whose times never go down is searched by halves.
+    bool CopyRange(const CMmt8Track& source, uint16_t from, uint16_t to, bool inTimeOrder = false);
     CMmt8Event* FindNote(uint8_t channel, uint8_t note);
 
     // Size of the track's image: its events and the end marker.
@@ -68,7 +70,8 @@ public:
     void SetName(std::string_view text) { name = MakeName(text); }
     void SetBeatCount(uint32_t n);
     uint32_t ComputeBeatCount();
-    bool CopyFrom(const CMmt8Part& source, uint8_t trackMask, uint16_t from, uint16_t to);
+    bool CopyFrom(const CMmt8Part& source, uint8_t trackMask, uint16_t from, uint16_t to,
+                  bool inTimeOrder = false);
 
     uint32_t GetImageSize() const;
     // The part record of the memory image; record is empty for none.

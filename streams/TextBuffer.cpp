@@ -2,17 +2,18 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 void CTextBuffer::Append(std::string_view text) {
-    size_t start = 0;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            Write(text.data() + start, static_cast<uint32_t>(i - start));
-            Write("\r\n", 2);
-            start = i + 1;
-        }
+    const char* start = text.data();
+    const char* const end = start + text.size();
+    while (const void* found = std::memchr(start, '\n', static_cast<size_t>(end - start))) {
+        const char* lineFeed = static_cast<const char*>(found);
+        Write(start, static_cast<uint32_t>(lineFeed - start));
+        Write("\r\n", 2);
+        start = lineFeed + 1;
     }
-    Write(text.data() + start, static_cast<uint32_t>(text.size() - start));
+    Write(start, static_cast<uint32_t>(end - start));
 }
 
 void CTextBuffer::AppendFormat(const char* format, ...) {

@@ -156,6 +156,20 @@ TEST(Document, ShiftingStopsAtTheFirstTimeOutOfRange) {
     EXPECT_TRUE(CMmt8Track().ShiftTimes(5));
 }
 
+TEST(Document, ARangeOfATrackInTimeOrderIsTheOneAScanFinds) {
+    CMmt8Track source;
+    for (uint16_t time : {0, 0, 96, 96, 97, 400, 400, 65534})
+        source.events.push_back(Timed(CMmt8Event::Program(0, time & 0x7F), time));
+    const std::pair<uint16_t, uint16_t> ranges[] = {{0, 0},    {0, 1},  {0, 96},      {96, 97},
+                                                    {96, 400}, {1, 95}, {401, 65535}, {0, 65535}};
+    for (const auto& [from, to] : ranges) {
+        CMmt8Track scanned;
+        CMmt8Track halved;
+        EXPECT_EQ(scanned.CopyRange(source, from, to), halved.CopyRange(source, from, to, true));
+        EXPECT_EQ(scanned, halved) << from << ".." << to;
+    }
+}
+
 TEST(Document, CopyingARangeRebasesItsTimes) {
     CMmt8Part source;
     source.SetName("SRC");

@@ -20,30 +20,29 @@ namespace {
 std::vector<std::string> Listing(const CMidiFileTrack& track) {
     std::vector<std::string> lines;
     uint64_t tick = 0;
-    for (const auto& event : track.events) {
-        tick += event->deltaTime;
+    for (const CMidiFileEvent& event : track.events) {
+        tick += event.deltaTime;
         std::string line = std::to_string(tick);
         char hex[4];
         auto add = [&](uint8_t b) {
             std::snprintf(hex, sizeof hex, " %02X", b);
             line += hex;
         };
-        add(event->status);
-        if (event->kind == CMidiFileEvent::Channel) {
-            const auto& e = static_cast<const CMidiFileChannelEvent&>(*event);
-            add(e.data1);
-            if (e.dataCount == 2)
-                add(e.data2);
-        } else if (event->kind == CMidiFileEvent::Sysex) {
-            for (uint8_t b : static_cast<const CMidiFileSysexEvent&>(*event).data)
+        add(event.status);
+        const auto data = track.GetData(event);
+        if (event.GetKind() == CMidiFileEvent::Channel) {
+            add(event.data1);
+            if (event.GetDataCount() == 2)
+                add(event.data2);
+        } else if (event.GetKind() == CMidiFileEvent::Sysex) {
+            for (uint8_t b : data)
                 add(b);
         } else {
-            const auto& meta = static_cast<const CMidiFileMetaEvent&>(*event);
-            add(meta.metaType);
-            if (meta.metaType >= 1 && meta.metaType <= 7)
-                line += " \"" + std::string(meta.data.begin(), meta.data.end()) + "\"";
+            add(event.metaType);
+            if (event.metaType >= 1 && event.metaType <= 7)
+                line += " \"" + std::string(data.begin(), data.end()) + "\"";
             else
-                for (uint8_t b : meta.data)
+                for (uint8_t b : data)
                     add(b);
         }
         lines.push_back(line);

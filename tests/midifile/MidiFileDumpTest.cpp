@@ -12,9 +12,9 @@ using namespace test;
 
 namespace {
 
-std::string DumpOf(const CMidiFileEvent& event) {
+std::string DumpOf(const CMidiFileEventWithData& made) {
     CMidiDumpSink sink;
-    event.Dump(sink);
+    made.event.Dump(sink, made.data);
     return sink.text.GetText();
 }
 
@@ -27,7 +27,7 @@ std::string Pad(std::string line, size_t width) {
 
 TEST(MidiFileDump, ChannelEventLines) {
     struct Case {
-        std::unique_ptr<CMidiFileEvent> event;
+        CMidiFileEventWithData event;
         std::string line;
     };
     Case cases[] = {
@@ -43,24 +43,24 @@ TEST(MidiFileDump, ChannelEventLines) {
          std::string("00000000 Midi A0 3C 10   Poly aftertouch  ") + NoteName(0x3C) + "\r\n"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DumpOf(*c.event), c.line);
+        EXPECT_EQ(DumpOf(c.event), c.line);
 }
 
 TEST(MidiFileDump, SysexLines) {
-    const std::string yamaha = DumpOf(*SysexEv(0, Bytes({0x43, 0x10, 0x4C, 0x00, 0xF7})));
+    const std::string yamaha = DumpOf(SysexEv(0, Bytes({0x43, 0x10, 0x4C, 0x00, 0xF7})));
     EXPECT_EQ(yamaha, "00000000 Yamaha Sysex 6 bytes\r\n" + Pad("00000000 F0 43 10 4C 00 F7", 57) +
                           Pad(".C.L..", 21) + "\r\n");
 
     std::vector<uint8_t> twenty(20);
     for (int i = 0; i < 20; ++i)
         twenty[static_cast<size_t>(i)] = static_cast<uint8_t>(0x41 + i);
-    const std::string two = DumpOf(*SysexEv(0x10, twenty));
+    const std::string two = DumpOf(SysexEv(0x10, twenty));
     EXPECT_EQ(two, "00000010 Roland Sysex 21 bytes\r\n" +
                        Pad("00000000 F0 41 42 43 44 45 46 47 48 49 4A 4B 4C 4D 4E 4F", 57) +
                        Pad(".ABCDEFGHIJKLMNO", 21) + "\r\n" + Pad("00000010 50 51 52 53 54", 57) +
                        Pad("PQRST", 21) + "\r\n");
-    EXPECT_EQ(DumpOf(*SysexEv(0, {})), "00000000 <unknown> Sysex 1 bytes\r\n" +
-                                           Pad("00000000 F0", 57) + Pad(".", 21) + "\r\n");
+    EXPECT_EQ(DumpOf(SysexEv(0, {})), "00000000 <unknown> Sysex 1 bytes\r\n" +
+                                          Pad("00000000 F0", 57) + Pad(".", 21) + "\r\n");
 }
 
 TEST(MidiFileDump, MetaEventLines) {
@@ -97,7 +97,7 @@ TEST(MidiFileDump, MetaEventLines) {
              "\r\n"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DumpOf(*MetaEv(0x20, c.type, c.data)),
+        EXPECT_EQ(DumpOf(MetaEv(0x20, c.type, c.data)),
                   Format("00000020 Meta Event %02X   ", c.type) + c.text);
     }
 }
@@ -127,6 +127,24 @@ TEST(MidiFileDump, WholeFileDumpFromDisk) {
     EXPECT_TRUE(result.IsGood()) << result.message;
     const CTextBuffer finished = BuildMidiFileDump(path, result);
     EXPECT_EQ(finished.GetData()[finished.GetSize() - 1], 0); // closed for the text view
+}
+
+TEST(MidiFileDump, TheListingMadeWhileReadingIsTheListingOfTheFileRead) {
+    const auto bytes = Join(
+        {Header(1, 3, 96),
+         Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A',  0,    0x00, 0xF0, 0x02, 0x43, 0xF7,
+                              0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00})),
+         Chunk("XFIH", Bytes({1, 2})),
+         Chunk("MTrk", Bytes({0x00, 0xC1, 0x05, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1}), 12)});
+    CMidiFile file;
+    const CMidiReadResult kept = file.Read(bytes);
+    CMidiDumpSink whole;
+    file.Dump(whole);
+    CMidiDumpSink streamed;
+    const CMidiReadResult read = DumpMidiFile(bytes, streamed);
+    EXPECT_EQ(streamed.text.GetText(), whole.text.GetText());
+    EXPECT_EQ(read.message, kept.message);
+    EXPECT_EQ(read.message, "The file ends early: track 2 is cut short\n");
 }
 
 TEST(MidiFileDump, NotAMidiFileListsOnlyItsPath) {

@@ -11,16 +11,16 @@ using namespace test;
 
 namespace {
 
-const CMidiFileChannelEvent& AsChannel(const CMidiFileEvent* event) {
+const CMidiFileEvent& AsChannel(const CMidiFileEvent* event) {
     EXPECT_NE(event, nullptr);
-    EXPECT_EQ(event->kind, CMidiFileEvent::Channel);
-    return static_cast<const CMidiFileChannelEvent&>(*event);
+    EXPECT_EQ(event->GetKind(), CMidiFileEvent::Channel);
+    return *event;
 }
 
-const CMidiFileMetaEvent& AsMeta(const CMidiFileEvent* event) {
+const CMidiFileEvent& AsMeta(const CMidiFileEvent* event) {
     EXPECT_NE(event, nullptr);
-    EXPECT_EQ(event->kind, CMidiFileEvent::Meta);
-    return static_cast<const CMidiFileMetaEvent&>(*event);
+    EXPECT_EQ(event->GetKind(), CMidiFileEvent::Meta);
+    return *event;
 }
 
 const std::vector<uint8_t> kEndOfTrack = Bytes({0x00, 0xFF, 0x2F, 0x00});
@@ -227,7 +227,7 @@ TEST(MidiFileReader, FirstEventWithoutStatusEndsTheTrack) {
 TEST(MidiFileReader, EmptySysexStays) {
     const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x00}))}));
     ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
-    EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->kind, CMidiFileEvent::Sysex);
+    EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->GetKind(), CMidiFileEvent::Sysex);
 }
 
 TEST(MidiFileReader, LengthBeyondTheFileFailsOnlyThatEvent) {
@@ -332,9 +332,10 @@ TEST(MidiFileExplode, CopiesSysexDataWhole) {
     CMidiFile file;
     file.AddTrack(MakeTrack(SysexEv(0, Bytes({0xF0, 0x43, 0x10, 0xF7}), 0xF7), Ch(0, 0x90, 1, 2)));
     ASSERT_TRUE(file.Explode());
-    const auto& sysex = static_cast<const CMidiFileSysexEvent&>(*file.GetTrack(0)->GetEvent(0));
-    EXPECT_EQ(sysex.data, Bytes({0xF0, 0x43, 0x10, 0xF7}));
-    EXPECT_EQ(sysex.status, 0xF7);
+    const CMidiFileTrack& track = *file.GetTrack(0);
+    const auto data = track.GetData(*track.GetEvent(0));
+    EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), Bytes({0xF0, 0x43, 0x10, 0xF7}));
+    EXPECT_EQ(track.GetEvent(0)->status, 0xF7);
 }
 
 TEST(MidiFileWriter, VariableLengthQuantities) {
@@ -441,6 +442,25 @@ TEST(MidiFileWriter, SerializeRoundTripThroughAFile) {
     back.Serialize(in);
     EXPECT_EQ(back.Write(), file.Write());
     EXPECT_EQ(back.GetDivision(), 192);
+}
+
+TEST(MidiFile, DataAddedToACopyLeaveTheFileRead) {
+    const auto file =
+        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A', 'B'}))}));
+    const auto data = file->GetTrack(0)->GetData(*file->GetTrack(0)->GetEvent(0));
+    CMidiFile copy;
+    copy.CopyFrom(*file);
+    copy.GetTrack(0)->AddEvent(TextEv(0, 6, "Verse"));
+    // The bytes the file read refers to stay where they are.
+    EXPECT_EQ(file->GetTrack(0)->GetData(*file->GetTrack(0)->GetEvent(0)).data(), data.data());
+    std::string name;
+    EXPECT_TRUE(copy.GetFirstTrackName(name));
+    EXPECT_EQ(name, "AB");
+    EXPECT_TRUE(copy.GetTrack(0)->GetMetaText(name, 6, 0));
+    EXPECT_EQ(name, "Verse");
+    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
+    EXPECT_TRUE(file->GetFirstTrackName(name));
+    EXPECT_EQ(name, "AB");
 }
 
 TEST(MidiFile, CopyFromIsDeep) {

@@ -49,6 +49,10 @@ TEST(MidiImport, TicksToDeviceTime) {
         {120, 0, 96},   // division 0 counts as 120
         {7, 0x8000, 0}, // the top bit is no SMPTE flag here
         {uint64_t{1} << 40, 1, 0xFFFFFFFF},
+        {UINT64_MAX / 96, 0xFFFF, 0xFFFFFFFF}, // the largest that multiplies in 64 bits
+        {UINT64_MAX / 96 + 1, 0xFFFF, 0xFFFFFFFF},
+        {UINT64_MAX, 0xFFFF, 0xFFFFFFFF},
+        {uint64_t{1} << 40, 0xFFFF, 0x60006000}, // 1610637312.4 rounds down
     };
     for (const Case& c : cases)
         EXPECT_EQ(TicksToDeviceTime(c.ticks, c.division), c.time) << c.ticks << "/" << c.division;

@@ -38,30 +38,28 @@ inline std::unique_ptr<CMidiFile> ReadSmf(const std::vector<uint8_t>& bytes) {
     return file;
 }
 
-inline std::unique_ptr<CMidiFileEvent> Ch(uint32_t delta, int status, int d1, int d2 = 0) {
-    return std::make_unique<CMidiFileChannelEvent>(
-        delta, static_cast<uint8_t>(status), static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+inline CMidiFileEventWithData Ch(uint32_t delta, int status, int d1, int d2 = 0) {
+    return {CMidiFileEvent::MakeChannel(delta, static_cast<uint8_t>(status),
+                                        static_cast<uint8_t>(d1), static_cast<uint8_t>(d2))};
 }
 
-inline std::unique_ptr<CMidiFileEvent> MetaEv(uint32_t delta, int type,
-                                              const std::vector<uint8_t>& data = {}) {
-    return std::make_unique<CMidiFileMetaEvent>(delta, static_cast<uint8_t>(type), data);
+inline CMidiFileEventWithData MetaEv(uint32_t delta, int type,
+                                     const std::vector<uint8_t>& data = {}) {
+    return {CMidiFileEvent::MakeMeta(delta, static_cast<uint8_t>(type)), data};
 }
 
-inline std::unique_ptr<CMidiFileEvent> TextEv(uint32_t delta, int type, const std::string& text) {
+inline CMidiFileEventWithData TextEv(uint32_t delta, int type, const std::string& text) {
     return MetaEv(delta, type, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-inline std::unique_ptr<CMidiFileEvent> SysexEv(uint32_t delta, const std::vector<uint8_t>& data,
-                                               int status = 0xF0) {
-    auto event = std::make_unique<CMidiFileSysexEvent>(delta, static_cast<uint8_t>(status));
-    event->data = data;
-    return event;
+inline CMidiFileEventWithData SysexEv(uint32_t delta, const std::vector<uint8_t>& data,
+                                      int status = 0xF0) {
+    return {CMidiFileEvent::MakeSysex(delta, static_cast<uint8_t>(status)), data};
 }
 
-template <typename... Events> std::unique_ptr<CMidiFileTrack> MakeTrack(Events&&... events) {
+template <typename... Events> std::unique_ptr<CMidiFileTrack> MakeTrack(const Events&... events) {
     auto track = std::make_unique<CMidiFileTrack>();
-    (track->AddEvent(std::forward<Events>(events)), ...);
+    (track->AddEvent(events), ...);
     return track;
 }
 
