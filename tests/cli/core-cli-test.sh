@@ -53,9 +53,15 @@ if [[ "$sanitized" == 1 ]]; then
     echo "skipped: the sanitizer build cannot run under an address-space limit"
 else
     "$make_dump" "$work/full.syx" > /dev/null
-    "$cli" export "$work/full.syx" --parts 0-20 -o "$work/full.mid" 2> /dev/null
+    # A MIDI file of a million notes: more than the import can hold under the lower limits.
+    python3 -c '
+import struct, sys
+notes = b"".join(b"\x00\x90\x3c\x40\x60\x80\x3c\x00" for _ in range(500000))
+track = notes + b"\x00\xff\x2f\x00"
+sys.stdout.buffer.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
+                        b"MTrk" + struct.pack(">I", len(track)) + track)' > "$work/big.mid"
     for command in "info --json $work/full.syx" \
-        "import $work/full.syx $work/full.mid --parts 0-20 -o $work/imported.syx"; do
+        "import $work/full.syx $work/big.mid --parts 0-20 -o $work/imported.syx"; do
         ran_out=0 aborted=0
         for limit in 10240 12288 16384 20480 24576 32768; do
             # shellcheck disable=SC2086

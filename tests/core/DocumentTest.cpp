@@ -159,7 +159,7 @@ TEST(Document, ShiftingStopsAtTheFirstTimeOutOfRange) {
 TEST(Document, ARangeOfATrackInTimeOrderIsTheOneAScanFinds) {
     CMmt8Track source;
     for (uint16_t time : {0, 0, 96, 96, 97, 400, 400, 65534})
-        source.events.push_back(Timed(CMmt8Event::Program(0, time & 0x7F), time));
+        source.events.push_back(At(CMmt8Event::Program(0, time & 0x7F), time));
     const std::pair<uint16_t, uint16_t> ranges[] = {{0, 0},    {0, 1},  {0, 96},      {96, 97},
                                                     {96, 400}, {1, 95}, {401, 65535}, {0, 65535}};
     for (const auto& [from, to] : ranges) {
