@@ -256,7 +256,9 @@ void CMainFrame::ApplyToolBarTexts() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // A little taller than the text, so that the sockets' IN and OUT can be read.
+    const int iconSize =
+        std::max(style()->pixelMetric(QStyle::PM_SmallIconSize), bar->fontMetrics().height() + 4);
     auto iconLabel = [iconSize](const char* name) {
         auto* label = new QLabel;
         label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
