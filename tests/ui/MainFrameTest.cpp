@@ -90,6 +90,17 @@ protected:
     QAbstractItemModel* ListModel() { return frame->List()->model(); }
     QString Cell(int row, int column) { return ListModel()->index(row, column).data().toString(); }
     bool Enabled(Command command) { return frame->Action(command)->isEnabled(); }
+    // A file dragged from a file manager and dropped on the window.
+    void Drop(const std::string& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+    }
     void Idle() {
         QApplication::processEvents();
         frame->RunIdleUpdate();
@@ -460,13 +471,7 @@ TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
     frame->SelectNode(MakeNodeKey(kOnePart, 3));
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame.get(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame.get(), &drop);
+    Drop(path);
     EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(Document().parts[0].name, "DROPPED");
     EXPECT_EQ(frame->windowTitle(), "Orvane - dropped.syx");
@@ -599,6 +604,45 @@ TEST_F(FrameTools, ImportIntoAPartsTracksFromTheList) {
     EXPECT_TRUE(Document().parts[5].tracks[0].events.empty());
     EXPECT_TRUE(frame->Session().IsModified());
     EXPECT_TRUE(frame->Session().CanUndo());
+}
+
+TEST_F(FrameTools, ADroppedMidiFileOpensTheImportWithThatFile) {
+    test::WriteSampleFile(dir.File("one.mid"), 1);
+    Open();
+    SelectRowsOf(kAllParts, {7});
+    QString shownPath;
+    ModalDriver<CMidiImportDlg> driver([&](CMidiImportDlg& dialog) {
+        shownPath = dialog.GetPathEdit()->text();
+        dialog.accept();
+        return true;
+    });
+    Drop(dir.File("one.mid"));
+    EXPECT_EQ(shownPath.toStdString(), dir.File("one.mid"));
+    EXPECT_FALSE(Document().parts[7].tracks[0].events.empty());
+    EXPECT_EQ(frame->Session().Path(), "");
+}
+
+TEST_F(FrameTools, StartingReceivesWhenTheSettingsSaySoAndTheInputIsOpen) {
+    CMmt8Document memory = test::DocumentOfSize(4000);
+    LoadDevice(memory);
+    settings->loadDeviceOnStart = 1;
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EncodeDump(Document()) == EncodeDump(memory); }));
+    EXPECT_TRUE(frame->Session().IsModified());
+}
+
+TEST_F(FrameTools, ReceiveAndSendWithTheirDevicesClosedDoNothing) {
+    settings->midiInDevice.clear();
+    settings->midiOutDevice.clear();
+    settings->loadDeviceOnStart = 1;
+    Open();
+    Document().parts[0].SetName("KEPT");
+    for (Command command : {Command::Receive, Command::Send})
+        frame->Dispatch(command);
+    Idle();
+    EXPECT_EQ(Document().parts[0].name, "KEPT");
+    EXPECT_TRUE(prompter.errors.empty());
+    EXPECT_EQ(mmt8->GetDumpsSent(), 0u);
 }
 
 TEST_F(FrameTools, AStatusPaneDoubleClickOpensTheMidiOptions) {
