@@ -235,7 +235,7 @@ TEST_F(MainFrameTest, EnterOnAPartOpensItsTracksWithTheRowKept) {
     frame->FocusPane(Pane::List);
     QTest::keyClick(frame->List(), Qt::Key_Return);
     ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_EQ(prompter.texts[0].rfind("MMT8 Track Dump\n", 0), 0u);
+    EXPECT_EQ(prompter.texts[0].title, "MMT8 Track Dump");
 }
 
 TEST_F(MainFrameTest, RenameInPlace) {
