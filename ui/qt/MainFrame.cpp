@@ -904,12 +904,6 @@ bool CMainFrame::IsCommandEnabled(Command command) const {
     return ComputeEnableStates(CurrentEnableInputs()).IsEnabled(command);
 }
 
-OptionsTarget CMainFrame::MakeOptionsTarget() {
-    return OptionsTarget{settings, midiIn, midiOut, prompter, [this](const std::string& text) {
-                             statusBar()->showMessage(QString::fromStdString(text));
-                         }};
-}
-
 void CMainFrame::OnFileReceive() {
     if (!IsCommandEnabled(Command::Receive))
         return;
@@ -952,7 +946,20 @@ void CMainFrame::OnMidiFileDump() {
 }
 
 void CMainFrame::OnOptions() {
-    RunOptions(this, MakeOptionsTarget(), OptionsPage::General, OptionsFocus::Default);
+    OpenOptions(0);
+}
+
+// Pane 0 stands for the menu: the General page; status panes 1 and 2 open the MIDI page on
+// their port list.
+void CMainFrame::OpenOptions(int pane) {
+    const OptionsTarget target{settings, midiIn, midiOut, prompter,
+                               [this](const std::string& text) {
+                                   statusBar()->showMessage(QString::fromStdString(text));
+                               }};
+    const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
+                               : pane == 2 ? OptionsFocus::OutputPorts
+                                           : OptionsFocus::Default;
+    RunOptions(this, target, pane == 0 ? OptionsPage::General : OptionsPage::Midi, focus);
     statusBar()->clearMessage();
     RefreshViews();
     RunIdleUpdate();
@@ -963,11 +970,6 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnStatusPaneDoubleClick(int pane) {
-    if (pane != 1 && pane != 2)
-        return;
-    RunOptions(this, MakeOptionsTarget(), OptionsPage::Midi,
-               pane == 1 ? OptionsFocus::InputPorts : OptionsFocus::OutputPorts);
-    statusBar()->clearMessage();
-    RefreshViews();
-    RunIdleUpdate();
+    if (pane == 1 || pane == 2)
+        OpenOptions(pane);
 }

@@ -6,7 +6,6 @@
 #include "ui/Commands.h"
 #include "ui/DocumentSession.h"
 #include "ui/FileCommands.h"
-#include "ui/tools/OptionsDlg.h"
 
 #include <QMainWindow>
 
@@ -127,7 +126,6 @@ private:
     CSelection Selection() const;
     EnableInputs CurrentEnableInputs() const;
     bool IsCommandEnabled(Command command) const;
-    OptionsTarget MakeOptionsTarget();
 
     // The commands of the transfer, tool and help windows.
     void OnFileReceive();
@@ -138,6 +136,7 @@ private:
     void OnExport();
     void OnMidiFileDump();
     void OnOptions();
+    void OpenOptions(int pane);
     void OnAbout();
     void OnStatusPaneDoubleClick(int pane);
 
