@@ -22,24 +22,32 @@ void CWirePace::Wait(size_t bytes) {
     std::this_thread::sleep_until(free);
 }
 
+// The port keeps its inputs while they are attached, and a send in progress keeps the inputs it
+// delivers to; an input does not keep its port, or a port's own sending thread could end up
+// holding the last reference and destroying the port on itself.
 class CVirtualInput : public CInputConnection {
 public:
     CVirtualInput(IMidiBackend& backend, MidiCallback callback, void* context,
-                  std::shared_ptr<CVirtualPort> port)
-        : CInputConnection(backend, callback, context), port(std::move(port)) {}
+                  const std::shared_ptr<CVirtualPort>& port)
+        : CInputConnection(backend, callback, context), port(port) {}
 
     uint32_t Start() override {
-        if (port->FailsStart())
+        const auto owner = port.lock();
+        if (owner == nullptr || owner->FailsStart())
             return kMidiNotReady;
         return CInputConnection::Start();
     }
-    CVirtualPort& Port() { return *port; }
+    // The backend holds its ports as long as it holds their connections.
+    std::shared_ptr<CVirtualPort> Port() { return port.lock(); }
 
 protected:
-    void OnStarted() override { port->OnStarted(); }
+    void OnStarted() override {
+        if (const auto owner = port.lock())
+            owner->OnStarted();
+    }
 
 private:
-    std::shared_ptr<CVirtualPort> port;
+    std::weak_ptr<CVirtualPort> port;
 };
 
 class CVirtualOutput : public COutputConnection {
@@ -208,8 +216,9 @@ CVirtualBackend::CVirtualBackend() = default;
 CVirtualBackend::~CVirtualBackend() {
     std::lock_guard guard(lock);
     for (auto& [raw, connection] : connections) {
-        if (auto* input = dynamic_cast<CVirtualInput*>(raw))
-            input->Port().Detach(input);
+        auto* input = dynamic_cast<CVirtualInput*>(raw);
+        if (const auto port = input != nullptr ? input->Port() : nullptr)
+            port->Detach(input);
     }
 }
 
@@ -274,9 +283,10 @@ uint32_t CVirtualBackend::Close(IMidiConnection* handle) {
     }
     uint32_t result = kMidiOk;
     if (auto* input = dynamic_cast<CVirtualInput*>(connection.get())) {
-        result = input->Close(!input->Port().ClosesSilently());
-        if (result == kMidiOk)
-            input->Port().Detach(input);
+        const auto port = input->Port();
+        result = input->Close(port == nullptr || !port->ClosesSilently());
+        if (result == kMidiOk && port != nullptr)
+            port->Detach(input);
     } else if (auto* output = dynamic_cast<CVirtualOutput*>(connection.get())) {
         result = output->Close();
     }

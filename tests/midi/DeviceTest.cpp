@@ -2,6 +2,7 @@
 
 #include "MidiTestSupport.h"
 #include "midi/OpenDevices.h"
+#include "sysex/SysexFile.h"
 
 #include <gtest/gtest.h>
 
@@ -359,6 +360,33 @@ TEST(PointerRing, HoldsAtMostItsCapacity) {
     ASSERT_TRUE(ring.Pop(out));
     EXPECT_EQ(out, &c);
     EXPECT_FALSE(ring.Pop(out));
+}
+
+// The program may let go of the simulated device while it is still sending its dump at wire
+// pace: the port then goes with its last owner, never on its own sending thread.
+TEST(SimulatedMmt8, ThePortGoesWithItsOwnerWhileItSends) {
+    auto backend = std::make_shared<CVirtualBackend>();
+    auto port = std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(0));
+    port->SetPaced(true);
+    port->Device().SetDeafTime(std::chrono::milliseconds(0));
+    test::TempDir dir;
+    std::string message;
+    ASSERT_TRUE(SaveSysexFile(test::DocumentOfSize(20000), dir.File("memory.syx"), message));
+    ASSERT_TRUE(port->Device().LoadMemoryFile(dir.File("memory.syx"), message)) << message;
+    backend->AddPort(port);
+    {
+        CMidiPortList inputs{MidiDirection::Input, {backend}};
+        CMidiInDevice in{inputs};
+        in.bufferSize = 256;
+        ASSERT_TRUE(in.OpenByName(kSimulatedMmt8Name));
+        ASSERT_TRUE(in.StartReceive());
+        ASSERT_TRUE(WaitUntil([&] { return in.GetMessageCount() > 0; }));
+        in.Close();
+    }
+    const std::weak_ptr<CVirtualPort> watch = port;
+    port.reset();
+    backend.reset();
+    EXPECT_TRUE(watch.expired());
 }
 
 } // namespace

@@ -13,15 +13,6 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-wait_for() { # seconds, command...
-    local limit=$(($1 * 10))
-    shift
-    for ((i = 0; i < limit; i++)); do
-        "$@" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 "$make_dump" "$work/full.syx" > /dev/null || exit 1
 size=$(stat -c %s "$work/full.syx")

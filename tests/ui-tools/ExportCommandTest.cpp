@@ -1,10 +1,10 @@
 // The Export command from every kind of selection: the proposed name, the file read back.
 
 #include "ui/tools/ExportCommand.h"
-#include "ScriptedPrompter.h"
 #include "midifile/MidiExport.h"
 #include "midifile/MidiFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
 #include "ui/tools/ExportName.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 
 #include "ui/tools/MidiFileDumpTool.h"
 #include "MidiSamples.h"
-#include "ScriptedPrompter.h"
 #include "midifile/MidiFile.h"
 #include "midifile/MidiFileDump.h"
+#include "tests/ui/ScriptedPrompter.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "ui/tools/MidiImportDlg.h"
 #include "MidiSamples.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompter.h"
 #include "app/AppSettings.h"
+#include "tests/ui/ScriptedPrompter.h"
 #include "ui/tools/ImportCommand.h"
 
 #include <QCheckBox>

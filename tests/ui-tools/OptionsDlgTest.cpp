@@ -1,9 +1,9 @@
 // The options dialog: pages, ranges, the start-up boxes and re-opening the devices.
 
 #include "ui/tools/OptionsDlg.h"
-#include "ScriptedPrompter.h"
 #include "app/AppSettings.h"
 #include "tests/midi/MidiTestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
 #include "ui/dialogs/NumberField.h"
 
 #include <QCheckBox>

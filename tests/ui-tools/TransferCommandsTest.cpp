@@ -2,11 +2,11 @@
 
 #include "ui/tools/TransferCommands.h"
 #include "ModalDriver.h"
-#include "ScriptedPrompter.h"
 #include "midi/MidiTransfer.h"
 #include "model/ImageCodec.h"
 #include "sysex/SysexFile.h"
 #include "tests/midi/MidiTestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
 #include "ui/tools/MidiProgressDlg.h"
 
 #include <QPushButton>

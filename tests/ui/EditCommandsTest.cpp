@@ -273,7 +273,8 @@ TEST_F(EditCommandsTest, OpeningARowFollowsItsColumn) {
     rows = {1};
     OpenListRow(At(kOnePart, 0), 0);
     ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_EQ(prompter.texts[0].rfind("MMT8 Track Dump\nTime Ch Type Data", 0), 0u);
+    EXPECT_EQ(prompter.texts[0].title, "MMT8 Track Dump");
+    EXPECT_EQ(prompter.texts[0].text.rfind("Time Ch Type Data", 0), 0u);
 
     EXPECT_EQ(OpenListRow(At(kAllSongs), 0).selectNode, MakeNodeKey(kOneSong, 1));
 

@@ -3,25 +3,35 @@
 #include "app/AppSettings.h"
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
+#include "midi/virtual/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
+#include "midifile/MidiFile.h"
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-tools/MidiSamples.h"
+#include "tests/ui-tools/ModalDriver.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
 #include "ui/qt/TreeModel.h"
+#include "ui/tools/AboutDlg.h"
+#include "ui/tools/MidiImportDlg.h"
+#include "ui/tools/OptionsDlg.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -30,6 +40,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using test::ModalDriver;
 
 std::vector<std::string> MenuTexts(const QMenu* menu) {
     std::vector<std::string> texts;
@@ -78,6 +90,17 @@ protected:
     QAbstractItemModel* ListModel() { return frame->List()->model(); }
     QString Cell(int row, int column) { return ListModel()->index(row, column).data().toString(); }
     bool Enabled(Command command) { return frame->Action(command)->isEnabled(); }
+    // A file dragged from a file manager and dropped on the window.
+    void Drop(const std::string& path) {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame.get(), &drop);
+    }
     void Idle() {
         QApplication::processEvents();
         frame->RunIdleUpdate();
@@ -212,7 +235,7 @@ TEST_F(MainFrameTest, EnterOnAPartOpensItsTracksWithTheRowKept) {
     frame->FocusPane(Pane::List);
     QTest::keyClick(frame->List(), Qt::Key_Return);
     ASSERT_EQ(prompter.texts.size(), 1u);
-    EXPECT_EQ(prompter.texts[0].rfind("MMT8 Track Dump\n", 0), 0u);
+    EXPECT_EQ(prompter.texts[0].title, "MMT8 Track Dump");
 }
 
 TEST_F(MainFrameTest, RenameInPlace) {
@@ -448,13 +471,7 @@ TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
     frame->SelectNode(MakeNodeKey(kOnePart, 3));
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
-    QMimeData mime;
-    mime.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
-    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame.get(), &enter);
-    EXPECT_TRUE(enter.isAccepted());
-    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(frame.get(), &drop);
+    Drop(path);
     EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(Document().parts[0].name, "DROPPED");
     EXPECT_EQ(frame->windowTitle(), "Orvane - dropped.syx");
@@ -492,6 +509,169 @@ TEST_F(MainFrameTest, PasteOnTheTreeReplacesPartsFromTheNode) {
     frame->SelectNode(MakeNodeKey(kOneSong, 0));
     Idle();
     EXPECT_FALSE(Enabled(Command::Paste));
+}
+
+// The commands of the transfer, file, tool and help windows, against the simulated MMT-8.
+class FrameTools : public MainFrameTest {
+protected:
+    std::shared_ptr<CSimulatedMmt8Port> mmt8 =
+        std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(20));
+    test::TempDir dir;
+
+    void SetUp() override {
+        MainFrameTest::SetUp();
+        backend->AddPort(mmt8);
+        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
+        settings->midiInDevice = kSimulatedMmt8Name;
+        settings->midiOutDevice = kSimulatedMmt8Name;
+        settings->midiOutSyxDelay = 0;
+        settings->midiOutBufDelay = 0;
+    }
+    void TearDown() override {
+        mmt8->AbortSend();
+        MainFrameTest::TearDown();
+    }
+    void LoadDevice(const CMmt8Document& memory) {
+        std::string message;
+        ASSERT_TRUE(SaveSysexFile(memory, dir.File("device.syx"), message)) << message;
+        ASSERT_TRUE(mmt8->Device().LoadMemoryFile(dir.File("device.syx"), message)) << message;
+    }
+    void SelectRowsOf(uint32_t node, std::vector<uint32_t> rows) {
+        frame->SelectNode(node);
+        frame->FocusPane(Pane::List);
+        frame->SelectRows(rows);
+        Idle();
+    }
+};
+
+TEST_F(FrameTools, ReceiveReplacesTheDocumentAsAnEditThatUndoes) {
+    CMmt8Document memory = test::DocumentOfSize(5000);
+    memory.parts[0].SetName("FROM DEVICE");
+    LoadDevice(memory);
+    Open({test::SaveNamedDump(dir.File("mine.syx"), "MINE")});
+    ASSERT_TRUE(Enabled(Command::Receive));
+    frame->Dispatch(Command::Receive);
+    EXPECT_TRUE(prompter.errors.empty()) << prompter.errors.front();
+    EXPECT_EQ(EncodeDump(Document()), EncodeDump(memory));
+    Idle();
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + dir.File("mine.syx") + " *");
+    frame->Dispatch(Command::Undo);
+    EXPECT_EQ(Document().parts[0].name, "MINE");
+    EXPECT_EQ(frame->Session().Path(), dir.File("mine.syx"));
+}
+
+TEST_F(FrameTools, SendGoesOutOrIsRefusedOverCapacity) {
+    Open();
+    const CMmt8Document small = test::DocumentOfSize(3000);
+    frame->Session().Replace(small, "", "", false);
+    frame->Dispatch(Command::Send);
+    EXPECT_TRUE(prompter.errors.empty());
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              QString("Sent %1 bytes").arg(EncodeDump(small).size()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return mmt8->Device().GetDump() == EncodeDump(small); }));
+
+    frame->Session().Replace(test::DocumentOfSize(kUsableCapacity + 10), "", "", false);
+    frame->Dispatch(Command::Send);
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(prompter.errors[0], GetMemoryText(kUsableCapacity + 10, nullptr));
+}
+
+TEST_F(FrameTools, ExportFromThePartsListWritesAReadableFile) {
+    Open();
+    Document() = test::DocumentOfSize(3000);
+    SelectRowsOf(kAllParts, {0, 1});
+    prompter.files.push_back(dir.File("parts.mid"));
+    frame->Dispatch(Command::Export);
+    EXPECT_TRUE(prompter.errors.empty());
+    CMidiFile file;
+    EXPECT_TRUE(file.Read(test::ReadFile(dir.File("parts.mid"))).IsGood());
+    EXPECT_GT(file.GetTrackCount(), 1u);
+}
+
+TEST_F(FrameTools, ImportIntoAPartsTracksFromTheList) {
+    test::WriteSampleFile(dir.File("two.mid"), 2);
+    Open();
+    SelectRowsOf(MakeNodeKey(kOnePart, 5), {2, 3});
+    prompter.files.push_back(dir.File("two.mid"));
+    ModalDriver<CMidiImportDlg> driver([](CMidiImportDlg& dialog) {
+        dialog.accept();
+        return true;
+    });
+    frame->Dispatch(Command::Import);
+    EXPECT_EQ(driver.Seen(), 1);
+    EXPECT_FALSE(Document().parts[5].tracks[2].events.empty());
+    EXPECT_FALSE(Document().parts[5].tracks[3].events.empty());
+    EXPECT_TRUE(Document().parts[5].tracks[0].events.empty());
+    EXPECT_TRUE(frame->Session().IsModified());
+    EXPECT_TRUE(frame->Session().CanUndo());
+}
+
+TEST_F(FrameTools, ADroppedMidiFileOpensTheImportWithThatFile) {
+    test::WriteSampleFile(dir.File("one.mid"), 1);
+    Open();
+    SelectRowsOf(kAllParts, {7});
+    QString shownPath;
+    ModalDriver<CMidiImportDlg> driver([&](CMidiImportDlg& dialog) {
+        shownPath = dialog.GetPathEdit()->text();
+        dialog.accept();
+        return true;
+    });
+    Drop(dir.File("one.mid"));
+    EXPECT_EQ(shownPath.toStdString(), dir.File("one.mid"));
+    EXPECT_FALSE(Document().parts[7].tracks[0].events.empty());
+    EXPECT_EQ(frame->Session().Path(), "");
+}
+
+TEST_F(FrameTools, StartingReceivesWhenTheSettingsSaySoAndTheInputIsOpen) {
+    CMmt8Document memory = test::DocumentOfSize(4000);
+    LoadDevice(memory);
+    settings->loadDeviceOnStart = 1;
+    Open();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return EncodeDump(Document()) == EncodeDump(memory); }));
+    EXPECT_TRUE(frame->Session().IsModified());
+}
+
+TEST_F(FrameTools, ReceiveAndSendWithTheirDevicesClosedDoNothing) {
+    settings->midiInDevice.clear();
+    settings->midiOutDevice.clear();
+    settings->loadDeviceOnStart = 1;
+    Open();
+    Document().parts[0].SetName("KEPT");
+    for (Command command : {Command::Receive, Command::Send})
+        frame->Dispatch(command);
+    Idle();
+    EXPECT_EQ(Document().parts[0].name, "KEPT");
+    EXPECT_TRUE(prompter.errors.empty());
+    EXPECT_EQ(mmt8->GetDumpsSent(), 0u);
+}
+
+TEST_F(FrameTools, AStatusPaneDoubleClickOpensTheMidiOptions) {
+    Open();
+    ASSERT_EQ(frame->StatusText(1), kSimulatedMmt8Name);
+    bool inputFocused = false;
+    int page = -1;
+    ModalDriver<COptionsSheet> driver([&](COptionsSheet& sheet) {
+        page = sheet.GetTabs()->currentIndex();
+        inputFocused = sheet.GetPortList(true)->hasFocus();
+        if (!inputFocused)
+            return false;
+        sheet.reject();
+        return true;
+    });
+    QTest::mouseDClick(frame->StatusPane(1), Qt::LeftButton);
+    EXPECT_EQ(page, 1);
+    EXPECT_TRUE(inputFocused);
+    EXPECT_TRUE(midiIn.IsOpen());
+}
+
+TEST_F(FrameTools, AboutOpens) {
+    Open();
+    ModalDriver<CAboutDlg> driver([](CAboutDlg& about) {
+        about.close();
+        return true;
+    });
+    frame->Dispatch(Command::About);
+    EXPECT_EQ(driver.Seen(), 1);
 }
 
 TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {

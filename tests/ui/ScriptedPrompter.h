@@ -16,9 +16,14 @@ namespace test {
 // Answers every question from what the test put in beforehand and records what was shown.
 class ScriptedPrompter : public IPrompter {
 public:
+    struct Text {
+        std::string title;
+        std::string text;
+    };
     std::vector<std::string> errors;
     std::vector<std::string> questions;
-    std::vector<std::string> texts;
+    std::vector<Text> texts;
+    std::vector<FileDialogRequest> fileRequests;
     std::deque<bool> yesNo;
     std::deque<SaveAnswer> saveAnswers;
     std::deque<std::optional<std::string>> files;
@@ -36,10 +41,13 @@ public:
         questions.push_back(text);
         return Take(saveAnswers, SaveAnswer::Cancel);
     }
-    std::optional<std::string> ChooseOpenFile(const FileDialogRequest&) override {
+    // The file dialogs take the answers in files in turn; cancel when they have run out.
+    std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
         return Take(files, std::optional<std::string>());
     }
-    std::optional<std::string> ChooseSaveFile(const FileDialogRequest&) override {
+    std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override {
+        fileRequests.push_back(request);
         return Take(files, std::optional<std::string>());
     }
     std::optional<uint32_t> AskPartLength(uint32_t value) override { return Number(value); }
@@ -54,7 +62,7 @@ public:
         return steps;
     }
     void ShowText(const std::string& title, std::string_view text) override {
-        texts.push_back(title + "\n" + std::string(text));
+        texts.push_back({title, std::string(text)});
     }
 
 private:

@@ -4,14 +4,19 @@
 #include "ui/qt/MainFrame.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QStatusBar>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
 
 namespace {
+
+// A transfer of a whole memory at MIDI speed takes about 25 s.
+constexpr int kWaitLimitMs = 120000;
 
 const std::map<QString, Command>& CommandNames() {
     static const std::map<QString, Command> names = {
@@ -20,7 +25,8 @@ const std::map<QString, Command>& CommandNames() {
         {"delete", Command::Delete},       {"increment", Command::Increment},
         {"decrement", Command::Decrement}, {"undo", Command::Undo},
         {"redo", Command::Redo},           {"init", Command::FileNew},
-        {"save", Command::FileSave},
+        {"save", Command::FileSave},       {"receive", Command::Receive},
+        {"send", Command::Send},
     };
     return names;
 }
@@ -79,6 +85,18 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         std::printf("%lld\n",
                     static_cast<long long>(
                         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+        std::fflush(stdout);
+        return true;
+    }
+    if (verb == "wait") {
+        // Until no window of the program waits on the user or a device.
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (QApplication::activeModalWidget() != nullptr && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return QApplication::activeModalWidget() == nullptr;
+    }
+    if (verb == "status") {
+        std::printf("%s\n", qPrintable(frame.statusBar()->currentMessage()));
         std::fflush(stdout);
         return true;
     }

@@ -6,8 +6,9 @@ class CMainFrame;
 
 // Runs a few window commands one after the other, for the tests and the benchmark that drive
 // the program from outside: "node parts|songs|part N|song N", "select 2,5", "focus tree|list",
-// a command name ("copy", "paste", "delete", "undo", ...), "saveas PATH", "resize W H", "grab
-// PATH", "touch PATH", "say TEXT" (prints it), "clock" (prints the wall clock in nanoseconds) and
-// "quit", separated by ";". Returns false, naming the step on standard error, when a step is not
-// understood.
+// a command name ("copy", "paste", "delete", "undo", "receive", "send", ...), "wait" (until no
+// modal window is open), "saveas PATH", "resize W H", "grab PATH", "touch PATH", "say TEXT"
+// (prints it), "status" (prints the status bar's message), "clock" (prints the wall clock in
+// nanoseconds) and "quit", separated by ";". Returns false, naming the step on standard error, when
+// a step is not understood.
 bool RunFrameScript(CMainFrame& frame, const QString& script);

@@ -10,6 +10,12 @@
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/TreeModel.h"
+#include "ui/tools/AboutDlg.h"
+#include "ui/tools/ExportCommand.h"
+#include "ui/tools/ImportCommand.h"
+#include "ui/tools/MidiFileDumpTool.h"
+#include "ui/tools/OptionsDlg.h"
+#include "ui/tools/TransferCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -250,7 +256,9 @@ void CMainFrame::ApplyToolBarTexts() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setSizeGripEnabled(true);
-    const int iconSize = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    // A little taller than the text, so that the sockets' IN and OUT can be read.
+    const int iconSize =
+        std::max(style()->pixelMetric(QStyle::PM_SmallIconSize), bar->fontMetrics().height() + 4);
     auto iconLabel = [iconSize](const char* name) {
         auto* label = new QLabel;
         label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
@@ -439,7 +447,15 @@ void CMainFrame::dropEvent(QDropEvent* event) {
     if (urls.isEmpty() || !urls.front().isLocalFile())
         return;
     event->acceptProposedAction();
-    files.OpenDropped(urls.front().toLocalFile().toStdString());
+    const QString path = urls.front().toLocalFile();
+    // A MIDI file is imported into what is selected; anything else opens as a dump.
+    if (path.endsWith(QLatin1String(".mid"), Qt::CaseInsensitive) ||
+        path.endsWith(QLatin1String(".midi"), Qt::CaseInsensitive)) {
+        Import(path.toStdString());
+        ScheduleIdleUpdate();
+        return;
+    }
+    files.OpenDropped(path.toStdString());
     AfterFileCommand();
 }
 
@@ -753,8 +769,7 @@ void CMainFrame::ScheduleIdleUpdate() {
     QTimer::singleShot(0, this, &CMainFrame::RunIdleUpdate);
 }
 
-void CMainFrame::RunIdleUpdate() {
-    idlePending = false;
+EnableInputs CMainFrame::CurrentEnableInputs() const {
     EnableInputs in;
     in.pane = activePane;
     in.kind = GetNodeKind(currentNode);
@@ -765,7 +780,12 @@ void CMainFrame::RunIdleUpdate() {
     in.clipboardKinds = GetClipboardKinds(clipboard);
     in.inputOpen = midiIn.IsOpen();
     in.outputOpen = midiOut.IsOpen();
-    const EnableStates states = ComputeEnableStates(in);
+    return in;
+}
+
+void CMainFrame::RunIdleUpdate() {
+    idlePending = false;
+    const EnableStates states = ComputeEnableStates(CurrentEnableInputs());
     for (size_t i = 0; i < kRuledCommandCount; ++i)
         actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
     for (const auto& [command, action] : contextActions)
@@ -873,27 +893,83 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
     }
 }
 
-// Handlers of the windows to come: Receive and Send need the transfer window, Import and
-// Export the import and export windows, the rest the tools and about windows.
+// The transfer, file, tool and help windows
+
+CSelection CMainFrame::Selection() const {
+    return CSelection{GetNodeKind(currentNode), GetNodeIndex(currentNode), activePane == Pane::List,
+                      SelectedRows()};
+}
+
+bool CMainFrame::IsCommandEnabled(Command command) const {
+    return ComputeEnableStates(CurrentEnableInputs()).IsEnabled(command);
+}
 
 void CMainFrame::OnFileReceive() {
-    if (!midiIn.IsOpen())
+    if (!IsCommandEnabled(Command::Receive))
         return;
+    const bool received = session.Edit([&](CMmt8Document& document) {
+        return ReceiveDump(this, midiIn, midiOut, document, prompter);
+    });
+    if (received)
+        RefreshViews();
 }
 
 void CMainFrame::OnFileSend() {
-    if (!midiOut.IsOpen())
+    if (!IsCommandEnabled(Command::Send))
         return;
+    if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
+        statusBar()->showMessage(QString::fromStdString(*sent));
 }
 
-void CMainFrame::OnImport() {}
+void CMainFrame::OnImport() {
+    Import({});
+}
 
-void CMainFrame::OnExport() {}
+void CMainFrame::Import(const std::string& path) {
+    if (!IsCommandEnabled(Command::Import))
+        return;
+    const CSelection selection = Selection();
+    const bool imported = session.Edit([&](CMmt8Document& document) {
+        return RunImportCommand(this, document, selection, key, prompter, path);
+    });
+    if (imported)
+        RefreshViews();
+}
 
-void CMainFrame::OnMidiFileDump() {}
+void CMainFrame::OnExport() {
+    if (IsCommandEnabled(Command::Export))
+        RunExportCommand(session.Document(), Selection(), prompter);
+}
 
-void CMainFrame::OnOptions() {}
+void CMainFrame::OnMidiFileDump() {
+    RunMidiFileDump(prompter);
+}
 
-void CMainFrame::OnAbout() {}
+void CMainFrame::OnOptions() {
+    OpenOptions(0);
+}
 
-void CMainFrame::OnStatusPaneDoubleClick(int) {}
+// Pane 0 stands for the menu: the General page; status panes 1 and 2 open the MIDI page on
+// their port list.
+void CMainFrame::OpenOptions(int pane) {
+    const OptionsTarget target{settings, midiIn, midiOut, prompter,
+                               [this](const std::string& text) {
+                                   statusBar()->showMessage(QString::fromStdString(text));
+                               }};
+    const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
+                               : pane == 2 ? OptionsFocus::OutputPorts
+                                           : OptionsFocus::Default;
+    RunOptions(this, target, pane == 0 ? OptionsPage::General : OptionsPage::Midi, focus);
+    statusBar()->clearMessage();
+    RefreshViews();
+    RunIdleUpdate();
+}
+
+void CMainFrame::OnAbout() {
+    RunAbout(this);
+}
+
+void CMainFrame::OnStatusPaneDoubleClick(int pane) {
+    if (pane == 1 || pane == 2)
+        OpenOptions(pane);
+}

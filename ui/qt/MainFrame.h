@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/RecentFileList.h"
+#include "model/Selection.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
 #include "ui/DocumentSession.h"
@@ -75,6 +76,8 @@ public:
     bool IsLabelEditing() const { return labelEditing; }
     // Pane 0 shows the memory text, panes 1 and 2 the open ports.
     QString StatusText(int pane) const;
+    // The status bar's port panes 1 and 2.
+    QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
     bool IsWarningShown() const;
     int SplitterPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
@@ -118,13 +121,22 @@ private:
     void SelectListRow(std::optional<uint32_t> row);
     std::optional<int> FirstSelectedRow() const;
 
-    // The commands of the transfer, tool and help windows, which come with their windows.
+    // What a command acts on, and whether the rules allow it now: a key reaches a command
+    // whose action is disabled, so each command asks again.
+    CSelection Selection() const;
+    EnableInputs CurrentEnableInputs() const;
+    bool IsCommandEnabled(Command command) const;
+
+    // The commands of the transfer, tool and help windows.
     void OnFileReceive();
     void OnFileSend();
     void OnImport();
+    // Import with the dialog's file already chosen (a dropped file) or, empty, asked for.
+    void Import(const std::string& path);
     void OnExport();
     void OnMidiFileDump();
     void OnOptions();
+    void OpenOptions(int pane);
     void OnAbout();
     void OnStatusPaneDoubleClick(int pane);
 

@@ -20,9 +20,15 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 enum Page { GeneralPage, MidiPage };
+
+// The port lists show names this long without cutting them.
+constexpr int kPortNameChars = 30;
 
 struct GeneralBox {
     const char* text;
@@ -100,8 +106,12 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
     outPorts = new QComboBox(output);
     inputForm->addRow("&Port name:", inPorts);
     outputForm->addRow("P&ort name:", outPorts);
-    for (QComboBox* list : {inPorts, outPorts})
+    for (QComboBox* list : {inPorts, outPorts}) {
+        // Wide enough for names such as "JACK system:midi_capture_1" before the lists are filled.
+        list->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        list->setMinimumContentsLength(kPortNameChars);
         connect(list, &QComboBox::activated, this, &COptionsSheet::MarkChanged);
+    }
     for (size_t i = 0; i < numberEdits.size(); ++i) {
         const NumberField& field = kNumberFields[i];
         QGroupBox* group = i < kInputNumbers ? input : output;
@@ -109,6 +119,17 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
         (i < kInputNumbers ? inputForm : outputForm)->addRow(field.label, numberEdits[i]);
         connect(numberEdits[i]->Edit(), &QLineEdit::textChanged, this, &COptionsSheet::MarkChanged);
     }
+    // The fields of both groups begin at the same place.
+    std::vector<QWidget*> labels;
+    for (QFormLayout* form : {inputForm, outputForm}) {
+        for (int row = 0; row < form->rowCount(); ++row)
+            labels.push_back(form->itemAt(row, QFormLayout::LabelRole)->widget());
+    }
+    int labelWidth = 0;
+    for (QWidget* label : labels)
+        labelWidth = std::max(labelWidth, label->sizeHint().width());
+    for (QWidget* label : labels)
+        label->setMinimumWidth(labelWidth);
     auto* midiLayout = new QVBoxLayout(midiPage);
     midiLayout->addWidget(input);
     midiLayout->addWidget(output);

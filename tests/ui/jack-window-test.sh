@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The window receives a full memory from orvane-cli device over JACK and sends it back: what
+# the device loads is the dump it sent, byte for byte. Needs the JACK server the tests run
+# (JACK_DEFAULT_SERVER) and an X server of its own.
+# Usage: jack-window-test.sh ORVANE ORVANE-CLI MAKE-FULL-DUMP
+set -u
+orvane=$1
+cli=$2
+make_dump=$3
+
+if [[ -z ${ORVANE_IN_XVFB:-} ]]; then
+    ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
+fi
+if [[ "$(jack_wait -c 2> /dev/null)" != running ]]; then
+    echo "no JACK server runs: start one and export JACK_DEFAULT_SERVER (./test does)" >&2
+    exit 1
+fi
+source "$(dirname "$0")/../support/check.sh"
+name="orvane-window-$$"
+device_pid=
+cleanup() {
+    [[ -n "$device_pid" ]] && kill "$device_pid" 2> /dev/null && wait "$device_pid" 2> /dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+"$make_dump" "$work/full.syx" > /dev/null || exit 1
+size=$(stat -c %s "$work/full.syx")
+
+# The device sends its dump a while after the window connects to it: by then the window's
+# Receive waits for it.
+"$cli" device --jack "$name" --memory "$work/full.syx" --send-after 2000 \
+    --save-received "$work/back.syx" 2> "$work/device.log" &
+device_pid=$!
+check "the device's ports appear" wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name:out'"
+
+export ORVANE_CONFIG_DIR=$work/config
+mkdir -p "$ORVANE_CONFIG_DIR"
+printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiInDevice"="%s"\n"MidiOutDevice"="%s"\n' \
+    "JACK $name:out" "JACK $name:in" > "$ORVANE_CONFIG_DIR/Orvane.reg"
+export QT_QPA_PLATFORM=xcb
+ORVANE_SCRIPT="receive; wait; saveas $work/window.syx; send; wait; status; quit" \
+    timeout 180 "$orvane" > "$work/window.log" 2>&1
+check "the window ends with status 0" test $? -eq 0
+check "the window saves what it received" cmp -s "$work/full.syx" "$work/window.syx"
+check "the window reports the send" grep -qx "Sent $size bytes" "$work/window.log"
+check "the device loads what the window sent" wait_for 30 test -s "$work/back.syx"
+check "the device's copy is byte-exact" cmp -s "$work/full.syx" "$work/back.syx"
+
+[[ $failures -eq 0 ]] || { cat "$work/window.log" "$work/device.log"; exit 1; }
