@@ -6,8 +6,8 @@
 
 #include <QLineEdit>
 
-// The tree and the list of the two panes: both open their context menu where the spec of a
-// list control puts it, by mouse at the pointer and by keyboard under the current item.
+// The tree and the list of the two panes: both open their context menu by mouse at the pointer
+// and by keyboard under the current item.
 class CPaneView : public QTreeView {
     Q_OBJECT
 public:
