@@ -7,7 +7,9 @@
 #include <algorithm>
 
 std::vector<uint8_t> EncodeDump(const CMmt8Document& document) {
-    const std::vector<uint8_t> image = document.EncodeImage();
+    // Kept between calls: a fresh image of this size costs page faults each time.
+    static thread_local std::vector<uint8_t> image;
+    document.EncodeImage(image);
     std::vector<uint8_t> message(sizeof kDumpHeader + GetPackedSize(image.size()) + 1);
     std::copy(std::begin(kDumpHeader), std::end(kDumpHeader), message.begin());
     PackInto(GetPackingPath(), image, message.data() + sizeof kDumpHeader);

@@ -188,7 +188,13 @@ uint32_t CMmt8Document::GetImageSize() const {
 }
 
 std::vector<uint8_t> CMmt8Document::EncodeImage() const {
-    std::vector<uint8_t> image(ImageBound(*this));
+    std::vector<uint8_t> image;
+    EncodeImage(image);
+    return image;
+}
+
+void CMmt8Document::EncodeImage(std::vector<uint8_t>& image) const {
+    image.resize(ImageBound(*this));
     std::copy(systemBlock.begin(), systemBlock.end(), image.begin());
     std::fill_n(image.begin() + kPartPointerTable, kPointerSize * kPartCount, 0);
     std::fill_n(image.begin() + kSongPointerTable, kPointerSize * kSongCount, 0);
@@ -221,5 +227,4 @@ std::vector<uint8_t> CMmt8Document::EncodeImage() const {
         SetU16(image, at, freeStart);
     for (size_t at : kFreeLengthFields)
         SetU16(image, at, kFreeMemoryEnd - freeStart);
-    return image;
 }

@@ -143,6 +143,8 @@ public:
     uint32_t Decode(std::span<const uint8_t> image);
     uint32_t GetImageSize() const;
     std::vector<uint8_t> EncodeImage() const;
+    // The same into image, whose memory is reused when it has room.
+    void EncodeImage(std::vector<uint8_t>& image) const;
 };
 
 // The init data: the system block of an empty device memory.
