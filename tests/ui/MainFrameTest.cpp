@@ -29,6 +29,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -39,6 +40,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using test::ModalDriver;
@@ -48,6 +51,18 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
     for (const QAction* action : menu->actions())
         texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return texts;
+}
+
+// The letters after "&" of a menu's items, each lower-cased.
+std::vector<char> Mnemonics(const QMenu* menu) {
+    std::vector<char> letters;
+    for (const QAction* action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < text.size())
+            letters.push_back(static_cast<char>(text[amp + 1].toLower().toLatin1()));
+    }
+    return letters;
 }
 
 class MainFrameTest : public testing::Test {
@@ -689,3 +704,13 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, EditMenuMnemonicsAreDistinct) {
+    Open();
+    const QMenu* edit = frame->menuBar()->actions()[1]->menu();
+    ASSERT_EQ(edit->title(), "&Edit");
+    std::vector<char> letters = Mnemonics(edit);
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
+        << std::string(letters.begin(), letters.end());
+}
