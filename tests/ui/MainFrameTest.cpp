@@ -309,6 +309,13 @@ TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
     // Keypad + raises the first selected step's part.
     QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(Cell(1, 0), " 14");
+    // On X11 the shortcut map matches keypad keys without their keypad flag, so it passes
+    // them on as plain key presses: they reach their command all the same.
+    Idle();
+    ASSERT_TRUE(Enabled(Command::Decrement));
+    QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, "-");
+    EXPECT_TRUE(static_cast<QObject*>(frame.get())->eventFilter(frame->List(), &keypadMinus));
+    EXPECT_EQ(Cell(1, 0), " 13");
     QTest::keyClick(frame->List(), Qt::Key_Insert);
     EXPECT_EQ(ListModel()->rowCount(), 4);
 }

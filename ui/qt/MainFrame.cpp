@@ -842,15 +842,14 @@ bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
         OpenRow(0);
         return true;
     }
-    // A disabled action's key reaches its command too: each command checks its own
-    // conditions. Keys an open name field takes for itself stay there.
+    // A key the shortcut map passed on reaches its command here: a disabled action's, as each
+    // command checks its own conditions, and a keypad key, which X11 matches without its
+    // keypad flag. Keys an open name field takes for itself stay there.
     if (labelEditing && nameDelegate->Editor() != nullptr &&
         IsInside(nameDelegate->Editor(), watched))
         return false;
     const QKeySequence pressed(event->keyCombination());
     for (size_t i = 0; i < kCommandCount; ++i) {
-        if (actions[i]->isEnabled())
-            continue;
         for (const QKeySequence& sequence : actions[i]->shortcuts()) {
             if (sequence == pressed) {
                 Dispatch(static_cast<Command>(i));
