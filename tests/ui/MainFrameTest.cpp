@@ -27,6 +27,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -400,6 +401,12 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
               "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
                   std::to_string(size - kUsableCapacity) + " bytes");
     EXPECT_TRUE(frame->IsWarningShown());
+    // The whole text can be read in a window of the first start's size.
+    QApplication::processEvents();
+    for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
+        if (label->text() == frame->StatusText(0))
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
 }
 
 TEST_F(MainFrameTest, ContextMenusFollowTheNodeKind) {

@@ -274,8 +274,8 @@ void CMainFrame::CreateStatusBar() {
     memoryLayout->addWidget(memoryText, 1);
     bar->addWidget(memoryPane, 1);
 
-    // Ten caption buttons wide, as the port names need.
-    const int width = 10 * std::max(18, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
+    const int width = 10 * std::max(16, style()->pixelMetric(QStyle::PM_TitleBarButtonSize));
     const char* const icons[2] = {"midi-in", "midi-out"};
     for (int i = 0; i < 2; ++i) {
         auto* pane = new QWidget;
@@ -356,7 +356,8 @@ void CMainFrame::CreatePanes() {
 }
 
 void CMainFrame::RestorePlacement() {
-    resize(800, 560);
+    // Wide enough for the memory warning beside the two port panes.
+    resize(960, 600);
     WindowPlacement saved;
     if (!ReadWindowPlacement(key, saved))
         return;
