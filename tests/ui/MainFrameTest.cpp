@@ -27,8 +27,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -39,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using test::ModalDriver;
@@ -48,6 +52,18 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
     for (const QAction* action : menu->actions())
         texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return texts;
+}
+
+// The letters after "&" of a menu's items, each lower-cased.
+std::vector<char> Mnemonics(const QMenu* menu) {
+    std::vector<char> letters;
+    for (const QAction* action : menu->actions()) {
+        const QString text = action->text();
+        const qsizetype amp = text.indexOf(QLatin1Char('&'));
+        if (amp >= 0 && amp + 1 < text.size())
+            letters.push_back(static_cast<char>(text[amp + 1].toLower().toLatin1()));
+    }
+    return letters;
 }
 
 class MainFrameTest : public testing::Test {
@@ -294,6 +310,13 @@ TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
     // Keypad + raises the first selected step's part.
     QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::KeypadModifier);
     EXPECT_EQ(Cell(1, 0), " 14");
+    // On X11 the shortcut map matches keypad keys without their keypad flag, so it passes
+    // them on as plain key presses: they reach their command all the same.
+    Idle();
+    ASSERT_TRUE(Enabled(Command::Decrement));
+    QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, "-");
+    EXPECT_TRUE(static_cast<QObject*>(frame.get())->eventFilter(frame->List(), &keypadMinus));
+    EXPECT_EQ(Cell(1, 0), " 13");
     QTest::keyClick(frame->List(), Qt::Key_Insert);
     EXPECT_EQ(ListModel()->rowCount(), 4);
 }
@@ -378,6 +401,12 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
               "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
                   std::to_string(size - kUsableCapacity) + " bytes");
     EXPECT_TRUE(frame->IsWarningShown());
+    // The whole text can be read in a window of the first start's size.
+    QApplication::processEvents();
+    for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
+        if (label->text() == frame->StatusText(0))
+            EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+    }
 }
 
 TEST_F(MainFrameTest, ContextMenusFollowTheNodeKind) {
@@ -689,3 +718,13 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
 }
 
 } // namespace
+
+TEST_F(MainFrameTest, EditMenuMnemonicsAreDistinct) {
+    Open();
+    const QMenu* edit = frame->menuBar()->actions()[1]->menu();
+    ASSERT_EQ(edit->title(), "&Edit");
+    std::vector<char> letters = Mnemonics(edit);
+    std::sort(letters.begin(), letters.end());
+    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
+        << std::string(letters.begin(), letters.end());
+}

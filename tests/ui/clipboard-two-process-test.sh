@@ -42,6 +42,13 @@ while [[ $line != copied ]]; do
     fi
 done
 
+# The title is the program's own: the window system adds nothing to it.
+titles=$(xwininfo -root -tree | grep -o '"Orvane - [^"]*"')
+if [[ $titles != "\"Orvane - $work/source.syx\"" ]]; then
+    echo "window titles: $titles" >&2
+    exit 1
+fi
+
 ORVANE_SCRIPT="focus list; select 20; paste; saveas $work/pasted.syx; quit" "$orvane"
 
 python3 - "$cli" "$work/source.syx" "$work/pasted.syx" <<'PYTHON'

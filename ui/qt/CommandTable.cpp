@@ -150,7 +150,7 @@ std::array<CommandInfo, kCommandCount> BuildTable() {
          "edit-undo",
          {K(Qt::CTRL | Qt::Key_Z)}},
         {Command::Redo,
-         "&Redo",
+         "Red&o",
          "Redo the change undone last\nRedo",
          nullptr,
          "edit-redo",

@@ -274,8 +274,8 @@ void CMainFrame::CreateStatusBar() {
     memoryLayout->addWidget(memoryText, 1);
     bar->addWidget(memoryPane, 1);
 
-    // Ten caption buttons wide, as the port names need.
-    const int width = 10 * std::max(18, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
+    const int width = 10 * std::max(16, style()->pixelMetric(QStyle::PM_TitleBarButtonSize));
     const char* const icons[2] = {"midi-in", "midi-out"};
     for (int i = 0; i < 2; ++i) {
         auto* pane = new QWidget;
@@ -356,7 +356,8 @@ void CMainFrame::CreatePanes() {
 }
 
 void CMainFrame::RestorePlacement() {
-    resize(800, 560);
+    // Wide enough for the memory warning beside the two port panes.
+    resize(960, 600);
     WindowPlacement saved;
     if (!ReadWindowPlacement(key, saved))
         return;
@@ -842,15 +843,14 @@ bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
         OpenRow(0);
         return true;
     }
-    // A disabled action's key reaches its command too: each command checks its own
-    // conditions. Keys an open name field takes for itself stay there.
+    // A key the shortcut map passed on reaches its command here: a disabled action's, as each
+    // command checks its own conditions, and a keypad key, which X11 matches without its
+    // keypad flag. Keys an open name field takes for itself stay there.
     if (labelEditing && nameDelegate->Editor() != nullptr &&
         IsInside(nameDelegate->Editor(), watched))
         return false;
     const QKeySequence pressed(event->keyCombination());
     for (size_t i = 0; i < kCommandCount; ++i) {
-        if (actions[i]->isEnabled())
-            continue;
         for (const QKeySequence& sequence : actions[i]->shortcuts()) {
             if (sequence == pressed) {
                 Dispatch(static_cast<Command>(i));

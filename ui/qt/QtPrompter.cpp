@@ -8,6 +8,14 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
+namespace {
+
+// The boxes carry the program's name; the window system would add a display name to every
+// title, so there is none.
+const QString kCaption = QStringLiteral("Orvane");
+
+} // namespace
+
 QString MessageText(const std::string& text) {
     QString message = QString::fromStdString(text);
     while (message.endsWith(QLatin1Char('\n')))
@@ -22,7 +30,7 @@ QWidget* CQtPrompter::Owner() const {
 }
 
 void CQtPrompter::ShowError(const std::string& text) {
-    QMessageBox::critical(Owner(), QApplication::applicationDisplayName(), MessageText(text));
+    QMessageBox::critical(Owner(), kCaption, MessageText(text));
 }
 
 bool CQtPrompter::AskYesNo(const std::string& text, const std::string& caption) {
@@ -32,9 +40,9 @@ bool CQtPrompter::AskYesNo(const std::string& text, const std::string& caption) 
 }
 
 IPrompter::SaveAnswer CQtPrompter::AskSaveChanges(const std::string& text) {
-    switch (QMessageBox::question(
-        Owner(), QApplication::applicationDisplayName(), MessageText(text),
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    switch (QMessageBox::question(Owner(), kCaption, MessageText(text),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                                  QMessageBox::Save)) {
     case QMessageBox::Save:
         return SaveAnswer::Save;
     case QMessageBox::Discard:
