@@ -404,8 +404,9 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
     // The whole text can be read in a window of the first start's size.
     QApplication::processEvents();
     for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
-        if (label->text() == frame->StatusText(0))
+        if (label->text() == frame->StatusText(0)) {
             EXPECT_GE(label->width(), label->fontMetrics().horizontalAdvance(label->text()));
+        }
     }
 }
 
