@@ -14,7 +14,7 @@ CFileCommands::CFileCommands(CDocumentSession& session, IPrompter& prompter,
     : session(session), prompter(prompter), recentFiles(recentFiles), key(key) {}
 
 const FileDialogRequest& CFileCommands::DumpFileDialog() {
-    static const FileDialogRequest request{{"SysEx Files (*.syx)", "All Files (*)"}, "syx", ""};
+    static const FileDialogRequest request{{"SysEx Files (*.syx)", kAllFilesFilter}, "syx", ""};
     return request;
 }
 

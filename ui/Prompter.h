@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+// Every file dialog offers this choice after its own.
+inline constexpr const char* kAllFilesFilter = "All Files (*)";
+
 // One file dialog: filters as "SysEx Files (*.syx)", the suffix added to a bare name, and the
 // name proposed.
 struct FileDialogRequest {

@@ -3,6 +3,7 @@
 #include "midifile/MidiExport.h"
 #include "ui/Prompter.h"
 #include "ui/tools/ExportName.h"
+#include "ui/tools/FileFilters.h"
 
 bool RunExportCommand(const CMmt8Document& document, const CSelection& selection,
                       IPrompter& prompter) {
@@ -12,7 +13,7 @@ bool RunExportCommand(const CMmt8Document& document, const CSelection& selection
         prompter.ShowError(message);
         return false;
     }
-    const auto path = prompter.ChooseSaveFile({{"MIDI Files (*.mid)", "All Files (*)"},
+    const auto path = prompter.ChooseSaveFile({{kMidiSaveFilter, kAllFilesFilter},
                                                "mid",
                                                ProposeExportName(document, selection, request)});
     if (!path)
