@@ -6,22 +6,10 @@ cli=$1
 make_dump=$2
 [[ "$(jack_wait -c 2> /dev/null)" == running ]] || { echo "SKIP: no JACK server runs"; exit 77; }
 source "$(dirname "$0")/../support/check.sh"
+source "$(dirname "$0")/../support/jack-device.sh"
 name="orvane-dev-$$"
-device_pid=
-cleanup() {
-    [[ -n "$device_pid" ]] && kill "$device_pid" 2> /dev/null && wait "$device_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$make_dump" "$work/full.syx" > /dev/null || exit 1
-size=$(stat -c %s "$work/full.syx")
+start_device "$name" 300 "$work/loaded.syx"
 check "the full dump is about 73,000 bytes" test "$size" -gt 72000
-
-"$cli" device --jack "$name" --memory "$work/full.syx" --send-after 300 \
-    --save-received "$work/loaded.syx" 2> "$work/device.log" &
-device_pid=$!
-check "the device's ports appear" wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name:out'"
 
 timeout 120 "$cli" receive --in "JACK $name:out" -o "$work/received.syx" --timeout 60 \
     2> "$work/receive.log"

@@ -16,23 +16,11 @@ if [[ "$(jack_wait -c 2> /dev/null)" != running ]]; then
     exit 1
 fi
 source "$(dirname "$0")/../support/check.sh"
+source "$(dirname "$0")/../support/jack-device.sh"
 name="orvane-window-$$"
-device_pid=
-cleanup() {
-    [[ -n "$device_pid" ]] && kill "$device_pid" 2> /dev/null && wait "$device_pid" 2> /dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-"$make_dump" "$work/full.syx" > /dev/null || exit 1
-size=$(stat -c %s "$work/full.syx")
-
 # The device sends its dump a while after the window connects to it: by then the window's
 # Receive waits for it.
-"$cli" device --jack "$name" --memory "$work/full.syx" --send-after 2000 \
-    --save-received "$work/back.syx" 2> "$work/device.log" &
-device_pid=$!
-check "the device's ports appear" wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name:out'"
+start_device "$name" 2000 "$work/back.syx"
 
 export ORVANE_CONFIG_DIR=$work/config
 mkdir -p "$ORVANE_CONFIG_DIR"
