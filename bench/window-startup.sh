@@ -3,7 +3,7 @@
 # dump on the command line. Usage: bench/window-startup.sh ORVANE [DUMP.syx] [RUNS]
 set -euo pipefail
 orvane=$1
-dump=${2:-$(dirname "$0")/../../shared/testdata/firmware/B-content.syx}
+dump=${2:-$(dirname "$0")/../tests/data/firmware/B-content.syx}
 runs=${3:-5}
 [[ -f $dump ]] || { echo "window start-up: no dump at $dump, not measured" >&2; exit 0; }
 

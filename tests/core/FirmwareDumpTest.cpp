@@ -13,11 +13,6 @@ namespace {
 
 class FirmwareDump : public ::testing::Test {
 protected:
-    void SetUp() override {
-        if (!test::HaveFirmwareDumps())
-            GTEST_SKIP() << "no device dumps at " << test::FirmwareDump("");
-    }
-
     CMmt8Document Load(const std::string& name) {
         CMmt8Document document;
         std::string message;

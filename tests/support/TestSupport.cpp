@@ -62,10 +62,6 @@ std::string FirmwareDump(const std::string& name) {
     return std::string(ORVANE_FIRMWARE_DUMPS) + "/" + name;
 }
 
-bool HaveFirmwareDumps() {
-    return std::filesystem::exists(FirmwareDump("A-empty.syx"));
-}
-
 namespace {
 int Uniform(std::mt19937& random, int lo, int hi) {
     return std::uniform_int_distribution<int>(lo, hi)(random);

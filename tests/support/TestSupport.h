@@ -41,9 +41,8 @@ std::vector<uint8_t> ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> Bytes(std::initializer_list<int> values);
 
-// The device's own dump of that name, or an empty vector when the folder is absent.
+// The path of the device's own dump of that name.
 std::string FirmwareDump(const std::string& name);
-bool HaveFirmwareDumps();
 
 // The event at that time, with or without a time of its own in the image.
 inline CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
