@@ -6,11 +6,14 @@
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <random>
 #include <sys/mman.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +24,10 @@ const char* const kReadMessage = "Can't read file \"%s\": %s\n";
 const char* const kWriteMessage = "Can't write file \"%s\": %s\n";
 const char* const kSeekMessage = "Can't seek file \"%s\": %s\n";
 const char* const kMapViewMessage = "Can't create mapping view for file \"%s\": %s\n";
+// Not a system code: a link the system would not follow either.
+constexpr int kForeignLink = -1;
+const char* const kForeignLinkText =
+    "It is a link of another user in a folder everyone may write, which is not followed";
 
 std::string SystemText(int code) {
     std::string text = std::strerror(code);
@@ -53,22 +60,19 @@ int NotRegularReason(const struct stat& info) {
     return S_ISDIR(info.st_mode) ? EISDIR : ENOTSUP;
 }
 
-// A temporary of an earlier save of base, ".BASE.PID-N.tmp": the saving process's id, or 0.
+// A temporary of an earlier save of base, ".BASE.PID-RANDOM.tmp": the saving process's id, or 0.
 pid_t TemporaryOwner(const std::string& name, const std::string& base) {
     const std::string prefix = "." + base + ".";
     if (!name.starts_with(prefix) || !name.ends_with(".tmp"))
         return 0;
-    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+    const std::string_view middle =
+        std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
     const size_t dash = middle.find('-');
-    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size())
+    if (dash == 0 || dash == std::string::npos || dash + 1 == middle.size() || dash > 9 ||
+        middle.substr(0, dash).find_first_not_of("0123456789") != std::string_view::npos ||
+        middle.substr(dash + 1).find_first_not_of("0123456789abcdef") != std::string_view::npos)
         return 0;
-    const auto digits = [](std::string_view text) {
-        return text.find_first_not_of("0123456789") == std::string_view::npos;
-    };
-    if (!digits(std::string_view(middle).substr(0, dash)) ||
-        !digits(std::string_view(middle).substr(dash + 1)) || dash > 9)
-        return 0;
-    return static_cast<pid_t>(std::stol(middle.substr(0, dash)));
+    return static_cast<pid_t>(std::stol(std::string(middle.substr(0, dash))));
 }
 
 // Removes what saves of base that were killed left behind: temporaries whose process is gone.
@@ -84,6 +88,65 @@ void RemoveStaleTemporaries(const std::string& folder, const std::string& base) 
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
     }
     ::closedir(dir);
+}
+
+// A part of a temporary's name that nobody can guess, so that no planted file blocks a save.
+std::string RandomPart() {
+    uint64_t value = 0;
+    if (::getrandom(&value, sizeof value, 0) != static_cast<ssize_t>(sizeof value))
+        value = std::random_device()() ^ uint64_t { std::random_device()() } << 32;
+    return Format("%016llx", static_cast<unsigned long long>(value));
+}
+
+// The mode a new file gets: 0666 less the process's umask, read without changing it.
+mode_t NewFileMode() {
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        unsigned value = 0;
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    return 0666 & ~mask;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Where saving to path writes: the file at the end of its links, followed as the system does
+// when it protects links (not one that another user owns in a shared folder such as /tmp, that
+// is a sticky folder everyone may write). Links inside the folder's path are left to the system.
+// 0, or why the link is not followed.
+int FollowLinks(const std::string& path, std::string& target) {
+    target = path;
+    for (int links = 0;; ++links) {
+        struct stat link {};
+        if (::lstat(target.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return 0;
+        if (links == 40)
+            return ELOOP;
+        struct stat folder {};
+        if (::stat(FolderOf(target).c_str(), &folder) != 0)
+            return errno;
+        const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+        if (shared && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid)
+            return kForeignLink;
+        std::string to(static_cast<size_t>(link.st_size) + 1, '\0');
+        const ssize_t n = ::readlink(target.c_str(), to.data(), to.size());
+        if (n < 0 || static_cast<size_t>(n) >= to.size())
+            return n < 0 ? errno : EAGAIN;
+        to.resize(static_cast<size_t>(n));
+        target = to.starts_with('/') || target.find('/') == std::string::npos
+                     ? to
+                     : target.substr(0, target.rfind('/') + 1) + to;
+    }
 }
 
 } // namespace
@@ -265,44 +328,45 @@ void CFileReplacement::Abandon() {
 
 bool CFileReplacement::Fail(const char* format, int code, std::string& message) {
     Abandon();
-    message = Format(format, path.c_str(), SystemText(code).c_str());
+    message = Format(format, path.c_str(),
+                     code == kForeignLink ? kForeignLinkText : SystemText(code).c_str());
     return false;
 }
 
 bool CFileReplacement::Begin(const std::string& newPath, std::string& message) {
     Abandon();
     path = newPath;
-    // Saving through a link replaces the file it points at, not the link.
-    target = path;
+    // Saving through a link replaces the file it points at and keeps the link; a dangling
+    // link gets its file.
+    if (const int code = FollowLinks(path, target); code != 0)
+        return Fail(kOpenMessage, code, message);
     struct stat existing {};
-    exists = ::stat(path.c_str(), &existing) == 0;
-    mode = existing.st_mode & 07777;
+    exists = ::stat(target.c_str(), &existing) == 0;
     if (exists) {
         // A folder, a pipe or a device is never replaced by a file.
         if (!S_ISREG(existing.st_mode))
             return Fail(kOpenMessage, NotRegularReason(existing), message);
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
+        mode = existing.st_mode & 07777;
+        owner = existing.st_uid;
+        group = existing.st_gid;
     }
     const size_t slash = target.rfind('/');
-    folder = slash == std::string::npos ? "." : target.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+    folder = FolderOf(target);
+    const std::string base = target.substr(slash + 1);
     RemoveStaleTemporaries(folder, base);
 
-    static std::atomic<unsigned> counter{0};
+    const std::string prefix =
+        target.substr(0, slash + 1) + Format(".%s.%d-", base.c_str(), static_cast<int>(::getpid()));
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = Format("%s.%s.%d-%u.tmp", slash == std::string::npos ? "" : folder.c_str(),
-                           base.c_str(), static_cast<int>(::getpid()), counter++);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        temporary = prefix + RandomPart() + ".tmp";
+        // Private until Commit: others may be allowed to read the target, not to watch it
+        // being written.
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return Fail(kOpenMessage, errno, message);
     }
     if (fd < 0)
         return Fail(kOpenMessage, EEXIST, message);
-    if (exists)
-        ::fchmod(fd, mode);
     return true;
 }
 
@@ -312,6 +376,13 @@ bool CFileReplacement::Commit(std::span<const uint8_t> bytes, std::string& messa
     size_t written = 0;
     if (!WriteAll(fd, bytes.data(), bytes.size(), written))
         return Fail(kWriteMessage, errno, message);
+    // The target's owner and group where this user may give them (the group alone, else
+    // neither), then its mode, which a change of owner may clear.
+    if (exists && ::fchown(fd, owner, group) != 0 &&
+        ::fchown(fd, static_cast<uid_t>(-1), group) != 0) {
+        // The file stays this user's, as a new one would be.
+    }
+    ::fchmod(fd, exists ? mode : NewFileMode());
     if (::fsync(fd) != 0)
         return Fail(kWriteMessage, errno, message);
     const int closed = ::close(fd);

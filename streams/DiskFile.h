@@ -61,11 +61,15 @@ private:
     uint32_t fileSize = 0;
 };
 
-// Replaces the file at a path whole or not at all. Begin opens a temporary file in the same
-// folder (so that a target that cannot be written is known before the bytes are ready) and
-// removes the temporaries that killed saves of the same target left; Commit writes the bytes,
-// flushes them to disk and renames the temporary over the target. Destroyed without a
-// successful Commit, it removes its temporary. Messages name the target.
+// Replaces the file at a path whole or not at all. Begin opens a private temporary file with a
+// name nobody can guess in the same folder (so that a target that cannot be written is known
+// before the bytes are ready) and removes the temporaries that killed saves of the same target
+// left; Commit writes the bytes, gives them the target's mode, owner and group (as far as this
+// user may), flushes them to disk and renames the temporary over the target. A link stays a
+// link: the file it points at is replaced, or created when it is missing; a link that another
+// user planted in a folder everyone may write is refused. A hard link to the target keeps the
+// old bytes. Destroyed without a successful Commit, it removes its temporary. Messages name the
+// target.
 class CFileReplacement {
 public:
     CFileReplacement() = default;
@@ -85,6 +89,8 @@ private:
     std::string folder;
     std::string temporary;
     unsigned mode = 0;
+    unsigned owner = 0;
+    unsigned group = 0;
     bool exists = false;
     int fd = -1;
 };

@@ -227,3 +227,165 @@ TEST(SaveFileAtomically, SavingThroughALinkReplacesTheLinkedFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.syx")));
     EXPECT_EQ(test::ReadFile(dir.File("real.syx")), test::Bytes({9, 9}));
 }
+
+TEST(SaveFileAtomically, ADanglingLinkGetsItsFileAndStaysALink) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.File("sub"));
+    // A chain of relative links: each is read from its own folder.
+    std::filesystem::create_symlink("sub/middle.syx", dir.File("link.syx"));
+    std::filesystem::create_symlink("new.syx", dir.File("sub/middle.syx"));
+    std::string message;
+    ASSERT_TRUE(SaveFileAtomically(dir.File("link.syx"), test::Bytes({5}), message)) << message;
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.syx")));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("sub/middle.syx")));
+    EXPECT_EQ(test::ReadFile(dir.File("sub/new.syx")), test::Bytes({5}));
+}
+
+// The mode a file has, with the file-type bits dropped.
+unsigned ModeOf(const std::string& path) {
+    struct stat info {};
+    EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// The temporaries in a folder: names that start with a dot.
+std::vector<std::string> Temporaries(const test::TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        if (entry.path().filename().string().starts_with('.'))
+            names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+// Sets the process's umask while it lives.
+class Umask {
+public:
+    explicit Umask(mode_t mask) : saved(::umask(mask)) {}
+    ~Umask() { ::umask(saved); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t saved;
+};
+
+TEST(FileReplacement, TheTemporaryIsPrivateUntilCommitGivesItTheTargetsMode) {
+    test::TempDir dir;
+    const Umask mask(0);
+    struct Case {
+        const char* name;
+        int mode; // of the file before, or -1 for none
+        unsigned expected;
+    } cases[] = {
+        {"shared.syx", 0644, 0644},
+        {"private.syx", 0600, 0600},
+        {"odd.syx", 0741, 0741},
+        {"new.syx", -1, 0666}, // 0666 less the umask
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File(c.name);
+        if (c.mode >= 0) {
+            test::WriteFile(path, {1});
+            ASSERT_EQ(::chmod(path.c_str(), static_cast<mode_t>(c.mode)), 0);
+        }
+        CFileReplacement replacement;
+        std::string message;
+        ASSERT_TRUE(replacement.Begin(path, message)) << message;
+        const std::vector<std::string> temporaries = Temporaries(dir);
+        ASSERT_EQ(temporaries.size(), 1u) << c.name;
+        EXPECT_EQ(ModeOf(dir.File(temporaries[0])), 0600u) << c.name;
+        ASSERT_TRUE(replacement.Commit(test::Bytes({2}), message)) << message;
+        EXPECT_EQ(ModeOf(path), c.expected) << c.name;
+    }
+    const Umask strict(027);
+    std::string message;
+    ASSERT_TRUE(SaveFileAtomically(dir.File("masked.syx"), test::Bytes({3}), message));
+    EXPECT_EQ(ModeOf(dir.File("masked.syx")), 0640u);
+}
+
+TEST(FileReplacement, TemporaryNamesCarryARandomPart) {
+    test::TempDir dir;
+    const std::string pid = std::to_string(::getpid());
+    // What a save with a counter would have taken first.
+    test::WriteFile(dir.File(".dump.syx." + pid + "-0.tmp"), {1});
+    CFileReplacement first, second;
+    std::string message;
+    ASSERT_TRUE(first.Begin(dir.File("dump.syx"), message)) << message;
+    ASSERT_TRUE(second.Begin(dir.File("dump.syx"), message)) << message;
+    std::vector<std::string> names = Temporaries(dir);
+    std::erase(names, ".dump.syx." + pid + "-0.tmp");
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_NE(names[0], names[1]);
+    for (const std::string& name : names) {
+        const std::string prefix = ".dump.syx." + pid + "-";
+        ASSERT_TRUE(name.starts_with(prefix) && name.ends_with(".tmp")) << name;
+        const std::string random = name.substr(prefix.size(), name.size() - prefix.size() - 4);
+        EXPECT_EQ(random.size(), 16u) << name;
+        EXPECT_EQ(random.find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    }
+}
+
+// Giving files and links to another user takes root; elsewhere these tests are skipped.
+constexpr uid_t kOtherUser = 54321;
+constexpr gid_t kOtherGroup = 54322;
+
+TEST(SaveFileAtomically, KeepsTheOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a file to another user";
+    test::TempDir dir;
+    const std::string path = dir.File("theirs.syx");
+    test::WriteFile(path, {1});
+    ASSERT_EQ(::chown(path.c_str(), kOtherUser, kOtherGroup), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 04750), 0);
+    std::string message;
+    ASSERT_TRUE(SaveFileAtomically(path, test::Bytes({2}), message)) << message;
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kOtherUser);
+    EXPECT_EQ(info.st_gid, kOtherGroup);
+    EXPECT_EQ(info.st_mode & 07777, 04750u) << "the change of owner clears no mode bit";
+}
+
+TEST(SaveFileAtomically, FollowsALinkOnlyAsTheSystemProtectsLinks) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a link to another user";
+    struct Case {
+        mode_t folderMode;
+        bool folderIsTheirs;
+        bool linkIsTheirs;
+        bool followed;
+    } cases[] = {
+        {01777, false, false, true}, // a shared folder, the saving user's own link
+        {01777, false, true, false}, // planted by another user
+        {01777, true, true, true},   // the link of the folder's owner
+        {00777, false, true, true},  // not sticky: anyone could replace the file anyway
+        {01755, false, true, true},  // sticky but not everyone's
+    };
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        const std::string real = dir.File("real.syx");
+        test::WriteFile(real, {1});
+        std::filesystem::create_directory(dir.File("shared"));
+        const std::string shared = dir.File("shared");
+        const std::string link = dir.File("shared/link.syx");
+        std::filesystem::create_symlink(real, link);
+        ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+        if (c.folderIsTheirs) {
+            ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherGroup), 0);
+        }
+        if (c.linkIsTheirs) {
+            ASSERT_EQ(::lchown(link.c_str(), kOtherUser, kOtherGroup), 0);
+        }
+        std::string message;
+        const bool saved = SaveFileAtomically(link, test::Bytes({2}), message);
+        EXPECT_EQ(saved, c.followed) << std::oct << c.folderMode << " " << message;
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(test::ReadFile(real), test::Bytes({c.followed ? 2 : 1}));
+        if (!c.followed) {
+            EXPECT_EQ(message, "Can't open file \"" + link +
+                                   "\": It is a link of another user in a folder everyone may "
+                                   "write, which is not followed\n");
+        }
+    }
+}
