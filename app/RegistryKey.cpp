@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -58,7 +59,11 @@ CRegistryKey::CRegistryKey(const char* vendor, const char* program, const std::s
 }
 
 CRegistryKey::~CRegistryKey() {
-    Save();
+    // The last chance to save: a change lost here is said once, not lost without a word.
+    if (!Save() && !saveMessage.empty()) {
+        std::fprintf(stderr, "Can't save the settings, so the changes of this run are lost: %s",
+                     saveMessage.c_str());
+    }
 }
 
 void CRegistryKey::LoadFile() {
@@ -97,11 +102,11 @@ bool CRegistryKey::Save() {
         return true;
     std::error_code ignored;
     std::filesystem::create_directories(std::filesystem::path(filePath).parent_path(), ignored);
-    std::string message;
     const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()),
                                          text.size());
-    if (!SaveFileAtomically(filePath, bytes, message))
+    if (!SaveFileAtomically(filePath, bytes, saveMessage))
         return false;
+    saveMessage.clear();
     fileExisted = true;
     fileText = text;
     return true;
@@ -164,13 +169,16 @@ uint32_t CRegistryKey::ReadDword(std::string_view subkey, std::string_view name,
     if (fileError != 0)
         return fileError;
     CRegistryValue stored;
-    if (QueryValue(subkey, name, stored) == kRegOk && stored.data.size() <= 4) {
+    const bool found = QueryValue(subkey, name, stored) == kRegOk;
+    if (found && stored.data.size() <= 4) {
         uint32_t number = 0;
         for (size_t i = 0; i < stored.data.size(); ++i)
             number |= static_cast<uint32_t>(stored.data[i]) << (8 * i);
         value = number;
         return kRegOk;
     }
+    if (found)
+        keptLines += store.KeepAsUnreadable(KeyPath(subkey), name);
     return WriteDword(subkey, name, defaultValue);
 }
 
@@ -180,12 +188,15 @@ uint32_t CRegistryKey::ReadString(std::string_view subkey, std::string_view name
     if (fileError != 0)
         return fileError;
     CRegistryValue stored;
-    if (QueryValue(subkey, name, stored) == kRegOk &&
-        CharacterCount(stored.data) <= kTextBufferChars) {
+    const bool found = QueryValue(subkey, name, stored) == kRegOk;
+    // A number or raw bytes would come out as control characters.
+    if (found && stored.type == kRegText && CharacterCount(stored.data) <= kTextBufferChars) {
         const auto end = std::find(stored.data.begin(), stored.data.end(), uint8_t{0});
         text.assign(stored.data.begin(), end);
         return kRegOk;
     }
+    if (found)
+        keptLines += store.KeepAsUnreadable(KeyPath(subkey), name);
     return WriteString(subkey, name, text);
 }
 

@@ -11,8 +11,8 @@ enum : uint32_t { kRegOk = 0 };
 
 // The program's key "Software\<vendor>\<program>" of the current user. On Linux the keys live in
 // one text file in the registry export format, read when the object is built and written when
-// it is destroyed. A file that exists but cannot be read makes every read yield its default and
-// is never written over.
+// it is destroyed; when that last write fails, the destructor says so on standard error. A file
+// that exists but cannot be read makes every read yield its default and is never written over.
 class CRegistryKey {
 public:
     // The key in the user's settings file at its usual place (SettingsFilePath).
@@ -30,11 +30,12 @@ public:
     uint32_t WriteBinary(std::string_view subkey, std::string_view name, const void* data,
                          uint32_t size);
     // The value's data, whatever its type, as a little-endian number of at most 4 bytes; on
-    // failure the default is written and that write's result returned.
+    // failure the default is written and that write's result returned. A value that is there
+    // but cannot be read stays in the file as an unreadable-line comment.
     uint32_t ReadDword(std::string_view subkey, std::string_view name, uint32_t& value,
                        uint32_t defaultValue);
-    // The value's text, when it fits a buffer of kTextBufferChars characters (its terminating
-    // zero included); on failure the default is written and that write's result returned.
+    // The value's text, when it is a text and fits a buffer of kTextBufferChars characters (its
+    // terminating zero included); on failure as ReadDword.
     uint32_t ReadString(std::string_view subkey, std::string_view name, std::string& text,
                         const std::string& defaultText);
     // Only raw bytes of exactly size bytes; nothing is written on failure.
@@ -51,16 +52,17 @@ public:
     void WriteNumberValue(uint32_t field, std::string_view name);
     void WriteTextValue(const std::string& field, std::string_view name);
 
-    // Writes the file now (the destructor does it too); false when it cannot be written, or
-    // when it could not be read and so is left alone.
+    // Writes the file now (the destructor does it too); false when it cannot be written (then
+    // GetSaveMessage says why), or when it could not be read and so is left alone.
     bool Save();
+    const std::string& GetSaveMessage() const { return saveMessage; }
 
     const std::string& GetPath() const { return path; }
     const std::string& GetFilePath() const { return filePath; }
     // 0, or why the file could not be read; GetFileMessage gives the whole text.
     uint32_t GetFileError() const { return fileError; }
     const std::string& GetFileMessage() const { return fileMessage; }
-    // Lines of the file that could not be read and are kept in it as comments.
+    // Lines of the file, and values the settings could not take, kept in it as comments.
     size_t GetKeptLineCount() const { return keptLines; }
     const CRegistryStore& GetStore() const { return store; }
     CRegistryStore& GetStore() { return store; }
@@ -79,6 +81,7 @@ private:
     uint32_t fileError = 0;
     std::string fileMessage;
     size_t keptLines = 0;
+    std::string saveMessage;
 };
 
 // Where the settings file of vendor/program lives: $ORVANE_CONFIG_DIR/<program>.reg when that

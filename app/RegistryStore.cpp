@@ -3,6 +3,7 @@
 #include "streams/Format.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace {
@@ -31,6 +32,13 @@ char Lower(char c) {
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return Lower(x) == Lower(y); });
+}
+
+// Names that compare the same have the same folded form.
+std::string Folded(std::string_view name) {
+    std::string folded(name);
+    std::transform(folded.begin(), folded.end(), folded.begin(), Lower);
+    return folded;
 }
 
 bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
@@ -216,11 +224,18 @@ std::string FormatValue(const CRegistryValue& value) {
 } // namespace
 
 CRegistryStore::Key* CRegistryStore::Find(std::string_view path) {
-    for (Key& key : keys) {
-        if (!key.path.empty() && SameName(key.path, path))
-            return &key;
-    }
-    return nullptr;
+    const auto found = path.empty() ? keyIndex.end() : keyIndex.find(Folded(path));
+    return found == keyIndex.end() ? nullptr : &keys[found->second];
+}
+
+CRegistryStore::Key& CRegistryStore::AddKey(std::string_view path) {
+    keyIndex.emplace(Folded(path), keys.size());
+    return keys.emplace_back(Key{std::string(path), {}, {}});
+}
+
+CRegistryStore::Entry* CRegistryStore::FindEntry(Key& key, std::string_view name) {
+    const auto found = key.values.find(Folded(name));
+    return found == key.values.end() ? nullptr : &key.entries[found->second];
 }
 
 const CRegistryStore::Key* CRegistryStore::Find(std::string_view path) const {
@@ -229,6 +244,7 @@ const CRegistryStore::Key* CRegistryStore::Find(std::string_view path) const {
 
 size_t CRegistryStore::Parse(std::string_view text) {
     keys.assign(1, Key{}); // the lines before the first key
+    keyIndex.clear();
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     std::vector<std::string_view> lines;
@@ -248,7 +264,8 @@ size_t CRegistryStore::Parse(std::string_view text) {
     bool headerAllowed = true; // the header counts only as the first line
     auto block = [&]() -> Key& { return haveCurrent ? keys[current] : keys.back(); };
     auto keepAside = [&](std::string_view line) {
-        block().entries.push_back({true, std::string(kUnreadableMark) + std::string(line), {}});
+        block().entries.push_back(
+            {true, false, std::string(kUnreadableMark) + std::string(line), {}});
         ++kept;
     };
 
@@ -259,17 +276,17 @@ size_t CRegistryStore::Parse(std::string_view text) {
         if (std::exchange(headerAllowed, false) && (line == kHeader || line == kUnicodeHeader))
             continue;
         if (line.front() == ';') {
-            block().entries.push_back({true, std::string(lines[i]), {}});
+            block().entries.push_back({true, false, std::string(lines[i]), {}});
             continue;
         }
         if (line.front() == '[') {
             const std::string_view path =
                 line.size() > 2 && line.back() == ']' ? line.substr(1, line.size() - 2) : "";
             if (!path.empty() && path.front() != '-' && !Trim(path).empty()) {
-                if (Key* existing = Find(path)) {
+                if (const Key* existing = Find(path)) {
                     current = static_cast<size_t>(existing - keys.data());
                 } else {
-                    keys.push_back({std::string(path), {}});
+                    AddKey(path);
                     current = keys.size() - 1;
                 }
                 haveCurrent = true;
@@ -313,8 +330,10 @@ std::string CRegistryStore::Serialize() const {
             text += "\n[" + key.path + "]\n";
         else if (&key == &keys.front() && !key.entries.empty())
             text += '\n';
-        for (const Entry& entry : key.entries)
-            text += entry.isComment ? entry.line + '\n' : FormatValue(entry.value);
+        for (const Entry& entry : key.entries) {
+            if (!entry.removed)
+                text += entry.isComment ? entry.line + '\n' : FormatValue(entry.value);
+        }
     }
     return text;
 }
@@ -325,19 +344,14 @@ bool CRegistryStore::HasKey(std::string_view path) const {
 
 void CRegistryStore::CreateKey(std::string_view path) {
     if (!path.empty() && !Find(path))
-        keys.push_back({std::string(path), {}});
+        AddKey(path);
 }
 
 const CRegistryValue* CRegistryStore::FindValue(std::string_view path,
                                                 std::string_view name) const {
-    const Key* key = Find(path);
-    if (!key)
-        return nullptr;
-    for (const Entry& entry : key->entries) {
-        if (!entry.isComment && SameName(entry.value.name, name))
-            return &entry.value;
-    }
-    return nullptr;
+    Key* key = const_cast<CRegistryStore*>(this)->Find(path);
+    const Entry* entry = key ? FindEntry(*key, name) : nullptr;
+    return entry ? &entry->value : nullptr;
 }
 
 void CRegistryStore::SetValue(std::string_view path, std::string_view name, uint32_t type,
@@ -346,30 +360,56 @@ void CRegistryStore::SetValue(std::string_view path, std::string_view name, uint
     Key* key = Find(path);
     if (!key)
         return;
-    for (Entry& entry : key->entries) {
-        if (!entry.isComment && SameName(entry.value.name, name)) {
-            entry.value.type = type;
-            entry.value.data.assign(data.begin(), data.end());
-            return;
-        }
+    if (Entry* entry = FindEntry(*key, name)) {
+        entry->value.type = type;
+        entry->value.data.assign(data.begin(), data.end());
+        return;
     }
-    key->entries.push_back({false, {}, {std::string(name), type, {data.begin(), data.end()}}});
+    key->values.emplace(Folded(name), key->entries.size());
+    key->entries.push_back(
+        {false, false, {}, {std::string(name), type, {data.begin(), data.end()}}});
 }
 
 bool CRegistryStore::DeleteValue(std::string_view path, std::string_view name) {
     Key* key = Find(path);
-    if (!key)
+    Entry* entry = key ? FindEntry(*key, name) : nullptr;
+    if (!entry)
         return false;
-    return std::erase_if(key->entries, [&](const Entry& entry) {
-               return !entry.isComment && SameName(entry.value.name, name);
-           }) > 0;
+    entry->removed = true;
+    key->values.erase(Folded(name));
+    return true;
+}
+
+size_t CRegistryStore::KeepAsUnreadable(std::string_view path, std::string_view name) {
+    Key* key = Find(path);
+    Entry* entry = key ? FindEntry(*key, name) : nullptr;
+    if (!entry)
+        return 0;
+    // A wrapped value gives a comment for each of its lines.
+    std::vector<Entry> comments;
+    const std::string lines = FormatValue(entry->value);
+    std::string_view text = lines;
+    while (!text.empty()) {
+        const size_t end = text.find('\n');
+        comments.push_back(
+            {true, false, std::string(kUnreadableMark) + std::string(text.substr(0, end)), {}});
+        text.remove_prefix(end + 1);
+    }
+    const size_t at = static_cast<size_t>(entry - key->entries.data());
+    key->entries.insert(key->entries.begin() + static_cast<ptrdiff_t>(at), comments.begin(),
+                        comments.end());
+    for (auto& [folded, index] : key->values) {
+        if (index >= at)
+            index += comments.size();
+    }
+    return comments.size();
 }
 
 std::vector<const CRegistryValue*> CRegistryStore::Values(std::string_view path) const {
     std::vector<const CRegistryValue*> values;
     if (const Key* key = Find(path)) {
         for (const Entry& entry : key->entries) {
-            if (!entry.isComment)
+            if (!entry.isComment && !entry.removed)
                 values.push_back(&entry.value);
         }
     }

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Value types, numbered as the registry export format numbers them in "hex(n):".
@@ -36,22 +37,30 @@ public:
     void SetValue(std::string_view path, std::string_view name, uint32_t type,
                   std::span<const uint8_t> data);
     bool DeleteValue(std::string_view path, std::string_view name);
+    // Keeps a value that its reader cannot take as kUnreadableMark comments in front of it, so
+    // that the value written over it does not lose what was there; returns the lines kept.
+    size_t KeepAsUnreadable(std::string_view path, std::string_view name);
     // The values of a key in their order; empty when the key is missing.
     std::vector<const CRegistryValue*> Values(std::string_view path) const;
 
 private:
     struct Entry {
         bool isComment = false;
-        std::string line; // a comment line as it stands
+        bool removed = false; // a deleted value, left in place so that no index moves
+        std::string line;     // a comment line as it stands
         CRegistryValue value;
     };
     struct Key {
         std::string path; // empty for lines that belong to no readable key
         std::vector<Entry> entries;
+        std::unordered_map<std::string, size_t> values; // lower-case name: its entry
     };
 
     Key* Find(std::string_view path);
     const Key* Find(std::string_view path) const;
+    Key& AddKey(std::string_view path);
+    static Entry* FindEntry(Key& key, std::string_view name);
 
     std::vector<Key> keys;
+    std::unordered_map<std::string, size_t> keyIndex; // lower-case path: its key
 };

@@ -6,9 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -106,7 +103,9 @@ TEST(RegistryKey, ReadStringTakesTextsThatFitTheBuffer) {
          std::string(255, 'x')},
         {"255 characters of two bytes", CRegistryValue{"T", kRegText, Text(utf8)}, true, utf8},
         {"empty", CRegistryValue{"T", kRegText, Text("")}, true, ""},
-        {"raw bytes without a zero", CRegistryValue{"T", kRegBinary, {'a', 'b'}}, true, "ab"},
+        // Another type would come out as control characters: byte 5 for dword:00000005.
+        {"raw bytes", CRegistryValue{"T", kRegBinary, {'a', 'b'}}, false, ""},
+        {"a number", CRegistryValue{"T", kRegNumber, Number(5)}, false, ""},
         {"256 characters", CRegistryValue{"T", kRegText, Text(std::string(256, 'x'))}, false, ""},
         {"missing", std::nullopt, false, ""},
     };
@@ -124,6 +123,8 @@ TEST(RegistryKey, ReadStringTakesTextsThatFitTheBuffer) {
             EXPECT_EQ(text, "Courier");
             EXPECT_EQ(key.Stored("T")->type, kRegText);
             EXPECT_EQ(key.Stored("T")->data, Text("Courier"));
+            // What was there stays in front of it as a comment.
+            EXPECT_EQ(key.GetKeptLineCount(), c.stored ? 1u : 0u);
         }
     }
 }
@@ -287,24 +288,54 @@ TEST(RegistryKey, FileWithoutReadPermissionIsLeftAlone) {
     EXPECT_EQ(ReadText(path), "REGEDIT4\nprivate\n");
 }
 
-// A file that cannot be written is lost silently, and the old file stays whole.
+// What the process writes to standard error while it lives, through a pipe (a file would meet
+// the file size limits of the tests).
+class StderrPipe {
+public:
+    StderrPipe() {
+        EXPECT_EQ(::pipe(ends), 0);
+        saved = ::dup(2);
+        ::dup2(ends[1], 2);
+    }
+    ~StderrPipe() { Text(); }
+    std::string Text() {
+        if (saved >= 0) {
+            ::dup2(saved, 2);
+            ::close(saved);
+            ::close(ends[1]);
+            saved = -1;
+            char buffer[4096];
+            for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
+                text.append(buffer, static_cast<size_t>(n));
+            ::close(ends[0]);
+        }
+        return text;
+    }
+
+private:
+    int ends[2] = {-1, -1};
+    int saved = -1;
+    std::string text;
+};
+
+// A file that cannot be written keeps the old file whole, and the loss is said once at exit.
 TEST(RegistryKey, FailedWriteKeepsTheOldFile) {
     test::TempDir dir;
     const std::string path = dir.File("Orvane.reg");
     WriteText(path, "REGEDIT4\n");
-    // A file size limit makes the write fail, for root too.
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
+    StderrPipe stderrText;
     {
+        // A file size limit makes the write fail, for root too.
+        const test::FileSizeLimit limit(12);
         CRegistryKey key("Tamsel", "Orvane", path);
         key.WriteDword("", "N", 1);
-        rlimit small = saved;
-        small.rlim_cur = 12;
-        ::setrlimit(RLIMIT_FSIZE, &small);
+        EXPECT_FALSE(key.Save());
+        EXPECT_EQ(key.GetSaveMessage(), "Can't write file \"" + path + "\": File too large\n");
         EXPECT_FALSE(key.Save());
     } // the write at exit fails too
-    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(stderrText.Text(),
+              "Can't save the settings, so the changes of this run are lost: Can't write file \"" +
+                  path + "\": File too large\n");
     EXPECT_EQ(ReadText(path), "REGEDIT4\n");
 }
 
@@ -314,6 +345,36 @@ TEST(RegistryKey, SaveFailsSilentlyWhenTheFolderCannotBeMade) {
     CRegistryKey key("Tamsel", "Orvane", dir.File("Tamsel/Orvane.reg"));
     key.WriteDword("", "N", 1);
     EXPECT_FALSE(key.Save());
+}
+
+// A value the settings cannot take is kept as a comment where it stood, its default behind it.
+TEST(RegistryKey, ValuesThatCannotBeReadStayAsComments) {
+    test::TempDir dir;
+    const std::string path = dir.File("Orvane.reg");
+    std::string wide = "aa"; // 30 bytes: wrapped when written
+    for (int i = 1; i < 30; ++i)
+        wide += ",aa";
+    WriteText(path, "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"
+                    "\"T\"=dword:00000005\n\"N\"=hex:01,02,03,04,05\n\"L\"=hex:" +
+                        wide + "\n");
+    {
+        CRegistryKey key("Tamsel", "Orvane", path);
+        std::string text;
+        uint32_t number = 0;
+        key.ReadString("", "T", text, "Courier");
+        key.ReadDword("", "N", number, 64);
+        key.ReadString("", "L", text, "");
+        EXPECT_EQ(key.GetKeptLineCount(), 4u);
+    }
+    EXPECT_EQ(ReadText(path),
+              "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"
+              "; unreadable: \"T\"=dword:00000005\n\"T\"=\"Courier\"\n"
+              "; unreadable: \"N\"=hex:01,02,03,04,05\n\"N\"=dword:00000040\n"
+              "; unreadable: \"L\"=hex:aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,aa,"
+              "aa,aa,aa,\\\n"
+              "; unreadable:   aa,aa,aa,aa,aa,aa,aa\n\"L\"=\"\"\n");
+    CRegistryKey again("Tamsel", "Orvane", path);
+    EXPECT_EQ(again.GetKeptLineCount(), 0u) << "the comments are read as comments";
 }
 
 TEST(RegistryKey, EmptyFileIsAFirstStart) {

@@ -21,6 +21,23 @@ check "takes a hand edit" grep -qx 'MidiInBufSize 1024' <<< "$out"
 check "reports the damaged line" grep -qx 'Unreadable lines, kept in the file as comments: 1' <<< "$out"
 check "keeps the damaged line" grep -qx '; unreadable: this line is damaged' "$work/own/Orvane.reg"
 
+# A value of the wrong type is no text holding byte 5: it stays as a comment.
+sed -i 's/"FixedFontName"="Courier"/"FixedFontName"=dword:00000005/' "$work/own/Orvane.reg"
+out=$("$cli" settings)
+check "takes the default for a wrong type" grep -qx 'FixedFontName "Courier"' <<< "$out"
+check "keeps the value of the wrong type" \
+    grep -qx '; unreadable: "FixedFontName"=dword:00000005' "$work/own/Orvane.reg"
+
+# A file that cannot be written (a size limit stops root too): the lost changes are said once.
+err=$(
+    trap '' XFSZ
+    ulimit -f 0
+    ORVANE_CONFIG_DIR="$work/limited" "$cli" settings 2>&1 > /dev/null
+)
+check "says the settings were not saved, once" \
+    test "$(grep -c "Can't save the settings" <<< "$err")" -eq 1
+check "and why" grep -q "File too large" <<< "$err"
+
 unset ORVANE_CONFIG_DIR
 out=$(XDG_CONFIG_HOME="$work/xdg" "$cli" settings)
 check "follows XDG_CONFIG_HOME" test "$(echo "$out" | head -1)" = \
