@@ -5,7 +5,9 @@
 #include "midi/MidiOutDevice.h"
 #include "midi/SystemPorts.h"
 #include "ui/dialogs/Icons.h"
+#ifdef ORVANE_TEST_HOOKS
 #include "ui/qt/FrameScript.h"
+#endif
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/QtClipboard.h"
 #include "ui/qt/QtPrompter.h"
@@ -67,9 +69,10 @@ int main(int argc, char* argv[]) {
     frame.ShowPlaced();
     frame.Start(arguments);
 
+    int failed = 0;
+#ifdef ORVANE_TEST_HOOKS
     // Tests and the benchmark drive the window through a script once it is shown.
     const QString script = qEnvironmentVariable("ORVANE_SCRIPT");
-    int failed = 0;
     if (!script.isEmpty()) {
         QTimer::singleShot(0, &frame, [&] {
             if (!RunFrameScript(frame, script)) {
@@ -78,6 +81,7 @@ int main(int argc, char* argv[]) {
             }
         });
     }
+#endif
     const int code = QApplication::exec();
     return failed != 0 ? failed : code;
 }
