@@ -7,6 +7,7 @@
 #include "model/Latin1.h"
 #include "model/Mmt8Document.h"
 #include "model/TrackDump.h"
+#include "streams/Format.h"
 #include "sysex/SysexFile.h"
 
 #include <cstdio>
@@ -136,13 +137,18 @@ std::string ChannelText(uint8_t channel) {
     return channel == 0 ? "Unchanged" : std::to_string(channel);
 }
 
+// A name for the terminal: Latin-1, control bytes escaped.
+std::string ShownName(std::string_view name) {
+    return Latin1ToUtf8(EscapeControlBytes(name));
+}
+
 void PrintDocument(const CMmt8Document& document) {
     std::printf("%s\n", GetMemoryText(document.GetImageSize()).c_str());
     for (uint32_t i = 0; i < kPartCount; ++i) {
         const CMmt8Part& part = document.parts[i];
         if (part.IsEmpty())
             continue;
-        std::printf("Part %02u \"%s\": %u beats, %u bytes\n", i, Latin1ToUtf8(part.name).c_str(),
+        std::printf("Part %02u \"%s\": %u beats, %u bytes\n", i, ShownName(part.name).c_str(),
                     part.beatCount, part.GetImageSize());
         for (uint32_t t = 0; t < kTrackCount; ++t) {
             const CMmt8Track& track = part.tracks[t];
@@ -155,7 +161,7 @@ void PrintDocument(const CMmt8Document& document) {
         if (song.IsEmpty())
             continue;
         std::printf("Song %02u \"%s\": tempo %u, %u bytes, %zu steps\n", i,
-                    Latin1ToUtf8(song.name).c_str(), song.tempo, song.GetImageSize(),
+                    ShownName(song.name).c_str(), song.tempo, song.GetImageSize(),
                     song.steps.size());
         for (size_t s = 0; s < song.steps.size(); ++s) {
             std::printf("  Step %zu: part %02u, tracks %s\n", s + 1, song.steps[s].partNumber,

@@ -8,6 +8,7 @@
 #include "midifile/MidiImport.h"
 #include "model/Mmt8Document.h"
 #include "streams/Exceptions.h"
+#include "streams/Format.h"
 #include "sysex/SysexFile.h"
 
 #include <cstdio>
@@ -275,8 +276,8 @@ int RunImport(std::span<const std::string> args) {
         std::string name;
         if (!track.GetTrackName(name) || name.empty())
             name = "Track " + std::to_string(i + 1);
-        std::printf("File track %u \"%s\" -> device track %u\n", i + 1, name.c_str(),
-                    track.deviceTrack);
+        std::printf("File track %u \"%s\" -> device track %u\n", i + 1,
+                    EscapeControlBytes(name).c_str(), track.deviceTrack);
     }
     if (job.RunImport())
         document.SetModified(1);

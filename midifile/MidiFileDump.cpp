@@ -256,12 +256,21 @@ void CMidiFileEvent::DumpMeta(CMidiDumpSink& sink, std::span<const uint8_t> data
         put("%s: ", kTextLabels[metaType]);
         if (none)
             sink.WriteText("<no data>");
-        // Any length: written in pieces, a zero byte shown as a space.
-        for (size_t start = 0; start < data.size(); start += sizeof buffer) {
-            const size_t n = std::min(sizeof buffer, data.size() - start);
-            for (size_t i = 0; i < n; ++i)
-                buffer[i] = data[start + i] == 0 ? ' ' : static_cast<char>(data[start + i]);
-            sink.WriteText(std::string_view(buffer, n));
+        // Any length: written in pieces, a zero byte shown as a space and any other control
+        // byte escaped, so that a text never steers the terminal or breaks the line.
+        for (size_t start = 0; start < data.size(); start += sizeof buffer / 4) {
+            const size_t n = std::min(sizeof buffer / 4, data.size() - start);
+            char* end = buffer;
+            for (size_t i = 0; i < n; ++i) {
+                const char c = static_cast<char>(data[start + i]);
+                if (c == 0)
+                    *end++ = ' ';
+                else if (IsControlByte(c))
+                    end = EscapeControlByte(c, end);
+                else
+                    *end++ = c;
+            }
+            sink.WriteText(std::string_view(buffer, static_cast<size_t>(end - buffer)));
         }
         sink.WriteText("\n");
         break;
@@ -317,9 +326,18 @@ void CMidiFileEvent::DumpMeta(CMidiDumpSink& sink, std::span<const uint8_t> data
 }
 
 void CMidiFileHeader::Dump(CMidiDumpSink& sink) const {
-    sink.WriteFormat("\nHeader\n======\nSMF type: %d\nNumber of tracks: %d\nTicks per quarter "
-                     "note: %u\n",
-                     format, trackCount, unsigned{division});
+    sink.WriteFormat("\nHeader\n======\nSMF type: %d\nNumber of tracks: %d\n", format, trackCount);
+    // With the top bit set, the division counts time in SMPTE frames: the high byte is minus
+    // the frames per second (29 standing for 29.97, drop frame), the low byte the ticks per
+    // frame.
+    if ((division & 0x8000) == 0) {
+        sink.WriteFormat("Ticks per quarter note: %u\n", unsigned{division});
+        return;
+    }
+    const int frames = -static_cast<int8_t>(division >> 8);
+    sink.WriteFormat("Frames per second: %s\nTicks per frame: %u\n",
+                     frames == 29 ? "29.97 (drop frame)" : std::to_string(frames).c_str(),
+                     unsigned{division & 0xFFu});
 }
 
 void CMidiFileTrack::Dump(CMidiDumpSink& sink) const {

@@ -18,3 +18,27 @@ std::string Format(const char* format, ...) {
     va_end(args);
     return text;
 }
+
+char* EscapeControlByte(char c, char* out) {
+    static const char kDigits[] = "0123456789ABCDEF";
+    const auto b = static_cast<unsigned char>(c);
+    *out++ = '\\';
+    *out++ = 'x';
+    *out++ = kDigits[b >> 4];
+    *out++ = kDigits[b & 0x0F];
+    return out;
+}
+
+std::string EscapeControlBytes(std::string_view text) {
+    std::string shown;
+    shown.reserve(text.size());
+    for (const char c : text) {
+        if (IsControlByte(c)) {
+            char escape[4];
+            shown.append(escape, EscapeControlByte(c, escape));
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}

@@ -290,8 +290,9 @@ TEST_F(CliRobustness, NamesLeaveAsLatin1) {
     EXPECT_NE(Output().find("\"name\": \"Caf\xC3\xA9 \xC3\xBF\xC2\x80\\u0001\""), std::string::npos)
         << Output();
     EXPECT_NE(Output().find("\"name\": \"\xC3\x83(\xC2\xA0\xC3\xA9\""), std::string::npos);
+    // The terminal gets no control byte: 01 is shown as \x01.
     ASSERT_EQ(Run({"info", file}), 0);
-    EXPECT_NE(Output().find("Part 00 \"Caf\xC3\xA9 \xC3\xBF\xC2\x80\x01\": 2 beats"),
+    EXPECT_NE(Output().find("Part 00 \"Caf\xC3\xA9 \xC3\xBF\xC2\x80\\x01\": 2 beats"),
               std::string::npos)
         << Output();
     EXPECT_NE(Output().find("Song 00 \"\xC3\x83(\xC2\xA0\xC3\xA9\": tempo 120"), std::string::npos);
@@ -302,6 +303,9 @@ TEST_F(CliRobustness, NamesLeaveAsLatin1) {
     const auto bytes = test::ReadFile(mid);
     const auto marker = Bytes({0xFF, 0x06, 0x08, 'C', 'a', 'f', 0xE9, ' ', 0xFF, 0x80, 0x01});
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end()), bytes.end());
+    // Listed as the bytes they are, but for the control byte.
+    ASSERT_EQ(Run({"midi-dump", mid}), 0);
+    EXPECT_NE(Output().find("Marker: Caf\xE9 \xFF\x80\\x01\r\n"), std::string::npos) << Output();
 }
 
 } // namespace

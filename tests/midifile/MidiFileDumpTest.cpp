@@ -80,6 +80,10 @@ TEST(MidiFileDump, MetaEventLines) {
         {0x58, Bytes({0x06, 0x03, 0x18, 0x08}), "Time signature: 6/8 24 8\r\n"},
         {0x58, {}, "Time signature: <no data>\r\n"},
         {0x01, Bytes({'a', 0, 'b'}), "Text: a b\r\n"},
+        // Control bytes never reach a terminal or break the line; the rest stays as it is.
+        {0x03, Bytes({0x1B, '[', '2', 'J', 'B', 'a', 's', 's'}), "Name: \\x1B[2JBass\r\n"},
+        {0x06, Bytes({'A', '\n', '\t', 0x7F, 0x80, 0xE9, '~'}),
+         "Marker: A\\x0A\\x09\\x7F\x80\xE9~\r\n"},
         {0x06, {}, "Marker: <no data>\r\n"},
         {0x07, Bytes({'C', 'u', 'e'}), "Cue point: Cue\r\n"},
         {0x00, Bytes({0x00, 0x05}), "Sequence number: 5\r\n"},
@@ -127,6 +131,31 @@ TEST(MidiFileDump, WholeFileDumpFromDisk) {
     EXPECT_TRUE(result.IsGood()) << result.message;
     const CTextBuffer finished = BuildMidiFileDump(path, result);
     EXPECT_EQ(finished.GetData()[finished.GetSize() - 1], 0); // closed for the text view
+}
+
+TEST(MidiFileDump, TheHeaderOfAFileTimedInFramesNamesFramesAndTicks) {
+    const struct {
+        uint16_t division;
+        const char* lines;
+    } cases[] = {
+        {96, "Ticks per quarter note: 96\r\n"},
+        {0x7FFF, "Ticks per quarter note: 32767\r\n"},
+        {0xE728, "Frames per second: 25\r\nTicks per frame: 40\r\n"}, // -25, 40
+        {0xE850, "Frames per second: 24\r\nTicks per frame: 80\r\n"},
+        {0xE302, "Frames per second: 29.97 (drop frame)\r\nTicks per frame: 2\r\n"},
+        {0xE250, "Frames per second: 30\r\nTicks per frame: 80\r\n"},
+    };
+    for (const auto& c : cases) {
+        CMidiFileHeader header;
+        header.format = 1;
+        header.trackCount = 2;
+        header.division = c.division;
+        CMidiDumpSink sink;
+        header.Dump(sink);
+        EXPECT_EQ(sink.text.GetText(),
+                  std::string("\r\nHeader\r\n======\r\nSMF type: 1\r\nNumber of tracks: 2\r\n") +
+                      c.lines);
+    }
 }
 
 TEST(MidiFileDump, TheListingMadeWhileReadingIsTheListingOfTheFileRead) {

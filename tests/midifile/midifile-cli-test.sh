@@ -18,6 +18,12 @@ check "midi-dump lists the marker" grep -q $'^00000000 Meta Event 06   Marker: I
 check "midi-dump lists the note" grep -q '^00000060 Midi 80 3C 40   Note off ' "$work/dump.txt"
 check "midi-dump writes no zero byte" test "$(tr -cd '\0' < "$work/dump.txt" | wc -c)" -eq 0
 
+# Timed in SMPTE frames: 25 frames per second, 40 ticks per frame.
+printf 'MThd\0\0\0\6\0\0\0\1\xe7\x28MTrk\0\0\0\4\0\xff\x2f\0' > "$work/smpte.mid"
+"$cli" midi-dump "$work/smpte.mid" > "$work/dump.txt"
+check "midi-dump names the frames per second" grep -q $'^Frames per second: 25\r$' "$work/dump.txt"
+check "midi-dump names the ticks per frame" grep -q $'^Ticks per frame: 40\r$' "$work/dump.txt"
+
 "$cli" midi-dump "$work/missing.mid" 2> "$work/err"
 check "midi-dump of a missing file exits 1" test $? -eq 1
 check "midi-dump missing file message" \
