@@ -8,12 +8,28 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <new>
 
 namespace {
 
 const char* const kNoMemory = "Not enough memory\n";
+const char* const kTooLarge =
+    "Can't open file \"%s\": It is larger than 4 GB, more than a MIDI file is read up to\n";
+
+// Appends the length and the data of the sysex or meta event whose length stands at offset in
+// bytes to kept; returns where they stand there.
+uint32_t KeepEventData(std::span<const uint8_t> bytes, uint32_t offset,
+                       std::vector<uint8_t>& kept) {
+    const auto at = static_cast<uint32_t>(kept.size());
+    const std::span<const uint8_t> data = GetEventData(bytes, offset);
+    if (data.empty())
+        kept.push_back(0); // a length of 0
+    else
+        kept.insert(kept.end(), bytes.data() + offset, data.data() + data.size());
+    return at;
+}
 
 void PutU8(CByteBuffer& buffer, uint8_t value) {
     if (!buffer.WriteU8(value))
@@ -440,64 +456,60 @@ void CMidiFile::AddTrack(std::unique_ptr<CMidiFileTrack> track) {
 }
 
 CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes) {
-    return Read(std::make_shared<std::vector<uint8_t>>(bytes.begin(), bytes.end()));
+    return Read(bytes, nullptr);
 }
 
 CMidiReadResult CMidiFile::Read(std::shared_ptr<std::vector<uint8_t>> bytes) {
+    return Read(*bytes, bytes);
+}
+
+CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes,
+                                const std::shared_ptr<std::vector<uint8_t>>& shared) {
     UpdateHeader();
-    CMidiFileReader reader(*bytes);
+    CMidiFileReader reader(bytes);
     if (!reader.ReadHeader(header))
         return reader.Finish();
+    // Without bytes to share, the tracks keep only the data of their sysex and meta events: the
+    // bytes may be a mapping that ends with the read, and most of a file is channel events.
+    const auto kept = shared ? shared : std::make_shared<std::vector<uint8_t>>();
     for (;;) {
         auto track = std::make_unique<CMidiFileTrack>();
         if (!reader.NextTrack(*track))
             break;
         // Events take about three bytes; the bytes left bound what a wrong length can ask for.
-        track->events.reserve(std::min<uint64_t>(track->length, bytes->size()) / 3);
+        track->events.reserve(std::min<uint64_t>(track->length, bytes.size()) / 3);
         reader.ReadEvents(track->events);
-        track->bytes = bytes;
+        if (!shared) {
+            for (CMidiFileEvent& event : track->events) {
+                if (event.GetKind() != CMidiFileEvent::Channel)
+                    event.dataOffset = KeepEventData(bytes, event.dataOffset, *kept);
+            }
+        }
+        track->bytes = kept;
         tracks.push_back(std::move(track));
     }
     return reader.Finish();
 }
 
-std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream) {
-    constexpr size_t kPiece = 65536;
-    // The size is only a hint: a pipe has none, a file may grow.
-    int64_t size = 0;
-    try {
-        size = stream.Seek(0, CDiskFile::Origin::End);
-        stream.Seek(0, CDiskFile::Origin::Begin);
-    } catch (const CMidiFileException&) {
-        size = 0;
-    }
+std::span<const uint8_t> MapMidiFile(const std::string& path, CMappedFile& mapped) {
+    std::string message;
+    if (mapped.Open(path, message))
+        return mapped.Bytes();
+    // An empty file is read as one, which holds no Standard MIDI File.
+    if (mapped.GetErrorCode() == ENODATA)
+        return {};
     // The events refer to their data by 32-bit offsets.
-    if (size > int64_t{UINT32_MAX})
-        throw CMidiFileException(kNoMemory);
-    std::vector<uint8_t> bytes;
-    try {
-        bytes.reserve(static_cast<size_t>(std::max<int64_t>(size, 0)) + kPiece);
-        for (;;) {
-            if (bytes.size() > UINT32_MAX)
-                throw std::bad_alloc();
-            const size_t size = bytes.size();
-            bytes.resize(size + kPiece);
-            const uint32_t n = stream.Read(bytes.data() + size, kPiece);
-            bytes.resize(size + n);
-            if (n < kPiece)
-                break;
-        }
-    } catch (const CMidiFileException&) {
-    } catch (const std::bad_alloc&) {
-        throw CMidiFileException(kNoMemory);
-    }
-    return bytes;
+    if (mapped.GetErrorCode() == EFBIG)
+        message = Format(kTooLarge, path.c_str());
+    throw CMidiFileException(message);
 }
 
 CMidiReadResult CMidiFile::Serialize(CMidiFileStream& stream) {
     try {
-        if (stream.IsReading())
-            return Read(std::make_shared<std::vector<uint8_t>>(ReadMidiFileBytes(stream)));
+        if (stream.IsReading()) {
+            CMappedFile mapped;
+            return Read(MapMidiFile(stream.GetPath(), mapped));
+        }
         if (stream.IsWriting()) {
             const std::vector<uint8_t> bytes = Write();
             stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));

@@ -9,6 +9,7 @@
 
 class CByteBuffer;
 class CMidiDumpSink;
+class CMappedFile;
 class CMidiFileStream;
 
 // A read cursor over the bytes of a Standard MIDI File. Reading never goes past the end: a
@@ -301,12 +302,13 @@ public:
     CMidiFile(const CMidiFile&) = delete;
     CMidiFile& operator=(const CMidiFile&) = delete;
 
-    // Reads the whole file when the stream reads, writes it when it writes. A write failure,
-    // and memory running out, throw CMidiFileException.
+    // Reads the whole file when the stream reads (through a mapping of its file), writes it
+    // when it writes. A write failure, and memory running out, throw CMidiFileException.
     CMidiReadResult Serialize(CMidiFileStream& stream);
     // Appends the tracks found in bytes, as many as can be read; the header takes the values
     // read. Nothing is read after a header that is missing or damaged. The tracks keep a copy
-    // of the bytes, or share the bytes given whole, which must not change after.
+    // of the data of their sysex and meta events, or share the bytes given whole, which must
+    // not change after.
     CMidiReadResult Read(std::span<const uint8_t> bytes);
     CMidiReadResult Read(std::shared_ptr<std::vector<uint8_t>> bytes);
     // The file's bytes; the header and the track lengths take the values written.
@@ -329,11 +331,16 @@ public:
     uint32_t GetTempoBpm() const;
     // Splits a format-0 file into a conductor track and one track per MIDI channel.
     bool Explode();
+
+private:
+    CMidiReadResult Read(std::span<const uint8_t> bytes,
+                         const std::shared_ptr<std::vector<uint8_t>>& shared);
 };
 
-// The whole file of a stream open for reading; a read failure ends it where it happened, as a
-// short file would. Memory running out throws CMidiFileException.
-std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream);
+// The bytes of the file at path, mapped into mapped so that only what is read is loaded; none
+// for an empty file. Throws CMidiFileException when the file cannot be opened or is larger
+// than the 32-bit offsets of the events reach.
+std::span<const uint8_t> MapMidiFile(const std::string& path, CMappedFile& mapped);
 
 // 60000000 / microseconds per quarter note; 120 for 0, which names no tempo.
 uint32_t TempoToBpm(uint32_t microseconds);

@@ -2,8 +2,8 @@
 
 #include "midifile/MidiFile.h"
 #include "model/MidiNames.h"
+#include "streams/DiskFile.h"
 #include "streams/Format.h"
-#include "streams/MidiFileStream.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -381,9 +381,8 @@ CMidiReadResult DumpMidiFile(std::span<const uint8_t> bytes, CMidiDumpSink& sink
 }
 
 CMidiReadResult DumpMidiFile(const std::string& path, CMidiDumpSink& sink) {
-    CMidiFileStream stream;
-    stream.Open(path, CMidiFileStream::Reading);
-    const std::vector<uint8_t> bytes = ReadMidiFileBytes(stream);
+    CMappedFile mapped;
+    const std::span<const uint8_t> bytes = MapMidiFile(path, mapped);
     sink.WriteText(Format("\nDumping file: %s\n", path.c_str()));
     return DumpMidiFile(bytes, sink);
 }

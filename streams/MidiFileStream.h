@@ -21,6 +21,7 @@ public:
     bool Close();
     bool IsReading() const { return mode == Reading; }
     bool IsWriting() const { return mode == Writing; }
+    const std::string& GetPath() const { return file.GetPath(); }
 
     // The number of bytes read: fewer than n at the end of the file.
     uint32_t Read(void* buffer, uint32_t n);

@@ -2,7 +2,10 @@
 // in its program: it counts every allocation through a replaced operator new.
 
 #include "midifile/MidiFile.h"
+#include "midifile/MidiFileDump.h"
+#include "streams/MidiFileStream.h"
 #include "tests/midifile/SmfBuilder.h"
+#include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -65,4 +68,28 @@ TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
         ASSERT_EQ(file.GetTrackCount(), 1u) << c.what;
         EXPECT_EQ(file.GetTrack(0)->GetEventCount(), c.events) << c.what;
     }
+}
+
+// A file is mapped, not read whole: a chunk the reader passes over is never copied, and the
+// tracks keep only their sysex and meta data.
+TEST(MidiFileAllocation, AFileFromDiskIsNotCopiedWhole) {
+    TempDir dir;
+    const std::string path = dir.File("vendor.mid");
+    const std::vector<uint8_t> track = Bytes({0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's', 0x00,
+                                              0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40});
+    WriteFile(path, Join({Header(1, 1, 96), Chunk("MTrk", track),
+                          Chunk("XVND", std::vector<uint8_t>(1 << 20, 0x55))}));
+    largestAllocation = 0;
+    CMidiFile file;
+    CMidiFileStream stream;
+    stream.Open(path, CMidiFileStream::Reading);
+    EXPECT_TRUE(file.Serialize(stream).IsGood());
+    CMidiDumpSink sink;
+    DumpMidiFile(path, sink);
+    EXPECT_LT(largestAllocation.load(), size_t{4096});
+    ASSERT_EQ(file.GetTrackCount(), 1u);
+    std::string name;
+    EXPECT_TRUE(file.GetTrack(0)->GetTrackName(name));
+    EXPECT_EQ(name, "Bass") << "the data outlive the mapping";
+    EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 3u);
 }

@@ -1,4 +1,5 @@
 #include "midifile/MidiFile.h"
+#include "midifile/MidiFileDump.h"
 
 #include "streams/ByteBuffer.h"
 #include "streams/Exceptions.h"
@@ -6,6 +7,8 @@
 #include "tests/midifile/SmfBuilder.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace test;
 
@@ -167,6 +170,45 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
             events.push_back(track->GetEventCount());
         EXPECT_EQ(events, c.events) << c.what;
     }
+}
+
+// Beyond what the events' 32-bit offsets reach: refused before a byte is read. The file is
+// sparse, so it takes no room on the disk.
+TEST(MidiFileReader, AFileLargerThan4GBIsRefusedAtOnce) {
+    TempDir dir;
+    const std::string path = dir.File("huge.mid");
+    WriteFile(path, Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x2F, 0x00}))}));
+    std::filesystem::resize_file(path, (uint64_t{1} << 32) + 1);
+    const std::string refusal = "Can't open file \"" + path +
+                                "\": It is larger than 4 GB, more than a MIDI file is read up to\n";
+    try {
+        CMidiFileStream stream;
+        stream.Open(path, CMidiFileStream::Reading);
+        CMidiFile file;
+        file.Serialize(stream);
+        ADD_FAILURE() << "read";
+    } catch (const CMidiFileException& error) {
+        EXPECT_EQ(error.GetMessage(), refusal);
+    }
+    try {
+        CMidiReadResult result;
+        BuildMidiFileDump(path, result);
+        ADD_FAILURE() << "listed";
+    } catch (const CMidiFileException& error) {
+        EXPECT_EQ(error.GetMessage(), refusal);
+    }
+}
+
+// An empty file holds no Standard MIDI File, as before it was mapped.
+TEST(MidiFileReader, AnEmptyFileIsNoMidiFile) {
+    TempDir dir;
+    WriteFile(dir.File("empty.mid"), {});
+    CMidiFileStream stream;
+    stream.Open(dir.File("empty.mid"), CMidiFileStream::Reading);
+    CMidiFile file;
+    const CMidiReadResult result = file.Serialize(stream);
+    EXPECT_FALSE(result.isMidiFile);
+    EXPECT_EQ(result.message, "Not a Standard MIDI File\n");
 }
 
 TEST(MidiFileReader, TracksAreReadPastTheHeaderCount) {
