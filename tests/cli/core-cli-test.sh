@@ -28,7 +28,7 @@ check "a named pipe gets the system's text" \
 printf 'F0 7E' > "$work/bad.syx"
 "$cli" info "$work/bad.syx" 2> "$work/err"
 check "invalid file exits 1" test $? -eq 1
-check "invalid file message" test "$(cat "$work/err")" = "Invalid sysex file: $work/bad.syx"
+check "invalid file message" test "$(cat "$work/err")" = "Invalid sysex file: $work/bad.syx"$'\n'"It holds no SysEx message"
 
 "$cli" track-dump "$work/empty.syx" 100 1 2> /dev/null
 check "part out of range is a usage error" test $? -eq 2

@@ -59,7 +59,8 @@ TEST_F(FileCommandsTest, AFileThatDoesNotLoadChangesNothing) {
     prompter.files = {bad};
     files.Open();
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], "Invalid sysex file: " + bad + "\n");
+    EXPECT_EQ(prompter.errors[0], "Invalid sysex file: " + bad +
+                                      "\nIt is a SysEx message from another maker (Roland)\n");
     EXPECT_EQ(PartName(), "GOOD");
     EXPECT_EQ(session.GetWindowTitle(), "Orvane - good.syx");
     EXPECT_FALSE(session.IsModified());
