@@ -18,6 +18,7 @@ bool LoadDump(CMmt8Document& document, std::span<const uint8_t> bytes, DamagedDu
     const DumpCheck& check = reader.GetCheck();
     if (report != nullptr) {
         report->damaged = reader.FoundDamage();
+        report->reason = reader.FoundDamage() ? GetDamageText(check) : "";
         report->leftOut = loaded && reader.FoundDamage() ? DescribeDamaged(check.image) : "";
         report->note = loaded && check.image.verdict == ImageCheck::Verdict::EndAddressWrong
                            ? kEndAddressNote

@@ -12,6 +12,8 @@ class CMmt8Document;
 struct DumpLoadReport {
     // The dump's image does not add up: it was refused, or salvaged without leftOut.
     bool damaged = false;
+    // Why, as "It is cut short: ..."
+    std::string reason;
     // Salvage: the parts and songs left empty, as "parts 03, 12-15; song 00".
     std::string leftOut;
     // A sound load the user should hear of once: the end address it corrects.
