@@ -53,7 +53,8 @@ if [ -d "$dumps" ]; then
 
     # A dump cut short and closed again, as a full buffer leaves it: every reader refuses it.
     { head -c 800 "$dumps/B-content.syx"; printf '\xf7'; } > "$work/cut.syx"
-    for command in "info" "track-dump @ 0 1" "resave @ $work/out.syx" "export @ --parts 0 -o $work/out.mid"; do
+    for command in "info" "track-dump @ 0 1" "resave @ $work/out.syx" "export @ --parts 0 -o $work/out.mid" \
+        "import @ $work/none.mid --parts 0 -o $work/out.syx" "send"; do
         args=${command//@/$work/cut.syx}
         [[ "$args" == "$command" ]] && args="$command $work/cut.syx"
         "$cli" $args > /dev/null 2> "$work/err"
