@@ -38,6 +38,11 @@ DumpCheck CheckUnpacked(std::span<const uint8_t> message, std::span<const uint8_
     }
     return check;
 }
+
+std::string CutShortText(const DumpCheck& check) {
+    return Format("It is cut short: %u of the %u bytes the dump announces", check.size,
+                  check.announced);
+}
 } // namespace
 
 bool CSysexReader::IsValid() const {
@@ -72,9 +77,9 @@ bool CMmt8DumpReader::OnMessage(std::span<const uint8_t> message) {
         return false;
     const std::vector<uint8_t> image = UnpackImage(message);
     check = CheckUnpacked(message, image);
-    // Too short to fill the system block: not even salvage has anything to go on.
     if (check.image.IsDamaged()) {
         foundDamage = true;
+        // Too short to fill the system block: not even salvage has anything to go on.
         if (damaged == DamagedDump::Refuse || image.size() < kSystemBlockSize)
             return false;
     }
@@ -92,8 +97,7 @@ DumpCheck CheckDump(std::span<const uint8_t> message) {
 std::string GetDamageText(const DumpCheck& check) {
     switch (check.image.verdict) {
     case ImageCheck::Verdict::CutShort:
-        return Format("It is cut short: %u of the %u bytes the dump announces", check.size,
-                      check.announced);
+        return CutShortText(check);
     case ImageCheck::Verdict::RecordsDoNotAddUp:
         return "Its records do not add up: " + check.image.problem;
     default:
@@ -114,8 +118,7 @@ std::string GetRefusalText(std::span<const uint8_t> bytes) {
         if (end != nullptr && check.image.IsDamaged())
             return GetDamageText(check);
         if (end == nullptr && check.announced > check.size)
-            return Format("It is cut short: %u of the %u bytes the dump announces", check.size,
-                          check.announced);
+            return CutShortText(check);
         if (end == nullptr)
             return "It is cut short: the F7 that closes its SysEx message is missing";
         // The dump is whole; what follows it is not.
