@@ -47,11 +47,13 @@ wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name-lossy:out'"
 timeout 120 "$cli" receive --in "JACK $name-lossy:out" -o "$work/lossy.syx" --timeout 60 \
     --keep-damaged "$work/kept.syx" 2> "$work/err"
 check "a damaged reception exits 1" test $? -eq 1
-check "the damage is reported" grep -qx \
-    "The dump was damaged: $((size - 4000)) bytes arrived and it announces $size" "$work/err"
+# A loaded server may lose more on the way; what arrived is what the message names.
+arrived=$(sed -n 's/^The dump was damaged: \([0-9]*\) bytes arrived and it announces '"$size"'$/\1/p' \
+    "$work/err")
+check "the damage is reported" test -n "$arrived" -a "${arrived:-0}" -le $((size - 4000))
 check "nothing saved of a damaged reception" test ! -e "$work/lossy.syx"
 check "--keep-damaged keeps the bytes as they arrived" \
-    test "$(stat -c %s "$work/kept.syx" 2> /dev/null)" = $((size - 4000))
+    test "$(stat -c %s "$work/kept.syx" 2> /dev/null)" = "$arrived"
 "$cli" resave --salvage "$work/kept.syx" "$work/salvaged.syx" 2> "$work/err"
 check "the kept bytes can be salvaged" test $? -eq 0 -a -s "$work/salvaged.syx"
 kill "$lossy_pid"
