@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+class CMmt8Document;
+
 // Exit statuses of every command.
 enum : int { kExitOk = 0, kExitFailure = 1, kExitUsage = 2 };
 
@@ -27,4 +29,7 @@ int UsageError(const CliCommand& command, const std::string& problem);
 void PrintMessage(const std::string& message);
 // PrintMessage, then the failure status.
 int Fail(const std::string& message);
+// Loads a dump as every command reads one: a damaged dump is refused with a word on how to
+// salvage it; a note on what the load corrects goes to standard error.
+bool LoadDumpFile(CMmt8Document& document, const std::string& path, std::string& message);
 bool ParseNumber(std::string_view text, unsigned long min, unsigned long max, unsigned long& value);

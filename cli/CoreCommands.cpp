@@ -180,7 +180,9 @@ const CliCommand kCommands[] = {
     {"track-dump", "FILE.syx PART TRACK", "List one track's events (PART 0..99, TRACK 1..8).",
      RunTrackDump},
     {"init", "OUT.syx", "Save an empty device memory.", RunInit},
-    {"resave", "IN.syx OUT.syx", "Load a dump and save it again as the device writes it.",
+    {"resave", "IN.syx OUT.syx [--salvage]",
+     "Load a dump and save it again as the device writes it; --salvage keeps what can be read "
+     "of a damaged one.",
      RunResave},
 };
 
@@ -200,7 +202,7 @@ int RunInfo(std::span<const std::string> args) {
         return UsageError(command, "no file given");
     CMmt8Document document;
     std::string message;
-    if (!LoadSysexFile(document, path, message))
+    if (!LoadDumpFile(document, path, message))
         return Fail(message);
     if (json) {
         // Written whole once made: a name the text cannot hold stops it before any output.
@@ -226,7 +228,7 @@ int RunTrackDump(std::span<const std::string> args) {
         return UsageError(command, "TRACK must be 1..8");
     CMmt8Document document;
     std::string message;
-    if (!LoadSysexFile(document, args[0], message))
+    if (!LoadDumpFile(document, args[0], message))
         return Fail(message);
     const std::string text = BuildTrackDump(document.parts[part].tracks[track - 1]).GetText();
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -244,12 +246,32 @@ int RunInit(std::span<const std::string> args) {
 }
 
 int RunResave(std::span<const std::string> args) {
-    if (args.size() != 2)
+    std::vector<std::string> files;
+    bool salvage = false;
+    for (const std::string& arg : args) {
+        if (arg == "--salvage")
+            salvage = true;
+        else if (!arg.starts_with("--"))
+            files.push_back(arg);
+        else
+            return UsageError(kCommands[3], "unexpected argument \"" + arg + "\"");
+    }
+    if (files.size() != 2)
         return UsageError(kCommands[3], "expected an input and an output file");
     CMmt8Document document;
     std::string message;
-    if (!LoadSysexFile(document, args[0], message) || !SaveSysexFile(document, args[1], message))
+    DumpLoadReport report;
+    const bool loaded =
+        salvage ? LoadSysexFile(document, files[0], message, DamagedDump::Salvage, &report)
+                : LoadDumpFile(document, files[0], message);
+    if (!loaded || !SaveSysexFile(document, files[1], message))
         return Fail(message);
+    if (report.damaged) {
+        PrintMessage(Format("%s is damaged: %s\nLeft out, as empty: %s\n", files[0].c_str(),
+                            report.reason.c_str(), report.leftOut.c_str()));
+    } else if (!report.note.empty()) {
+        PrintMessage(report.note);
+    }
     return kExitOk;
 }
 

@@ -130,12 +130,18 @@ int RunDevice(std::span<const std::string> args);
 const CliCommand kCommands[] = {
     {"ports", "[--in PORT] [--out PORT]",
      "List the MIDI input and output ports; * marks the configured ones.", RunPorts},
-    {"receive", "[--in PORT] -o OUT.syx [--timeout S]",
-     "Wait for the device's dump on a MIDI input and save it.", RunReceive},
+    {"receive", "[--in PORT] -o OUT.syx [--timeout S] [--keep-damaged FILE.syx]",
+     "Wait for the device's dump on a MIDI input and save it; a damaged dump is never saved "
+     "as OUT, but with --keep-damaged kept as it arrived.",
+     RunReceive},
     {"send", "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS]",
      "Send a dump to the device over a MIDI output.", RunSend},
-    {"device", "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx]",
-     "Run a simulated MMT-8 as a JACK client of its own until interrupted.", RunDevice},
+    {"device",
+     "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx] "
+     "[--drop-bytes AT,COUNT]",
+     "Run a simulated MMT-8 as a JACK client of its own until interrupted; --drop-bytes leaves "
+     "COUNT bytes from offset AT out of each dump it sends.",
+     RunDevice},
 };
 
 int RunPorts(std::span<const std::string> args) {
@@ -175,12 +181,15 @@ int RunReceive(std::span<const std::string> args) {
     const CliCommand& command = kCommands[1];
     MidiSettings settings = ConfiguredSettings();
     std::string outPath;
+    std::string keepPath;
     std::optional<std::chrono::seconds> timeout;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
             continue;
         if (args[i] == "-o" && TakeValue(args, i, outPath))
+            continue;
+        if (args[i] == "--keep-damaged" && TakeValue(args, i, keepPath))
             continue;
         if (args[i] == "--timeout" && TakeValue(args, i, value)) {
             unsigned long seconds = 0;
@@ -210,7 +219,15 @@ int RunReceive(std::span<const std::string> args) {
     case TransferResult::Ok:
         break;
     case TransferResult::Failed:
-        return Fail(transfer.GetError());
+        PrintMessage(transfer.GetError());
+        if (!keepPath.empty() && !transfer.GetDamagedDump().empty()) {
+            if (!SaveFileAtomically(keepPath, transfer.GetDamagedDump(), message))
+                return Fail(message);
+            PrintMessage(Format("The damaged dump was kept in %s; orvane-cli resave --salvage "
+                                "reads what it can of it\n",
+                                keepPath.c_str()));
+        }
+        return kExitFailure;
     case TransferResult::Cancelled:
         if (!progress.TimedOut())
             return Fail("Reception cancelled\n");
@@ -260,7 +277,7 @@ int RunSend(std::span<const std::string> args) {
 
     CMmt8Document document;
     std::string message;
-    if (!LoadSysexFile(document, path, message))
+    if (!LoadDumpFile(document, path, message))
         return Fail(message);
     bool exceeds = false;
     const std::string memoryText = GetMemoryText(document.GetImageSize(), &exceeds);
@@ -299,6 +316,17 @@ int RunDevice(std::span<const std::string> args) {
             continue;
         if (args[i] == "--save-received" && TakeValue(args, i, options.saveReceived))
             continue;
+        if (args[i] == "--drop-bytes" && TakeValue(args, i, value)) {
+            const size_t comma = value.find(',');
+            unsigned long at = 0, count = 0;
+            if (comma == std::string::npos ||
+                !ParseNumber(std::string_view(value).substr(0, comma), 0, 100000, at) ||
+                !ParseNumber(std::string_view(value).substr(comma + 1), 0, 100000, count))
+                return UsageError(command, "--drop-bytes takes AT,COUNT, each 0..100000");
+            options.dropAt = at;
+            options.dropCount = count;
+            continue;
+        }
         if (args[i] == "--send-after" && TakeValue(args, i, value)) {
             unsigned long ms = 0;
             if (!ParseNumber(value, 0, 600000, ms))

@@ -196,7 +196,7 @@ int RunExport(std::span<const std::string> args) {
 
     CMmt8Document document;
     std::string message;
-    if (!LoadSysexFile(document, dump, message))
+    if (!LoadDumpFile(document, dump, message))
         return Fail(message);
     CExportRequest request;
     if (!GetExportRequest(document, selection, request, message) ||
@@ -260,7 +260,7 @@ int RunImport(std::span<const std::string> args) {
         return UsageError(command, "--assign takes FILE=DEVICE pairs, device tracks 1..8");
 
     std::string message;
-    if (!LoadSysexFile(document, files[0], message))
+    if (!LoadDumpFile(document, files[0], message))
         return Fail(message);
     SetImportTargets(job, document, selection);
     if (!CheckImportTargets(job, message))

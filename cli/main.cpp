@@ -2,6 +2,8 @@
 
 #include "cli/Commands.h"
 
+#include "sysex/SysexFile.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -45,6 +47,18 @@ void PrintMessage(const std::string& message) {
 int Fail(const std::string& message) {
     PrintMessage(message);
     return kExitFailure;
+}
+
+bool LoadDumpFile(CMmt8Document& document, const std::string& path, std::string& message) {
+    DumpLoadReport report;
+    if (!LoadSysexFile(document, path, message, DamagedDump::Refuse, &report)) {
+        if (report.damaged)
+            message += "orvane-cli resave --salvage IN.syx OUT.syx keeps what can be read\n";
+        return false;
+    }
+    if (!report.note.empty())
+        PrintMessage(report.note);
+    return true;
 }
 
 bool ParseNumber(std::string_view text, unsigned long min, unsigned long max,

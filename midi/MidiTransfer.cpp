@@ -105,8 +105,17 @@ bool CMidiTransfer::ReceiveStep() {
                            name.c_str(), static_cast<uint32_t>(bytes.size()));
         }
         ++index;
-        if (complete && isDump) {
+        const bool followed = index < count;
+        if (isDump && (complete || followed)) {
             receiving = false;
+            if (!complete || CheckDump(bytes).image.IsDamaged())
+                Damaged(bytes, complete);
+            return false;
+        }
+        if (!bytes.empty() && bytes.front() != 0xF0 && bytes.back() == 0xF7) {
+            // The end of a SysEx message whose beginning was lost on the way.
+            receiving = false;
+            Damaged(bytes, complete);
             return false;
         }
         return true;
@@ -118,6 +127,25 @@ bool CMidiTransfer::ReceiveStep() {
     // Messages before the dump may carry the count past a full memory; the bar stops there.
     position = static_cast<uint32_t>(std::min<uint64_t>(total, range));
     return true;
+}
+
+void CMidiTransfer::Damaged(std::span<const uint8_t> bytes, bool complete) {
+    damagedDump.assign(bytes.begin(), bytes.end());
+    std::string what;
+    if (bytes.front() != 0xF0) {
+        what = "its beginning was lost";
+    } else {
+        const DumpCheck check = CheckDump(bytes);
+        if (check.image.verdict == ImageCheck::Verdict::RecordsDoNotAddUp && complete)
+            what = "its records do not add up: " + check.image.problem;
+        else if (check.announced > check.size)
+            what = Format("it announces %u", check.announced);
+        else
+            what = "another message broke into it";
+    }
+    error = Format("The dump was damaged: %u bytes arrived and %s\n"
+                   "Start the dump on the device again.\n",
+                   static_cast<uint32_t>(bytes.size()), what.c_str());
 }
 
 bool CMidiTransfer::Tick() {

@@ -56,6 +56,8 @@ public:
     void End();
     // Why the reception failed; empty while it has not.
     const std::string& GetError() const { return error; }
+    // The bytes of a dump that arrived damaged, as they arrived; empty when none did.
+    const std::vector<uint8_t>& GetDamagedDump() const { return damagedDump; }
     // The size of an unfinished dump message received so far; 0 when none began.
     uint32_t GetUnfinishedDumpSize();
 
@@ -72,6 +74,8 @@ public:
 private:
     bool SendStep();
     bool ReceiveStep();
+    // Ends the reception with the error that says what arrived.
+    void Damaged(std::span<const uint8_t> bytes, bool complete);
 
     CMidiInDevice& in;
     CMidiOutDevice& out;
@@ -82,6 +86,7 @@ private:
     std::string prompt;
     std::string text;
     std::string error;
+    std::vector<uint8_t> damagedDump;
     uint32_t position = 0;
     uint32_t range = 0;
 };

@@ -284,6 +284,8 @@ bool CMappedFile::Open(const std::string& newPath, std::string& message, Access 
     }
     if (info.st_size == 0) {
         SetError(ENODATA);
+        // The system's own text, "No data available", reads like a fault of the disk.
+        errorText = "The file is empty";
         message = FormatError(kOpenMessage);
         return false;
     }

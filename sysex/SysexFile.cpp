@@ -8,15 +8,33 @@
 
 namespace {
 
-bool LoadDump(CMmt8Document& document, std::span<const uint8_t> bytes) {
+// On failure reason is the line that says why.
+bool LoadDump(CMmt8Document& document, std::span<const uint8_t> bytes, DamagedDump damaged,
+              DumpLoadReport* report, std::string& reason) {
     document.Reset();
-    CMmt8DumpReader reader(bytes, document);
-    return reader.IsValid() && reader.Walk() != 0;
+    CMmt8DumpReader reader(bytes, document, damaged);
+    const bool loaded = reader.IsValid() && reader.Walk() != 0 &&
+                        (!reader.FoundDamage() || damaged == DamagedDump::Salvage);
+    const DumpCheck& check = reader.GetCheck();
+    if (report != nullptr) {
+        report->damaged = reader.FoundDamage();
+        report->reason = reader.FoundDamage() ? GetDamageText(check) : "";
+        report->leftOut = loaded && reader.FoundDamage() ? DescribeDamaged(check.image) : "";
+        report->note = loaded && check.image.verdict == ImageCheck::Verdict::EndAddressWrong
+                           ? kEndAddressNote
+                           : "";
+    }
+    if (!loaded) {
+        reason = reader.FoundDamage() ? GetDamageText(check) : GetRefusalText(bytes);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
 
-bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string& message) {
+bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string& message,
+                   DamagedDump damaged, DumpLoadReport* report) {
     CMappedFile file;
     std::string fileMessage;
     if (!file.Open(path, fileMessage)) {
@@ -24,16 +42,19 @@ bool LoadSysexFile(CMmt8Document& document, const std::string& path, std::string
         message = Format("Can't open file: %s\n%s\n", path.c_str(), file.GetErrorText().c_str());
         return false;
     }
-    if (!LoadDump(document, file.Bytes())) {
-        message = Format("Invalid sysex file: %s\n", path.c_str());
+    std::string reason;
+    if (!LoadDump(document, file.Bytes(), damaged, report, reason)) {
+        message = Format("Invalid sysex file: %s\n%s\n", path.c_str(), reason.c_str());
         return false;
     }
     return true;
 }
 
-bool LoadSysexData(CMmt8Document& document, std::span<const uint8_t> buffer, std::string& message) {
-    if (!LoadDump(document, buffer)) {
-        message = "Invalid sysex data\n";
+bool LoadSysexData(CMmt8Document& document, std::span<const uint8_t> buffer, std::string& message,
+                   DamagedDump damaged, DumpLoadReport* report) {
+    std::string reason;
+    if (!LoadDump(document, buffer, damaged, report, reason)) {
+        message = Format("Invalid sysex data\n%s\n", reason.c_str());
         return false;
     }
     return true;

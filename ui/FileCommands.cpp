@@ -54,12 +54,34 @@ bool CFileCommands::OpenFile(const std::string& path, const std::string& title) 
     // Loaded aside, so that a file that does not load changes nothing.
     CMmt8Document loaded;
     std::string message;
-    if (!LoadSysexFile(loaded, path, message)) {
-        prompter.ShowError(message);
+    DumpLoadReport report;
+    if (!LoadSysexFile(loaded, path, message, DamagedDump::Refuse, &report)) {
+        if (!report.damaged)
+            prompter.ShowError(message);
+        else if (prompter.ShowErrorWithChoice(message, kSalvageChoice))
+            OpenSalvaged(path, title);
         return false;
     }
     session.Replace(std::move(loaded), path, title, false);
+    if (!report.note.empty())
+        prompter.ShowNote(report.note);
     return true;
+}
+
+void CFileCommands::OpenSalvaged(const std::string& path, const std::string& title) {
+    CMmt8Document salvaged;
+    std::string message;
+    DumpLoadReport report;
+    if (!LoadSysexFile(salvaged, path, message, DamagedDump::Salvage, &report)) {
+        prompter.ShowError(message);
+        return;
+    }
+    // Without a file, so that no Save writes over the damaged one; modified, so that closing
+    // asks.
+    session.Replace(std::move(salvaged), "", "", true);
+    prompter.ShowText("What was left out of " + title, path + " is damaged: " + report.reason +
+                                                           "\n\nThese were left out and are " +
+                                                           "empty: " + report.leftOut + "\n");
 }
 
 void CFileCommands::OpenRecent(size_t index) {

@@ -19,7 +19,9 @@ public:
     bool QuerySaveChanges();
     void Init();
     void Open();
-    // Loads the file under that title; on failure the loader's message is shown.
+    // Loads the file under that title; on failure the loader's message is shown. A damaged
+    // dump is refused with the offer to open what can be read as a new document without a
+    // file; the result is then false, as the file did not load as itself.
     bool OpenFile(const std::string& path, const std::string& title);
     void OpenRecent(size_t index);
     // A file dropped on the window: as Open without the file dialog.
@@ -36,6 +38,7 @@ public:
     static const FileDialogRequest& DumpFileDialog();
 
 private:
+    void OpenSalvaged(const std::string& path, const std::string& title);
     void AddRecent(const std::string& path);
 
     CDocumentSession& session;
@@ -43,6 +46,8 @@ private:
     CRecentFileList& recentFiles;
     CRegistryKey& key;
 };
+
+inline constexpr const char* kSalvageChoice = "Open what can be read";
 
 // The file's name behind its last slash, or the whole path without one.
 std::string GetFileTitle(const std::string& path);

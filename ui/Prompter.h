@@ -35,6 +35,11 @@ public:
 
     // An error box: stop icon, the default caption, OK.
     virtual void ShowError(const std::string& text) = 0;
+    // An error box with a second choice beside OK, a button labelled choice; true when it was
+    // taken.
+    virtual bool ShowErrorWithChoice(const std::string& text, const std::string& choice) = 0;
+    // An information box: the default caption, OK.
+    virtual void ShowNote(const std::string& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
     // Save, Discard or Cancel before the document is replaced.

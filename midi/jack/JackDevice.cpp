@@ -135,6 +135,10 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             sendPending = false;
             dump = mmt8.GetDump();
             dumpOffset = 0;
+            const size_t at = std::min(options.dropAt, dump.size());
+            const auto first = dump.begin() + static_cast<std::ptrdiff_t>(at);
+            dump.erase(first, first + static_cast<std::ptrdiff_t>(
+                                          std::min(options.dropCount, dump.size() - at)));
         }
         if (!dump.empty()) {
             const size_t space = device.outRing.WriteSpace();

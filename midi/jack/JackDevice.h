@@ -12,6 +12,9 @@ struct JackDeviceOptions {
     std::string memoryFile; // the device's memory at start; the init data when empty
     std::chrono::milliseconds sendAfter{500};
     std::string saveReceived; // each loaded dump is saved here, byte for byte
+    // Bytes left out of each dump sent, as a cable or a full buffer loses them.
+    size_t dropAt = 0;
+    size_t dropCount = 0;
 };
 
 // Runs until stop() turns true. False with a message when the client cannot run.

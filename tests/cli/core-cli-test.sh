@@ -19,6 +19,12 @@ check "missing file exits 1" test $? -eq 1
 check "missing file message names the reason" \
     test "$(cat "$work/err")" = "Can't open file: $work/missing.syx"$'\n'"No such file or directory"
 
+: > "$work/empty-file.syx"
+"$cli" info "$work/empty-file.syx" 2> "$work/err"
+check "an empty file exits 1" test $? -eq 1
+check "an empty file says so" \
+    test "$(cat "$work/err")" = "Can't open file: $work/empty-file.syx"$'\n'"The file is empty"
+
 mkfifo "$work/pipe.syx"
 timeout 10 "$cli" info "$work/pipe.syx" 2> "$work/err"
 check "a named pipe is refused at once" test $? -eq 1
@@ -28,7 +34,7 @@ check "a named pipe gets the system's text" \
 printf 'F0 7E' > "$work/bad.syx"
 "$cli" info "$work/bad.syx" 2> "$work/err"
 check "invalid file exits 1" test $? -eq 1
-check "invalid file message" test "$(cat "$work/err")" = "Invalid sysex file: $work/bad.syx"
+check "invalid file message" test "$(cat "$work/err")" = "Invalid sysex file: $work/bad.syx"$'\n'"It holds no SysEx message"
 
 "$cli" track-dump "$work/empty.syx" 100 1 2> /dev/null
 check "part out of range is a usage error" test $? -eq 2
@@ -44,6 +50,31 @@ if [ -d "$dumps" ]; then
     check "track-dump header and first line" \
         test "$(head -n 3 "$work/dump.txt" | tr -d '\r')" = "$(printf 'Time Ch Type Data\n----------------------------\n0000 00 NOTE 3C 64 0031  C3')"
     check "track-dump has Windows line ends" grep -q $'\r$' "$work/dump.txt"
+
+    # A dump cut short and closed again, as a full buffer leaves it: every reader refuses it.
+    { head -c 800 "$dumps/B-content.syx"; printf '\xf7'; } > "$work/cut.syx"
+    for command in "info" "track-dump @ 0 1" "resave @ $work/out.syx" "export @ --parts 0 -o $work/out.mid" \
+        "import @ $work/none.mid --parts 0 -o $work/out.syx" "send"; do
+        args=${command//@/$work/cut.syx}
+        [[ "$args" == "$command" ]] && args="$command $work/cut.syx"
+        "$cli" $args > /dev/null 2> "$work/err"
+        check "$command: a damaged dump exits 1" test $? -eq 1
+        check "$command: the damage is named" test "$(sed -n 1p "$work/err")" = \
+            "Invalid sysex file: $work/cut.syx"
+        check "$command: the reason" grep -qx "It is cut short: 801 of the [0-9]* bytes the dump announces" "$work/err"
+        check "$command: how to salvage" \
+            grep -qx "orvane-cli resave --salvage IN.syx OUT.syx keeps what can be read" "$work/err"
+    done
+    check "nothing written for a damaged dump" test ! -e "$work/out.syx" -a ! -e "$work/out.mid"
+    "$cli" resave --salvage "$work/cut.syx" "$work/salvaged.syx" 2> "$work/err"
+    check "resave --salvage exits 0" test $? -eq 0
+    check "resave --salvage says why" \
+        grep -qx "$work/cut.syx is damaged: It is cut short: 801 of the [0-9]* bytes the dump announces" "$work/err"
+    check "resave --salvage lists what it left out" \
+        grep -qx "Left out, as empty: part 01; songs 00, 99" "$work/err"
+    check "the salvaged part loads" test "$("$cli" info "$work/salvaged.syx" | grep -c '^Part ')" -eq 1
+    "$cli" resave --salvage "$dumps/B-content.syx" "$work/sound.syx" 2> "$work/err"
+    check "resave --salvage of a sound dump leaves nothing out" test ! -s "$work/err"
 else
     echo "skipped: no device dumps at $dumps"
 fi

@@ -98,7 +98,7 @@ TEST(MappedFile, MapsAWholeFileAndRefusesAnEmptyOne) {
     EXPECT_EQ(mapped.GetView()[1], 0xF7);
     EXPECT_FALSE(mapped.Open(dir.File("empty.syx"), message));
     EXPECT_EQ(mapped.GetView(), nullptr);
-    EXPECT_EQ(message, "Can't open file \"" + dir.File("empty.syx") + "\": No data available\n");
+    EXPECT_EQ(message, "Can't open file \"" + dir.File("empty.syx") + "\": The file is empty\n");
     EXPECT_FALSE(mapped.Open(dir.Path().string(), message)) << "a folder is no file";
 }
 

@@ -1,5 +1,6 @@
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "streams/Format.h"
 #include "sysex/SysexFile.h"
 #include "sysex/SysexReader.h"
 #include "tests/support/TestSupport.h"
@@ -72,7 +73,9 @@ TEST(SysexReader, ADumpTooShortForTheSystemBlockIsRefused) {
         EXPECT_EQ(CMmt8DumpReader(message, document).Walk(), 0u) << packed;
         std::string text;
         EXPECT_FALSE(LoadSysexData(document, message, text));
-        EXPECT_EQ(text, "Invalid sysex data\n");
+        EXPECT_EQ(text, Format("Invalid sysex data\nIt is cut short: %zu of the 612 bytes the "
+                               "dump announces\n",
+                               message.size()));
     }
 }
 
@@ -101,10 +104,26 @@ TEST(SysexFile, LoadsAndRefusesFilesWithTheirMessages) {
     } cases[] = {
         {"good.syx", Join({dump, test::Bytes({0xF0, 0x43, 0x10, 0xF7})}), "", true},
         {"inquiry-first.syx", Join({test::Bytes({0xF0, 0x7E, 0x00, 0x06, 0x01, 0xF7}), dump}),
-         "Invalid sysex file: %s\n", true},
+         "Invalid sysex file: %s\nIt is a universal SysEx message, not a memory dump\n", true},
         {"truncated.syx", std::vector<uint8_t>(dump.begin(), dump.end() - 1),
-         "Invalid sysex file: %s\n", true},
-        {"empty.syx", {}, "Can't open file: %s\nNo data available\n", false},
+         "Invalid sysex file: %s\nIt is cut short: 723 of the 724 bytes the dump announces\n",
+         true},
+        {"cut-closed.syx", Join({std::vector<uint8_t>(dump.begin(), dump.begin() + 650), {0xF7}}),
+         "Invalid sysex file: %s\nIt is cut short: 651 of the 724 bytes the dump announces\n",
+         true},
+        {"text.syx", test::Bytes({'h', 'e', 'l', 'l', 'o', 0xF7}),
+         "Invalid sysex file: %s\nIt holds no SysEx message\n", true},
+        {"yamaha.syx", test::Bytes({0xF0, 0x43, 0x10, 0x4C, 0x00, 0xF7}),
+         "Invalid sysex file: %s\nIt is a SysEx message from another maker (Yamaha)\n", true},
+        {"unknown-maker.syx", test::Bytes({0xF0, 0x5A, 0x10, 0xF7}),
+         "Invalid sysex file: %s\nIt is a SysEx message from another maker (ID 5A)\n", true},
+        {"extended-id.syx", test::Bytes({0xF0, 0x00, 0x20, 0x33, 0x01, 0xF7}),
+         "Invalid sysex file: %s\nIt is a SysEx message from another maker (ID 00 20 33)\n", true},
+        {"alesis-other.syx", test::Bytes({0xF0, 0x00, 0x00, 0x0E, 0x01, 0xF7}),
+         "Invalid sysex file: %s\nIt is an Alesis SysEx message, not a memory dump\n", true},
+        {"junk-after.syx", Join({dump, test::Bytes({0xF0, 0x43})}),
+         "Invalid sysex file: %s\nIt does not end with a complete SysEx message\n", true},
+        {"empty.syx", {}, "Can't open file: %s\nThe file is empty\n", false},
     };
     for (const auto& c : cases) {
         const std::string path = dir.File(c.name);

@@ -104,12 +104,25 @@ TEST_F(Transfer, NothingArrivingShowsThePromptUntilCancelled) {
 struct ReceiveCase {
     const char* what;
     std::vector<std::vector<uint8_t>> messages; // sent by the port in this order
-    bool endsByItself;
+    TransferResult result;
     std::string lastText;
     uint32_t position;
-    uint32_t errors; // dumps the loader refused
-    bool loads;
+    std::string error; // why the reception failed
 };
+
+// A dump message of the image as it stands, without the encoder's care.
+std::vector<uint8_t> DumpOfImage(const std::vector<uint8_t>& image) {
+    std::vector<uint8_t> message(std::begin(kDumpHeader), std::end(kDumpHeader));
+    const std::vector<uint8_t> packed = Pack7Bit(image);
+    message.insert(message.end(), packed.begin(), packed.end());
+    message.push_back(0xF7);
+    return message;
+}
+
+std::string Damaged(size_t arrived, const std::string& what) {
+    return "The dump was damaged: " + std::to_string(arrived) + " bytes arrived and " + what +
+           "\nStart the dump on the device again.\n";
+}
 
 TEST_F(Transfer, ReceiveCases) {
     const auto dump = EncodeDump(RandomDocument(2));
@@ -117,47 +130,78 @@ TEST_F(Transfer, ReceiveCases) {
     const auto foreign = test::Bytes({0xF0, 0x43, 0x10, 0x20, 0xF7});
     const auto refused = test::Bytes({0xF0, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x02, 0xF7});
     std::vector<uint8_t> unfinished(dump.begin(), dump.end() - 1);
+    std::vector<uint8_t> half(dump.begin(), dump.begin() + static_cast<long>(dump.size() / 2));
+    std::vector<uint8_t> cut = half;
+    cut.push_back(0xF7);
+    const std::vector<uint8_t> tail(dump.begin() + static_cast<long>(dump.size() / 2), dump.end());
+    std::vector<uint8_t> image = RandomDocument(2).EncodeImage();
+    image[0] = 0xF0; // part 00 points past the end
+    const auto pastTheEnd = DumpOfImage(image);
     // The tail of an unfinished message stays in a buffer with the driver.
     const uint32_t bufferSize = rig.in.bufferSize;
     const uint32_t unfinishedSeen =
         static_cast<uint32_t>(unfinished.size() / bufferSize * bufferSize);
+    const auto line = [](const char* state, const char* name, size_t bytes) {
+        return std::string(state) + " " + name + " sysex " + std::to_string(bytes) + " bytes\n";
+    };
     const ReceiveCase cases[] = {
         {"a foreign message before the dump",
          {foreign, dump},
-         true,
+         TransferResult::Ok,
          "Received unknown sysex 5 bytes\nReceived Alesis MMT8 sysex " + size + " bytes\n",
          static_cast<uint32_t>(5 + dump.size()),
-         0,
-         true},
+         ""},
         {"a dump whose last byte never arrives",
          {unfinished},
-         false,
+         TransferResult::Cancelled,
          "Receiving Alesis MMT8 sysex " + std::to_string(unfinishedSeen) + " bytes\n",
          unfinishedSeen,
-         0,
-         false},
+         ""},
         {"five messages: the last three listed, all counted",
          {Message(10), Message(11), Message(12), Message(13), Message(14)},
-         false,
+         TransferResult::Cancelled,
          "Received unknown sysex 12 bytes\nReceived unknown sysex 13 bytes\n"
          "Received unknown sysex 14 bytes\n",
          60,
-         0,
-         false},
+         ""},
         {"two dumps: the walk stops at the first",
          {dump, foreign, dump},
-         true,
+         TransferResult::Ok,
          "Received Alesis MMT8 sysex " + size + " bytes\n",
          static_cast<uint32_t>(dump.size()),
-         0,
-         true},
-        {"a dump the loader refuses, then a good one",
+         ""},
+        // A damaged dump ends the reception: what follows it is not a second chance.
+        {"a dump too short for the system block, then a good one",
          {refused, dump},
-         true,
-         "Received Alesis MMT8 sysex 8 bytes\n",
+         TransferResult::Failed,
+         line("Received", "Alesis MMT8", 8),
          8,
-         1,
-         true},
+         Damaged(8, "it announces 612")},
+        {"a dump cut short and closed",
+         {cut},
+         TransferResult::Failed,
+         line("Received", "Alesis MMT8", cut.size()),
+         static_cast<uint32_t>(cut.size()),
+         Damaged(cut.size(), "it announces " + size)},
+        {"a dump whose records do not add up",
+         {pastTheEnd},
+         TransferResult::Failed,
+         line("Received", "Alesis MMT8", pastTheEnd.size()),
+         static_cast<uint32_t>(pastTheEnd.size()),
+         Damaged(pastTheEnd.size(),
+                 "its records do not add up: part 00 points past the end of the memory")},
+        {"an unfinished dump broken into by another message",
+         {half, foreign},
+         TransferResult::Failed,
+         line("Receiving", "Alesis MMT8", half.size()),
+         static_cast<uint32_t>(half.size()),
+         Damaged(half.size(), "it announces " + size)},
+        {"the end of a dump whose beginning was lost",
+         {tail},
+         TransferResult::Failed,
+         line("Receiving", "invalid", tail.size()),
+         static_cast<uint32_t>(tail.size()),
+         Damaged(tail.size(), "its beginning was lost")},
     };
     for (const ReceiveCase& c : cases) {
         CMidiTransfer transfer = ReceiveFromCable();
@@ -173,23 +217,22 @@ TEST_F(Transfer, ReceiveCases) {
                 [&](const CMidiMessage& m) { return seen += m.bytes.GetSize(), true; });
             return seen == (c.messages[0] == unfinished ? unfinishedSeen : total);
         })) << c.what;
-        RecordingProgress progress(c.endsByItself ? 1000 : 5);
-        const TransferResult result = RunTransfer(transfer, progress, kTick);
-        EXPECT_EQ(result == TransferResult::Ok, c.endsByItself) << c.what;
+        const bool endsByItself = c.result != TransferResult::Cancelled;
+        RecordingProgress progress(endsByItself ? 1000 : 5);
+        EXPECT_EQ(RunTransfer(transfer, progress, kTick), c.result) << c.what;
         EXPECT_EQ(progress.texts.back(), c.lastText) << c.what;
         EXPECT_EQ(progress.positions.back(), c.position) << c.what;
-        if (!c.endsByItself)
+        EXPECT_EQ(transfer.GetError(), c.error) << c.what;
+        if (c.result == TransferResult::Failed) {
+            EXPECT_EQ(transfer.GetDamagedDump(), c.messages[0]) << c.what;
+        }
+        if (c.result != TransferResult::Ok)
             continue;
         CMmt8Document document;
         std::vector<std::string> errors;
-        EXPECT_EQ(transfer.LoadReceived(document, errors), c.loads) << c.what;
-        EXPECT_EQ(errors.size(), c.errors) << c.what;
-        for (const auto& error : errors)
-            // The loader's text keeps its own line feed.
-            EXPECT_EQ(error, "Can't load sysex message, error: Invalid sysex data\n\n") << c.what;
-        if (c.loads) {
-            EXPECT_EQ(EncodeDump(document), dump) << c.what;
-        }
+        EXPECT_TRUE(transfer.LoadReceived(document, errors)) << c.what;
+        EXPECT_TRUE(errors.empty()) << c.what;
+        EXPECT_EQ(EncodeDump(document), dump) << c.what;
     }
 }
 

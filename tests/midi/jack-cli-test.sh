@@ -39,4 +39,24 @@ check "nothing saved on time-out" test ! -e "$work/none.syx"
 kill "$idle_pid"
 wait "$idle_pid" 2> /dev/null
 
+# A device whose dump loses 4,000 bytes on the way: receive refuses it and saves nothing.
+"$cli" device --jack "$name-lossy" --memory "$work/full.syx" --send-after 300 \
+    --drop-bytes 30000,4000 2> /dev/null &
+lossy_pid=$!
+wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name-lossy:out'"
+timeout 120 "$cli" receive --in "JACK $name-lossy:out" -o "$work/lossy.syx" --timeout 60 \
+    --keep-damaged "$work/kept.syx" 2> "$work/err"
+check "a damaged reception exits 1" test $? -eq 1
+# A loaded server may lose more on the way; what arrived is what the message names.
+arrived=$(sed -n 's/^The dump was damaged: \([0-9]*\) bytes arrived and it announces '"$size"'$/\1/p' \
+    "$work/err")
+check "the damage is reported" test -n "$arrived" -a "${arrived:-0}" -le $((size - 4000))
+check "nothing saved of a damaged reception" test ! -e "$work/lossy.syx"
+check "--keep-damaged keeps the bytes as they arrived" \
+    test "$(stat -c %s "$work/kept.syx" 2> /dev/null)" = "$arrived"
+"$cli" resave --salvage "$work/kept.syx" "$work/salvaged.syx" 2> "$work/err"
+check "the kept bytes can be salvaged" test $? -eq 0 -a -s "$work/salvaged.syx"
+kill "$lossy_pid"
+wait "$lossy_pid" 2> /dev/null
+
 [[ $failures -eq 0 ]] || { cat "$work/device.log"; exit 1; }

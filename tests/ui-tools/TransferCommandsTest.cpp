@@ -86,13 +86,19 @@ TEST_F(TransferCommands, ReceivePassesOverAForeignMessage) {
     EXPECT_EQ(EncodeDump(document), EncodeDump(sent));
 }
 
-TEST_F(TransferCommands, ARefusedDumpLeavesTheDocumentAsItWas) {
-    SendOnCableWhenWaiting({test::Bytes({0xF0, 0x00, 0x00, 0x0E, 0x00, 0x01, 0x02, 0xF7})});
+TEST_F(TransferCommands, ADamagedDumpLeavesTheDocumentAsItWas) {
+    // A dump with bytes lost on the way: cut after 1,000 bytes and closed.
+    const auto whole = EncodeDump(RandomDocument(6));
+    std::vector<uint8_t> damaged(whole.begin(), whole.begin() + 1000);
+    damaged.push_back(0xF7);
+    SendOnCableWhenWaiting({damaged});
     CMmt8Document document = RandomDocument(3);
     const auto before = EncodeDump(document);
     EXPECT_FALSE(ReceiveDump(nullptr, rig.in, rig.out, document, prompter));
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], "Can't load sysex message, error: Invalid sysex data\n\n");
+    EXPECT_EQ(prompter.errors[0], "The dump was damaged: 1001 bytes arrived and it announces " +
+                                      std::to_string(whole.size()) +
+                                      "\nStart the dump on the device again.\n");
     EXPECT_EQ(EncodeDump(document), before);
     EXPECT_FALSE(document.IsModified());
 }

@@ -1,6 +1,7 @@
 #include "ui/FileCommands.h"
 
 #include "model/ImageCodec.h"
+#include "model/ImageLayout.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
@@ -59,7 +60,8 @@ TEST_F(FileCommandsTest, AFileThatDoesNotLoadChangesNothing) {
     prompter.files = {bad};
     files.Open();
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], "Invalid sysex file: " + bad + "\n");
+    EXPECT_EQ(prompter.errors[0], "Invalid sysex file: " + bad +
+                                      "\nIt is a SysEx message from another maker (Roland)\n");
     EXPECT_EQ(PartName(), "GOOD");
     EXPECT_EQ(session.GetWindowTitle(), "Orvane - good.syx");
     EXPECT_FALSE(session.IsModified());
@@ -221,3 +223,80 @@ TEST(DocumentSession, UndoRedoFollowTheSavedState) {
 }
 
 } // namespace
+
+namespace {
+
+// Parts 00 and 01 saved, then the file's last 40 bytes lost and F7 put back: part 01 and
+// song 99 run past its end.
+std::string SaveCutDump(const std::string& path) {
+    CMmt8Document document;
+    for (uint32_t i = 0; i < 2; ++i) {
+        document.parts[i].SetName(i == 0 ? "KEPT" : "LOST");
+        document.parts[i].beatCount = 1;
+    }
+    std::vector<uint8_t> dump = EncodeDump(document);
+    dump.resize(dump.size() - 40);
+    dump.push_back(0xF7);
+    test::WriteFile(path, dump);
+    return path;
+}
+
+} // namespace
+
+TEST_F(FileCommandsTest, ADamagedFileIsRefusedWithTheOfferToOpenWhatCanBeRead) {
+    const std::string good = Dump("good.syx", "GOOD");
+    ASSERT_TRUE(files.OpenFile(good, "good.syx"));
+    const std::string cut = SaveCutDump(dir.File("cut.syx"));
+    const std::string refusal = "Invalid sysex file: " + cut +
+                                "\nIt is cut short: 797 of the 836 bytes the dump announces\n";
+
+    // Declined: nothing of the open document changes.
+    prompter.files = {cut};
+    files.Open();
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{refusal});
+    EXPECT_EQ(prompter.choices, std::vector<std::string>{"Open what can be read"});
+    EXPECT_EQ(PartName(), "GOOD");
+    EXPECT_EQ(session.Path(), good);
+    EXPECT_FALSE(session.IsModified());
+    EXPECT_TRUE(prompter.texts.empty());
+
+    // Taken: a new document without a file, with the whole records, and a list of the others.
+    prompter.files = {cut};
+    prompter.choiceTaken = {true};
+    files.Open();
+    EXPECT_EQ(prompter.errors.size(), 2u);
+    EXPECT_EQ(PartName(), "KEPT");
+    EXPECT_TRUE(session.Document().parts[1].IsEmpty());
+    EXPECT_EQ(session.Path(), "");
+    EXPECT_TRUE(session.IsModified()) << "closing asks before the salvage is lost";
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(prompter.texts[0].title, "What was left out of cut.syx");
+    EXPECT_EQ(prompter.texts[0].text,
+              cut + " is damaged: It is cut short: 797 of the 836 bytes the dump announces\n\n"
+                    "These were left out and are empty: part 01; song 99\n");
+    EXPECT_EQ(recent.Entries(), std::vector<std::string>{})
+        << "the damaged file is not the document's";
+
+    // Save asks for a new file instead of writing over the damaged one.
+    prompter.files = {std::nullopt};
+    EXPECT_FALSE(files.Save());
+    EXPECT_EQ(prompter.fileRequests.back().initialName, "");
+    EXPECT_EQ(test::ReadFile(cut).size(), 797u);
+}
+
+TEST_F(FileCommandsTest, AWrongEndAddressLoadsWithOneNote) {
+    std::vector<uint8_t> image = CMmt8Document().EncodeImage();
+    image[kFreeStartFields[0]] ^= 0x10;
+    std::vector<uint8_t> dump(std::begin(kDumpHeader), std::end(kDumpHeader));
+    const std::vector<uint8_t> packed = Pack7Bit(image);
+    dump.insert(dump.end(), packed.begin(), packed.end());
+    dump.push_back(0xF7);
+    const std::string path = dir.File("stale.syx");
+    test::WriteFile(path, dump);
+    ASSERT_TRUE(files.OpenFile(path, "stale.syx"));
+    EXPECT_TRUE(prompter.errors.empty());
+    EXPECT_EQ(prompter.notes,
+              std::vector<std::string>{"The memory's end address was wrong and is corrected when "
+                                       "saved\n"});
+    EXPECT_EQ(session.Path(), path);
+}

@@ -21,6 +21,9 @@ public:
         std::string text;
     };
     std::vector<std::string> errors;
+    std::vector<std::string> choices; // offered beside an error, in turn
+    std::deque<bool> choiceTaken;
+    std::vector<std::string> notes;
     std::vector<std::string> questions;
     std::vector<Text> texts;
     std::vector<FileDialogRequest> fileRequests;
@@ -33,6 +36,12 @@ public:
     std::vector<uint32_t> askedNumbers;
 
     void ShowError(const std::string& text) override { errors.push_back(text); }
+    bool ShowErrorWithChoice(const std::string& text, const std::string& choice) override {
+        errors.push_back(text);
+        choices.push_back(choice);
+        return Take(choiceTaken, false);
+    }
+    void ShowNote(const std::string& text) override { notes.push_back(text); }
     bool AskYesNo(const std::string& text, const std::string&) override {
         questions.push_back(text);
         return Take(yesNo, false);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -31,6 +32,18 @@ QWidget* CQtPrompter::Owner() const {
 
 void CQtPrompter::ShowError(const std::string& text) {
     QMessageBox::critical(Owner(), kCaption, MessageText(text));
+}
+
+bool CQtPrompter::ShowErrorWithChoice(const std::string& text, const std::string& choice) {
+    QMessageBox box(QMessageBox::Critical, kCaption, MessageText(text), QMessageBox::Ok, Owner());
+    QPushButton* taken = box.addButton(QString::fromStdString(choice), QMessageBox::AcceptRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.exec();
+    return box.clickedButton() == taken;
+}
+
+void CQtPrompter::ShowNote(const std::string& text) {
+    QMessageBox::information(Owner(), kCaption, MessageText(text));
 }
 
 bool CQtPrompter::AskYesNo(const std::string& text, const std::string& caption) {

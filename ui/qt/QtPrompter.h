@@ -14,6 +14,8 @@ public:
     void SetOwner(QWidget* window) { owner = window; }
 
     void ShowError(const std::string& text) override;
+    bool ShowErrorWithChoice(const std::string& text, const std::string& choice) override;
+    void ShowNote(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     SaveAnswer AskSaveChanges(const std::string& text) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
