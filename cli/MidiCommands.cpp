@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <iostream>
 #include <optional>
+#include <system_error>
 
 namespace {
 
@@ -127,15 +128,26 @@ int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
 int RunDevice(std::span<const std::string> args);
 
+// A MIDI thread that cannot start (a process or memory limit) ends the command with why.
+template <int (*Run)(std::span<const std::string>)>
+int WithThreads(std::span<const std::string> args) {
+    try {
+        return Run(args);
+    } catch (const std::system_error& error) {
+        return Fail("Can't start the MIDI thread: " + error.code().message() + "\n");
+    }
+}
+
 const CliCommand kCommands[] = {
     {"ports", "[--in PORT] [--out PORT]",
-     "List the MIDI input and output ports; * marks the configured ones.", RunPorts},
+     "List the MIDI input and output ports; * marks the configured ones.", WithThreads<RunPorts>},
     {"receive", "[--in PORT] -o OUT.syx [--timeout S]",
-     "Wait for the device's dump on a MIDI input and save it.", RunReceive},
+     "Wait for the device's dump on a MIDI input and save it.", WithThreads<RunReceive>},
     {"send", "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS]",
-     "Send a dump to the device over a MIDI output.", RunSend},
+     "Send a dump to the device over a MIDI output.", WithThreads<RunSend>},
     {"device", "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx]",
-     "Run a simulated MMT-8 as a JACK client of its own until interrupted.", RunDevice},
+     "Run a simulated MMT-8 as a JACK client of its own until interrupted.",
+     WithThreads<RunDevice>},
 };
 
 int RunPorts(std::span<const std::string> args) {
@@ -279,7 +291,10 @@ int RunSend(std::span<const std::string> args) {
         break;
     case CMidiTransfer::SendStart::Running: {
         CCliProgress progress(std::nullopt);
-        if (RunTransfer(transfer, progress) != TransferResult::Ok)
+        const TransferResult result = RunTransfer(transfer, progress);
+        if (result == TransferResult::Failed)
+            return Fail(transfer.GetError());
+        if (result == TransferResult::Cancelled)
             return Fail("Sending cancelled\n");
         break;
     }

@@ -120,8 +120,8 @@ protected:
     virtual void ThreadProc() = 0;
     virtual void HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t param1);
 
-    // False, with kMidiTimeout, while an earlier worker is still stuck, or with kMidiNoMemory
-    // when no thread can be made.
+    // False, with kMidiTimeout, while an earlier worker is still stuck, or with the thread's
+    // own reason when no thread can be made.
     bool StartThread();
     // False, with kMidiTimeout, when the worker did not end in time; it is then still asked to
     // end and is joined by a later StopThread or at destruction.

@@ -5,9 +5,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Driver notifications, delivered to a connection's callback.
@@ -56,6 +58,9 @@ struct MidiHeader {
     uint32_t bytesRecorded = 0; // input
     std::atomic<uintptr_t> user{0};
     uint32_t flags = 0;
+    // Output: why the driver could not put every byte out (0 when it did), set before the
+    // buffer comes back.
+    uint32_t result = 0;
 };
 
 class IMidiConnection;
@@ -132,3 +137,5 @@ private:
 std::string GetMidiErrorText(uint32_t code);
 // A result code that stands for a backend's own reason; the same text gives the same code.
 uint32_t MidiErrorCode(const std::string& text);
+// Starts a MIDI thread; else the code of "Can't start the MIDI thread: REASON".
+uint32_t StartMidiThread(std::thread& thread, std::function<void()> body);

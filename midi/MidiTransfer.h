@@ -54,7 +54,7 @@ public:
     bool Tick();
     // The window ended.
     void End();
-    // Why the reception failed; empty while it has not.
+    // Why the transfer failed; empty while it has not.
     const std::string& GetError() const { return error; }
     // The size of an unfinished dump message received so far; 0 when none began.
     uint32_t GetUnfinishedDumpSize();
@@ -71,6 +71,8 @@ public:
 
 private:
     bool SendStep();
+    // Sets the error when a buffer of the send did not go out whole.
+    bool SendFailed();
     bool ReceiveStep();
 
     CMidiInDevice& in;

@@ -1,6 +1,7 @@
 #include "midi/jack/JackDevice.h"
 
 #include "midi/EventFd.h"
+#include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
 #include "midi/virtual/SimulatedMmt8.h"
 #include "streams/DiskFile.h"
@@ -81,7 +82,12 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         });
     }
 
-    jackmidi::Silence();
+    if (std::string failure; !LoadJackLibrary(failure)) {
+        message = Format("Can't open device \"%s\", error: JACK: the JACK library can't be "
+                         "loaded: %s\n",
+                         options.clientName.c_str(), failure.c_str());
+        return false;
+    }
     DeviceClient device;
     jack_status_t status{};
     device.client = jack_client_open(

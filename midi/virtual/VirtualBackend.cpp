@@ -65,9 +65,9 @@ public:
     }
 
 protected:
-    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override {
-        port->TakeFromProgram(bytes, aborted);
-        return true;
+    uint32_t Transmit(std::span<const uint8_t> bytes,
+                      const std::function<bool()>& aborted) override {
+        return port->TakeFromProgram(bytes, aborted);
     }
 
 private:
@@ -177,23 +177,26 @@ bool CVirtualPort::OpensSilently() {
     return silentOpen;
 }
 
-void CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
-                                   const std::function<bool()>& aborted) {
+uint32_t CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
+                                       const std::function<bool()>& aborted) {
     {
         std::lock_guard guard(lock);
         chunkSizes.push_back(static_cast<uint32_t>(bytes.size()));
     }
+    if (const uint32_t failure = sendFailure.load())
+        return failure;
     if (!IsPaced()) {
         OnReceived(bytes);
-        return;
+        return kMidiOk;
     }
     for (size_t offset = 0; offset < bytes.size(); offset += kPacedSlice) {
         if (aborted())
-            return;
+            return kMidiOk;
         const auto piece = bytes.subspan(offset, std::min(kPacedSlice, bytes.size() - offset));
         receivePace.Wait(piece.size());
         OnReceived(piece);
     }
+    return kMidiOk;
 }
 
 void CVirtualPort::OnReceived(std::span<const uint8_t> bytes) {
@@ -262,12 +265,13 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
             input->NotifyOpen();
     } else {
         auto output = std::make_shared<CVirtualOutput>(*this, callback, context, port);
+        if (const uint32_t result = output->Begin(); result != kMidiOk)
+            return result;
         {
             std::lock_guard guard(lock);
             connections.emplace(output.get(), output);
         }
         handle = output.get();
-        output->Begin();
     }
     return kMidiOk;
 }
