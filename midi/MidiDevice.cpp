@@ -221,6 +221,11 @@ bool CMidiDevice::CloseHandle() {
     return true;
 }
 
+uint32_t CMidiDevice::GetPortFailure() const {
+    IMidiConnection* open = handle.load();
+    return open != nullptr ? open->GetFailure() : kMidiOk;
+}
+
 std::string CMidiDevice::GetPortName() const {
     std::lock_guard guard(nameLock);
     return portName;

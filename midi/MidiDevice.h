@@ -109,6 +109,9 @@ public:
     uint32_t GetLastError() const { return lastError.load(); }
     // The name of the open port, empty when closed.
     std::string GetPortName() const;
+    // Why the open port stopped working (its MIDI system went away); 0 while it works or when
+    // the device is closed.
+    uint32_t GetPortFailure() const;
     // The size of each buffer, in order.
     std::vector<uint32_t> GetBufferCapacities();
 

@@ -86,6 +86,9 @@ public:
     virtual uint32_t Start() = 0;
     // Every buffer still with the driver comes back through the callback.
     virtual uint32_t Reset() = 0;
+    // Why the port no longer works (its MIDI system stopped): the code of the reason; 0 while
+    // it does. Only closing is left to do with it.
+    virtual uint32_t GetFailure() { return kMidiOk; }
 };
 
 // A family of ports (one MIDI system). Names carry the backend's prefix and stay stable across

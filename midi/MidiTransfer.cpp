@@ -101,6 +101,11 @@ bool CMidiTransfer::SendStep() {
 bool CMidiTransfer::ReceiveStep() {
     if (!receiving)
         return false;
+    if (const uint32_t failure = in.GetPortFailure()) {
+        error = Format("The MIDI input stopped, error: %s\n", in.GetErrorText(failure).c_str());
+        receiving = false;
+        return false;
+    }
     if (const uint64_t lost = in.GetLostBytes(); lost != 0) {
         // What arrived has a hole: nothing of it may be loaded.
         error = Format("%llu bytes were lost: the input buffer was full\n",

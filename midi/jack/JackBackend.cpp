@@ -19,6 +19,7 @@ constexpr size_t kOutRingSize = 1 << 16;
 // A busy server now and then refuses a new client; the second try after this usually works.
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr const char* kNoServer = "the JACK server is not running";
+constexpr const char* kServerStopped = "the JACK server has stopped";
 constexpr const char* kXrunLoss = "the server missed a period (an xrun) and may have dropped bytes";
 // How often a finished send looks whether the server has run its next periods.
 constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
@@ -27,13 +28,18 @@ class CJackBackend;
 
 class CJackInput : public CInputConnection {
 public:
-    using CInputConnection::CInputConnection;
+    CJackInput(CJackBackend& owner, MidiCallback callback, void* context);
+    uint32_t GetFailure() override;
+
+private:
+    CJackBackend& owner;
 };
 
 class CJackOutput : public COutputConnection {
 public:
     CJackOutput(CJackBackend& owner, MidiCallback callback, void* context);
     ~CJackOutput() override { End(); }
+    uint32_t GetFailure() override;
 
 protected:
     uint32_t Transmit(std::span<const uint8_t> bytes,
@@ -61,6 +67,8 @@ public:
     uint32_t WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     uint32_t WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     void WakeWriter() { outputMoved.Signal(); }
+    // What the open connections answer once the server has gone.
+    uint32_t GetFailure() { return dead ? Failure(kServerStopped) : kMidiOk; }
 
 private:
     bool EnsureClient(std::string& reason); // under lock
@@ -103,8 +111,19 @@ private:
     std::atomic<bool> readerStop{false};
 };
 
+CJackInput::CJackInput(CJackBackend& owner, MidiCallback callback, void* context)
+    : CInputConnection(owner, callback, context), owner(owner) {}
+
+uint32_t CJackInput::GetFailure() {
+    return owner.GetFailure();
+}
+
 CJackOutput::CJackOutput(CJackBackend& owner, MidiCallback callback, void* context)
     : COutputConnection(owner, callback, context), owner(owner) {}
+
+uint32_t CJackOutput::GetFailure() {
+    return owner.GetFailure();
+}
 
 uint32_t CJackOutput::Transmit(std::span<const uint8_t> bytes,
                                const std::function<bool()>& aborted) {
@@ -140,7 +159,7 @@ bool CJackBackend::EnsureClient(std::string& reason) {
     if (dead) {
         // A server that went away may have come back; the old client is of no use either way.
         if (input != nullptr || output != nullptr) {
-            reason = "the JACK server has shut down";
+            reason = kServerStopped;
             return false;
         }
         CloseClient();
@@ -401,7 +420,7 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     auto lastProgress = std::chrono::steady_clock::now();
     auto failure = [&]() -> uint32_t {
         if (dead)
-            return Failure("the JACK server has shut down");
+            return Failure(kServerStopped);
         if (xruns.load() != xrunsAtStart)
             return Failure(kXrunLoss);
         if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)

@@ -5,6 +5,7 @@
 #include "MidiTestSupport.h"
 #include "midi/MidiTransfer.h"
 #include "midi/jack/JackBackend.h"
+#include "midi/jack/JackDevice.h"
 #include "model/ImageCodec.h"
 #include "tests/support/TestSupport.h"
 
@@ -193,6 +194,13 @@ private:
     pid_t pid = -1;
 };
 
+// Ticks a transfer until it ends by itself.
+class NeverCancel : public IMidiProgress {
+public:
+    void SetProgress(const std::string&, uint32_t, uint32_t) override {}
+    bool ShouldCancel() override { return false; }
+};
+
 // Points the JACK clients made while it lives at another server.
 class ServerChoice {
 public:
@@ -237,6 +245,48 @@ TEST(JackRestart, ALaterOpenReachesARestartedServer) {
     EXPECT_TRUE(in.Close());
 }
 
+TEST(JackRestart, AStoppedServerEndsTheReceptionAndTheDeviceWithAMessage) {
+    PrivateServer server;
+    const ServerChoice choice(server.name);
+    if (!server.Start() || !server.Running())
+        GTEST_SKIP() << "jackd cannot be started here";
+    const std::string id = std::to_string(getpid());
+    std::atomic<bool> stop{false};
+    std::string deviceMessage;
+    std::atomic<bool> deviceRan{true};
+    std::thread device([&] {
+        JackDeviceOptions options;
+        options.clientName = "orvane-mmt8-" + id;
+        options.sendAfter = std::chrono::minutes(10);
+        deviceRan = RunJackDevice(
+            options, [&] { return stop.load(); }, [](const std::string&) {}, deviceMessage);
+    });
+    CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-rx-stop-" + id)});
+    CMidiPortList outputs(MidiDirection::Output, {CreateJackBackend("orvane-tx-stop-" + id)});
+    CMidiInDevice in(inputs);
+    CMidiOutDevice out(outputs);
+    const std::string port = "JACK orvane-mmt8-" + id + ":out";
+    ASSERT_TRUE(WaitUntil([&] { return in.OpenByName(port); })) << in.GetLastErrorText();
+    ASSERT_TRUE(out.OpenByName("JACK orvane-mmt8-" + id + ":in")) << out.GetLastErrorText();
+    CMidiTransfer transfer(in, out, kFullDumpMessageSize, kReceivePrompt);
+    std::string message;
+    ASSERT_TRUE(transfer.BeginReceive(message)) << message;
+    EXPECT_EQ(in.GetPortFailure(), kMidiOk);
+
+    server.Stop();
+    NeverCancel progress;
+    EXPECT_EQ(RunTransfer(transfer, progress, std::chrono::milliseconds(10)),
+              TransferResult::Failed);
+    EXPECT_EQ(transfer.GetError(),
+              "The MIDI input stopped, error: JACK: the JACK server has stopped\n");
+    EXPECT_EQ(CMidiDevice::GetErrorText(out.GetPortFailure()), "JACK: the JACK server has stopped");
+    device.join();
+    EXPECT_FALSE(deviceRan);
+    EXPECT_EQ(deviceMessage, "The JACK server has stopped\n");
+    EXPECT_TRUE(in.Close());
+    EXPECT_TRUE(out.Close());
+}
+
 // A client whose process callback, when told, holds up its period far past its end: the
 // server runs late and reports an xrun to every client.
 class LateClient {
@@ -264,12 +314,6 @@ private:
     }
     jack_client_t* client = nullptr;
     std::atomic<bool> holdUp{false};
-};
-
-class NeverCancel : public IMidiProgress {
-public:
-    void SetProgress(const std::string&, uint32_t, uint32_t) override {}
-    bool ShouldCancel() override { return false; }
 };
 
 TEST(JackXrun, ASendDuringAnXrunFailsAndSaysToSendItAgain) {
