@@ -18,9 +18,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -87,6 +91,25 @@ struct MidiSetup {
         return OpenDevices(in, out, settings, report);
     }
 };
+
+// After a cancel the user waits for the process: the devices get a second to close, and a
+// MIDI thread stuck past that is left behind with the process, which ends at once.
+int EndCancelled(std::unique_ptr<MidiSetup> setup, const std::string& message) {
+    PrintMessage(message);
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    std::thread closer([closed, owned = std::move(setup)]() mutable {
+        owned.reset();
+        closed->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
+        closer.join();
+        return kExitFailure;
+    }
+    closer.detach();
+    std::fflush(nullptr);
+    std::_Exit(kExitFailure);
+}
 
 // The value after a flag; false when there is none.
 bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value) {
@@ -207,14 +230,14 @@ int RunReceive(std::span<const std::string> args) {
         return UsageError(command, "no output file given (-o OUT.syx)");
 
     // A dump that cannot be saved is not waited for.
-    CFileReplacement output;
+    std::optional<CFileReplacement> output(std::in_place);
     std::string message;
-    if (!output.Begin(outPath, message))
+    if (!output->Begin(outPath, message))
         return Fail(message);
     CatchInterrupts();
-    MidiSetup setup;
-    setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out, kFullDumpMessageSize, kReceivePrompt);
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    CMidiTransfer transfer(setup->in, setup->out, kFullDumpMessageSize, kReceivePrompt);
     if (!transfer.BeginReceive(message))
         return Fail(message);
     CCliProgress progress(timeout);
@@ -224,12 +247,15 @@ int RunReceive(std::span<const std::string> args) {
     case TransferResult::Failed:
         return Fail(transfer.GetError());
     case TransferResult::Cancelled:
+        // Nothing is saved: the temporary goes before the devices may be left behind.
+        output.reset();
         if (!progress.TimedOut())
-            return Fail("Reception cancelled\n");
+            return EndCancelled(std::move(setup), "Reception cancelled\n");
         if (const uint32_t size = transfer.GetUnfinishedDumpSize(); size != 0)
-            return Fail(Format("The dump stopped after %u bytes\n", size));
-        return Fail(Format("No dump received within %lld seconds\n",
-                           static_cast<long long>(timeout->count())));
+            return EndCancelled(std::move(setup),
+                                Format("The dump stopped after %u bytes\n", size));
+        return EndCancelled(std::move(setup), Format("No dump received within %lld seconds\n",
+                                                     static_cast<long long>(timeout->count())));
     }
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -240,7 +266,7 @@ int RunReceive(std::span<const std::string> args) {
     if (!loaded)
         return kExitFailure;
     // The dump is kept as the device sent it; loading it proved that it is sound.
-    if (!output.Commit(dump, message))
+    if (!output->Commit(dump, message))
         return Fail(message);
     return kExitOk;
 }
@@ -281,9 +307,9 @@ int RunSend(std::span<const std::string> args) {
     const std::vector<uint8_t> dump = EncodeDump(document);
 
     CatchInterrupts();
-    MidiSetup setup;
-    setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out);
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    CMidiTransfer transfer(setup->in, setup->out);
     switch (transfer.BeginSend(dump, message)) {
     case CMidiTransfer::SendStart::Refused:
         return Fail(message);
@@ -295,7 +321,7 @@ int RunSend(std::span<const std::string> args) {
         if (result == TransferResult::Failed)
             return Fail(transfer.GetError());
         if (result == TransferResult::Cancelled)
-            return Fail("Sending cancelled\n");
+            return EndCancelled(std::move(setup), "Sending cancelled\n");
         break;
     }
     }

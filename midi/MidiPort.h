@@ -4,6 +4,7 @@
 // JACK, in-process virtual ports) implements it; nothing above this layer knows which one runs.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,6 +12,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+// How long stopping a transfer (a reset of the output, the end of a reception) waits for the
+// MIDI threads, each: a cancel never waits on them for more than a second in all.
+inline constexpr std::chrono::milliseconds kStopWait{500};
 
 // Driver notifications, delivered to a connection's callback.
 enum : uint32_t {

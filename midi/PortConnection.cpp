@@ -187,7 +187,7 @@ uint32_t COutputConnection::Reset() {
     changed.notify_all();
     Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
-    if (!changed.wait_for(guard, kDriverWait, [&] { return current == nullptr; }))
+    if (!changed.wait_for(guard, kStopWait, [&] { return current == nullptr; }))
         return kMidiTimeout;
     return kMidiOk;
 }
