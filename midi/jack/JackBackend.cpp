@@ -77,14 +77,16 @@ private:
     uint32_t Failure(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
     void ReadLoop(std::shared_ptr<CJackInput> input);
     static int Process(jack_nframes_t frames, void* arg);
+    void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
     static int Xrun(void* arg);
 
     const std::string clientName;
     std::mutex lock;
     jack_client_t* client = nullptr;
-    jack_port_t* inPort = nullptr;
-    jack_port_t* outPort = nullptr;
+    // Read by the process callback, which a server that went away may not have ended.
+    std::atomic<jack_port_t*> inPort{nullptr};
+    std::atomic<jack_port_t*> outPort{nullptr};
     std::unique_ptr<CByteRing> inRing;
     std::unique_ptr<CByteRing> outRing;
     // Given by the process callback when input arrived, and when output went out.
@@ -92,6 +94,8 @@ private:
     CEventFd outputMoved;
     std::atomic<uint32_t> listFailure{kMidiOk};
     std::atomic<bool> dead{false};
+    std::atomic<bool> shutdownReturned{false};
+    std::atomic<uint32_t> inProcess{0};
     std::atomic<bool> inputActive{false};
     std::atomic<bool> dropOutput{false};
     std::atomic<uint64_t> consumed{0};
@@ -150,6 +154,13 @@ void CJackBackend::CloseClient() {
     if (!dead) {
         jack_deactivate(client);
         jack_client_close(client);
+    } else {
+        // The library's threads may still be in the callbacks, which use what this object owns;
+        // once dead, a new period touches nothing.
+        const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+        while ((!shutdownReturned.load() || inProcess.load() != 0) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     client = nullptr;
     inPort = outPort = nullptr;
@@ -164,6 +175,7 @@ bool CJackBackend::EnsureClient(std::string& reason) {
         }
         CloseClient();
         dead = false;
+        shutdownReturned = false;
         // What the dead client left in the rings belongs to no connection.
         if (inRing != nullptr) {
             inRing->Advance(inRing->ReadSpace());
@@ -228,6 +240,7 @@ void CJackBackend::Shutdown(void* arg) {
     self->dead = true;
     self->inputArrived.Signal();
     self->outputMoved.Signal();
+    self->shutdownReturned = true;
 }
 
 int CJackBackend::Xrun(void* arg) {
@@ -239,27 +252,34 @@ int CJackBackend::Xrun(void* arg) {
 
 int CJackBackend::Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<CJackBackend*>(arg);
-    ++self->periods;
-    if (self->inputActive.load(std::memory_order_acquire)) {
-        void* in = jack_port_get_buffer(self->inPort, frames);
-        const size_t before = self->inRing->ReadSpace();
-        self->overflow += jackmidi::ReadEvents(in, self->inRing.get(), false);
-        if (self->inRing->ReadSpace() != before)
-            self->inputArrived.Signal();
-    }
-    void* out = jack_port_get_buffer(self->outPort, frames);
-    jack_midi_clear_buffer(out);
-    if (self->dropOutput.load(std::memory_order_acquire)) {
-        const size_t pending = self->outRing->ReadSpace();
-        self->outRing->Advance(pending);
-        self->consumed += pending;
-        self->dropOutput = false;
-        self->outputMoved.Signal();
-    } else if (const size_t written = jackmidi::WriteEvents(out, self->outRing.get())) {
-        self->consumed += written;
-        self->outputMoved.Signal();
-    }
+    ++self->inProcess;
+    if (!self->dead)
+        self->RunPeriod(frames);
+    --self->inProcess;
     return 0;
+}
+
+void CJackBackend::RunPeriod(jack_nframes_t frames) {
+    ++periods;
+    if (inputActive.load(std::memory_order_acquire)) {
+        void* in = jack_port_get_buffer(inPort, frames);
+        const size_t before = inRing->ReadSpace();
+        overflow += jackmidi::ReadEvents(in, inRing.get(), false);
+        if (inRing->ReadSpace() != before)
+            inputArrived.Signal();
+    }
+    void* out = jack_port_get_buffer(outPort, frames);
+    jack_midi_clear_buffer(out);
+    if (dropOutput.load(std::memory_order_acquire)) {
+        const size_t pending = outRing->ReadSpace();
+        outRing->Advance(pending);
+        consumed += pending;
+        dropOutput = false;
+        outputMoved.Signal();
+    } else if (const size_t written = jackmidi::WriteEvents(out, outRing.get())) {
+        consumed += written;
+        outputMoved.Signal();
+    }
 }
 
 std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {

@@ -37,6 +37,10 @@ public:
             return kMidiNotReady;
         return CInputConnection::Start();
     }
+    uint32_t GetFailure() override {
+        const auto owner = port.lock();
+        return owner != nullptr ? owner->Stopped() : kMidiOk;
+    }
     // The backend holds its ports as long as it holds their connections.
     std::shared_ptr<CVirtualPort> Port() { return port.lock(); }
 
@@ -56,6 +60,7 @@ public:
                    std::shared_ptr<CVirtualPort> port)
         : COutputConnection(backend, callback, context), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
+    uint32_t GetFailure() override { return port->Stopped(); }
 
     uint32_t Submit(MidiHeader& header) override {
         const uint32_t result = COutputConnection::Submit(header);
@@ -252,6 +257,8 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
     }
     if (port == nullptr)
         return kMidiBadPort;
+    if (const uint32_t stopped = port->Stopped())
+        return stopped;
     const bool silent = port->OpensSilently();
     if (direction == MidiDirection::Input) {
         auto input = std::make_shared<CVirtualInput>(*this, callback, context, port);

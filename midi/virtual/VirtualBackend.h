@@ -57,6 +57,10 @@ public:
     // or whose transmissions fail with the code (0: they go through).
     void SetFailStart(bool fail);
     void SetSendFailure(uint32_t code) { sendFailure = code; }
+    // A port whose system stopped (0: it runs): its connections fail with the code, and it
+    // does not open.
+    void SetStopped(uint32_t code) { stopped = code; }
+    uint32_t Stopped() const { return stopped.load(); }
     void SetSilentOpen(bool silent);
     void SetSilentClose(bool silent);
     bool FailsStart();
@@ -77,6 +81,7 @@ protected:
 
 private:
     std::atomic<uint32_t> sendFailure{0};
+    std::atomic<uint32_t> stopped{0};
     const std::string name;
     std::mutex lock;
     std::vector<std::shared_ptr<CVirtualInput>> inputs;

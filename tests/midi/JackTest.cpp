@@ -316,7 +316,7 @@ private:
     std::atomic<bool> holdUp{false};
 };
 
-TEST(JackXrun, ASendDuringAnXrunFailsAndSaysToSendItAgain) {
+TEST(JackDriverXrun, ASendDuringAnXrunFailsAndSaysToSendItAgain) {
     PrivateServer server("xrun", {"-p", "256"});
     const ServerChoice choice(server.name);
     if (!server.Start() || !server.Running())
