@@ -18,8 +18,13 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <iostream>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -87,6 +92,25 @@ struct MidiSetup {
     }
 };
 
+// After a cancel the user waits for the process: the devices get a second to close, and a
+// MIDI thread stuck past that is left behind with the process, which ends at once.
+int EndCancelled(std::unique_ptr<MidiSetup> setup, const std::string& message) {
+    PrintMessage(message);
+    auto closed = std::make_shared<std::promise<void>>();
+    std::future<void> done = closed->get_future();
+    std::thread closer([closed, owned = std::move(setup)]() mutable {
+        owned.reset();
+        closed->set_value();
+    });
+    if (done.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
+        closer.join();
+        return kExitFailure;
+    }
+    closer.detach();
+    std::fflush(nullptr);
+    std::_Exit(kExitFailure);
+}
+
 // The value after a flag; false when there is none.
 bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value) {
     if (i + 1 >= args.size())
@@ -127,21 +151,31 @@ int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
 int RunDevice(std::span<const std::string> args);
 
+// A MIDI thread that cannot start (a process or memory limit) ends the command with why.
+template <int (*Run)(std::span<const std::string>)>
+int WithThreads(std::span<const std::string> args) {
+    try {
+        return Run(args);
+    } catch (const std::system_error& error) {
+        return Fail("Can't start the MIDI thread: " + error.code().message() + "\n");
+    }
+}
+
 const CliCommand kCommands[] = {
     {"ports", "[--in PORT] [--out PORT]",
-     "List the MIDI input and output ports; * marks the configured ones.", RunPorts},
+     "List the MIDI input and output ports; * marks the configured ones.", WithThreads<RunPorts>},
     {"receive", "[--in PORT] -o OUT.syx [--timeout S] [--keep-damaged FILE.syx]",
      "Wait for the device's dump on a MIDI input and save it; a damaged dump is never saved "
      "as OUT, but with --keep-damaged kept as it arrived.",
-     RunReceive},
+     WithThreads<RunReceive>},
     {"send", "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS]",
-     "Send a dump to the device over a MIDI output.", RunSend},
+     "Send a dump to the device over a MIDI output.", WithThreads<RunSend>},
     {"device",
      "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx] "
      "[--drop-bytes AT,COUNT]",
      "Run a simulated MMT-8 as a JACK client of its own until interrupted; --drop-bytes leaves "
      "COUNT bytes from offset AT out of each dump it sends.",
-     RunDevice},
+     WithThreads<RunDevice>},
 };
 
 int RunPorts(std::span<const std::string> args) {
@@ -204,14 +238,14 @@ int RunReceive(std::span<const std::string> args) {
         return UsageError(command, "no output file given (-o OUT.syx)");
 
     // A dump that cannot be saved is not waited for.
-    CFileReplacement output;
+    std::optional<CFileReplacement> output(std::in_place);
     std::string message;
-    if (!output.Begin(outPath, message))
+    if (!output->Begin(outPath, message))
         return Fail(message);
     CatchInterrupts();
-    MidiSetup setup;
-    setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out, kFullDumpMessageSize, kReceivePrompt);
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    CMidiTransfer transfer(setup->in, setup->out, kFullDumpMessageSize, kReceivePrompt);
     if (!transfer.BeginReceive(message))
         return Fail(message);
     CCliProgress progress(timeout);
@@ -229,12 +263,15 @@ int RunReceive(std::span<const std::string> args) {
         }
         return kExitFailure;
     case TransferResult::Cancelled:
+        // Nothing is saved: the temporary goes before the devices may be left behind.
+        output.reset();
         if (!progress.TimedOut())
-            return Fail("Reception cancelled\n");
+            return EndCancelled(std::move(setup), "Reception cancelled\n");
         if (const uint32_t size = transfer.GetUnfinishedDumpSize(); size != 0)
-            return Fail(Format("The dump stopped after %u bytes\n", size));
-        return Fail(Format("No dump received within %lld seconds\n",
-                           static_cast<long long>(timeout->count())));
+            return EndCancelled(std::move(setup),
+                                Format("The dump stopped after %u bytes\n", size));
+        return EndCancelled(std::move(setup), Format("No dump received within %lld seconds\n",
+                                                     static_cast<long long>(timeout->count())));
     }
     CMmt8Document document;
     std::vector<std::string> errors;
@@ -245,7 +282,7 @@ int RunReceive(std::span<const std::string> args) {
     if (!loaded)
         return kExitFailure;
     // The dump is kept as the device sent it; loading it proved that it is sound.
-    if (!output.Commit(dump, message))
+    if (!output->Commit(dump, message))
         return Fail(message);
     return kExitOk;
 }
@@ -286,9 +323,9 @@ int RunSend(std::span<const std::string> args) {
     const std::vector<uint8_t> dump = EncodeDump(document);
 
     CatchInterrupts();
-    MidiSetup setup;
-    setup.Open(settings);
-    CMidiTransfer transfer(setup.in, setup.out);
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    CMidiTransfer transfer(setup->in, setup->out);
     switch (transfer.BeginSend(dump, message)) {
     case CMidiTransfer::SendStart::Refused:
         return Fail(message);
@@ -296,8 +333,11 @@ int RunSend(std::span<const std::string> args) {
         break;
     case CMidiTransfer::SendStart::Running: {
         CCliProgress progress(std::nullopt);
-        if (RunTransfer(transfer, progress) != TransferResult::Ok)
-            return Fail("Sending cancelled\n");
+        const TransferResult result = RunTransfer(transfer, progress);
+        if (result == TransferResult::Failed)
+            return Fail(transfer.GetError());
+        if (result == TransferResult::Cancelled)
+            return EndCancelled(std::move(setup), "Sending cancelled\n");
         break;
     }
     }

@@ -221,6 +221,11 @@ bool CMidiDevice::CloseHandle() {
     return true;
 }
 
+uint32_t CMidiDevice::GetPortFailure() const {
+    IMidiConnection* open = handle.load();
+    return open != nullptr ? open->GetFailure() : kMidiOk;
+}
+
 std::string CMidiDevice::GetPortName() const {
     std::lock_guard guard(nameLock);
     return portName;
@@ -283,20 +288,19 @@ bool CMidiDevice::StartThread() {
         return false;
     wakeEvent.Reset();
     workerRunning = true;
-    try {
-        thread = std::thread([this] {
-            try {
-                ThreadProc();
-            } catch (const std::bad_alloc&) {
-                // A worker out of memory ends; the device reports it instead of the process.
-                SetLastError(kMidiNoMemory);
-            }
-            workerRunning = false;
-            stateChanged.Notify();
-        });
-    } catch (const std::system_error&) {
+    const uint32_t result = StartMidiThread(thread, [this] {
+        try {
+            ThreadProc();
+        } catch (const std::bad_alloc&) {
+            // A worker out of memory ends; the device reports it instead of the process.
+            SetLastError(kMidiNoMemory);
+        }
         workerRunning = false;
-        SetLastError(kMidiNoMemory);
+        stateChanged.Notify();
+    });
+    if (result != kMidiOk) {
+        workerRunning = false;
+        SetLastError(result);
         return false;
     }
     return true;

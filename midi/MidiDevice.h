@@ -109,6 +109,9 @@ public:
     uint32_t GetLastError() const { return lastError.load(); }
     // The name of the open port, empty when closed.
     std::string GetPortName() const;
+    // Why the open port stopped working (its MIDI system went away); 0 while it works or when
+    // the device is closed.
+    uint32_t GetPortFailure() const;
     // The size of each buffer, in order.
     std::vector<uint32_t> GetBufferCapacities();
 
@@ -120,8 +123,8 @@ protected:
     virtual void ThreadProc() = 0;
     virtual void HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t param1);
 
-    // False, with kMidiTimeout, while an earlier worker is still stuck, or with kMidiNoMemory
-    // when no thread can be made.
+    // False, with kMidiTimeout, while an earlier worker is still stuck, or with the thread's
+    // own reason when no thread can be made.
     bool StartThread();
     // False, with kMidiTimeout, when the worker did not end in time; it is then still asked to
     // end and is joined by a later StopThread or at destruction.

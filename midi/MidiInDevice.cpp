@@ -104,7 +104,7 @@ bool CMidiInDevice::WaitUntilAllReturned() {
                                   [](const auto& buffer) { return buffer->IsFree(); });
             return allFree || !workerRunning.load();
         },
-        kDeviceWait);
+        kStopWait);
     return allFree;
 }
 

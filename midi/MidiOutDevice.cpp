@@ -19,6 +19,10 @@ void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notifica
     if (notification == kMidiOutDone) {
         // The header is the first member of its buffer.
         auto* header = reinterpret_cast<MidiHeader*>(param1);
+        if (header->result != kMidiOk) {
+            uint32_t none = kMidiOk;
+            sendFailure.compare_exchange_strong(none, header->result);
+        }
         header->user.store(1, std::memory_order_release);
         WakeThread();
         stateChanged.Notify();

@@ -23,6 +23,10 @@ public:
     bool IsIdle();
     // True as soon as the device is idle; false when it is still sending after the limit.
     bool WaitUntilIdle(std::chrono::milliseconds limit);
+    // The reason of the first buffer since ClearSendFailure that the driver could not put out
+    // whole; 0 while every one went out.
+    uint32_t GetSendFailure() const { return sendFailure.load(); }
+    void ClearSendFailure() { sendFailure = kMidiOk; }
 
     // Read by the worker while it sends; may be changed at any time.
     std::atomic<uint32_t> bufferDelay{kMidiOutBufDelay.defaultValue};
@@ -35,4 +39,6 @@ protected:
 
 private:
     bool SendNextChunk();
+
+    std::atomic<uint32_t> sendFailure{kMidiOk};
 };

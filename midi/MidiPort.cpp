@@ -1,6 +1,7 @@
 #include "midi/MidiPort.h"
 
 #include <map>
+#include <system_error>
 
 CMidiPortList::CMidiPortList(MidiDirection direction,
                              std::vector<std::shared_ptr<IMidiBackend>> backends)
@@ -139,4 +140,13 @@ uint32_t MidiErrorCode(const std::string& text) {
     registry.texts.push_back(text);
     registry.codes.emplace(text, code);
     return code;
+}
+
+uint32_t StartMidiThread(std::thread& thread, std::function<void()> body) {
+    try {
+        thread = std::thread(std::move(body));
+    } catch (const std::system_error& error) {
+        return MidiErrorCode("Can't start the MIDI thread: " + error.code().message());
+    }
+    return kMidiOk;
 }

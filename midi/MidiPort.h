@@ -4,11 +4,18 @@
 // JACK, in-process virtual ports) implements it; nothing above this layer knows which one runs.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+// How long stopping a transfer (a reset of the output, the end of a reception) waits for the
+// MIDI threads, each: a cancel never waits on them for more than a second in all.
+inline constexpr std::chrono::milliseconds kStopWait{500};
 
 // Driver notifications, delivered to a connection's callback.
 enum : uint32_t {
@@ -56,6 +63,9 @@ struct MidiHeader {
     uint32_t bytesRecorded = 0; // input
     std::atomic<uintptr_t> user{0};
     uint32_t flags = 0;
+    // Output: why the driver could not put every byte out (0 when it did), set before the
+    // buffer comes back.
+    uint32_t result = 0;
 };
 
 class IMidiConnection;
@@ -81,6 +91,9 @@ public:
     virtual uint32_t Start() = 0;
     // Every buffer still with the driver comes back through the callback.
     virtual uint32_t Reset() = 0;
+    // Why the port no longer works (its MIDI system stopped): the code of the reason; 0 while
+    // it does. Only closing is left to do with it.
+    virtual uint32_t GetFailure() { return kMidiOk; }
 };
 
 // A family of ports (one MIDI system). Names carry the backend's prefix and stay stable across
@@ -132,3 +145,5 @@ private:
 std::string GetMidiErrorText(uint32_t code);
 // A result code that stands for a backend's own reason; the same text gives the same code.
 uint32_t MidiErrorCode(const std::string& text);
+// Starts a MIDI thread; else the code of "Can't start the MIDI thread: REASON".
+uint32_t StartMidiThread(std::thread& thread, std::function<void()> body);

@@ -31,6 +31,7 @@ CMidiTransfer::SendStart CMidiTransfer::BeginSend(std::span<const uint8_t> data,
         message = "Midi Output device is not open\n";
         return SendStart::Refused;
     }
+    out.ClearSendFailure();
     if (out.IsOpen() && !data.empty()) {
         sendData = data.data();
         sendSize = static_cast<uint32_t>(data.size());
@@ -45,6 +46,10 @@ CMidiTransfer::SendStart CMidiTransfer::BeginSend(std::span<const uint8_t> data,
     }
     if (!receiving && out.WaitUntilIdle(kQuickSendWait)) {
         sendData = nullptr;
+        if (SendFailed()) {
+            message = error;
+            return SendStart::Refused;
+        }
         return SendStart::Finished;
     }
     return SendStart::Running;
@@ -62,9 +67,24 @@ void CMidiTransfer::Open() {
     }
 }
 
+bool CMidiTransfer::SendFailed() {
+    const uint32_t failure = out.GetSendFailure();
+    if (failure == kMidiOk)
+        return false;
+    // The device may have got part of it: only a whole new send can be trusted.
+    error = Format("The dump did not go out whole, error: %s\nSend it again.\n",
+                   out.GetErrorText(failure).c_str());
+    return true;
+}
+
 bool CMidiTransfer::SendStep() {
     if (sendData == nullptr)
         return false;
+    if (SendFailed()) {
+        sendData = nullptr;
+        receiving = false;
+        return false;
+    }
     uint32_t total = 0, sent = 0, count = 0;
     const bool queued = out.GetQueueStats(total, sent, count);
     // Done only when the driver has every buffer back: ending resets the port, and bytes
@@ -81,6 +101,11 @@ bool CMidiTransfer::SendStep() {
 bool CMidiTransfer::ReceiveStep() {
     if (!receiving)
         return false;
+    if (const uint32_t failure = in.GetPortFailure()) {
+        error = Format("The MIDI input stopped, error: %s\n", in.GetErrorText(failure).c_str());
+        receiving = false;
+        return false;
+    }
     if (const uint64_t lost = in.GetLostBytes(); lost != 0) {
         // What arrived has a hole: nothing of it may be loaded.
         error = Format("%llu bytes were lost: the input buffer was full\n",

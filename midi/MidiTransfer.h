@@ -54,7 +54,7 @@ public:
     bool Tick();
     // The window ended.
     void End();
-    // Why the reception failed; empty while it has not.
+    // Why the transfer failed; empty while it has not.
     const std::string& GetError() const { return error; }
     // The bytes of a dump that arrived damaged, as they arrived; empty when none did.
     const std::vector<uint8_t>& GetDamagedDump() const { return damagedDump; }
@@ -73,6 +73,8 @@ public:
 
 private:
     bool SendStep();
+    // Sets the error when a buffer of the send did not go out whole.
+    bool SendFailed();
     bool ReceiveStep();
     // Ends the reception with the error that says what arrived.
     void Damaged(std::span<const uint8_t> bytes, bool complete);

@@ -170,7 +170,8 @@ uint32_t COutputConnection::Submit(MidiHeader& header) {
     return kMidiOk;
 }
 
-void COutputConnection::Done(MidiHeader& header) {
+void COutputConnection::Done(MidiHeader& header, uint32_t result) {
+    header.result = result;
     header.flags = (header.flags & ~kHeaderInQueue) | kHeaderDone;
     callback(this, kMidiOutDone, context, reinterpret_cast<uintptr_t>(&header), 0);
 }
@@ -186,15 +187,17 @@ uint32_t COutputConnection::Reset() {
     changed.notify_all();
     Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
-    if (!changed.wait_for(guard, kDriverWait, [&] { return current == nullptr; }))
+    if (!changed.wait_for(guard, kStopWait, [&] { return current == nullptr; }))
         return kMidiTimeout;
     return kMidiOk;
 }
 
-void COutputConnection::Begin() {
-    sender = std::thread([this] { Run(); });
+uint32_t COutputConnection::Begin() {
+    if (const uint32_t result = StartMidiThread(sender, [this] { Run(); }); result != kMidiOk)
+        return result;
     std::lock_guard guard(lock);
     callback(this, kMidiOutOpen, context, 0, 0);
+    return kMidiOk;
 }
 
 void COutputConnection::End() {
@@ -238,10 +241,13 @@ void COutputConnection::Run() {
             std::lock_guard check(lock);
             return stopping || resets != resetsAtStart;
         };
-        Transmit({header->data, header->bufferLength}, aborted);
+        uint32_t result = Transmit({header->data, header->bufferLength}, aborted);
+        // A transmission stopped on purpose failed nothing.
+        if (aborted())
+            result = kMidiOk;
         guard.lock();
         current = nullptr;
-        Done(*header);
+        Done(*header, result);
         changed.notify_all();
     }
 }

@@ -73,15 +73,16 @@ public:
     uint32_t Start() override { return kMidiOk; }
     uint32_t Reset() override;
 
-    // Starts the sending thread and delivers the open notification.
-    void Begin();
+    // Starts the sending thread and delivers the open notification; else the thread's reason.
+    uint32_t Begin();
     // Stops the sending thread (returning any buffer) and delivers the close notification.
     uint32_t Close();
 
 protected:
     // Sends the bytes; aborted() turns true when the connection is reset or closed. Must not
-    // block for longer than a bounded wait.
-    virtual bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) = 0;
+    // block for longer than a bounded wait. 0 when every byte went out, else the reason.
+    virtual uint32_t Transmit(std::span<const uint8_t> bytes,
+                              const std::function<bool()>& aborted) = 0;
     // Stops the thread; a subclass calls it first in its destructor.
     void End();
     // Called when a transmission in progress is to stop (a reset or the end): a Transmit that
@@ -90,7 +91,7 @@ protected:
 
 private:
     void Run();
-    void Done(MidiHeader& header); // under lock
+    void Done(MidiHeader& header, uint32_t result = kMidiOk); // under lock
 
     IMidiBackend& backend;
     MidiCallback callback;

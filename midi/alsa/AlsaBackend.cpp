@@ -2,6 +2,7 @@
 
 #include "midi/EventFd.h"
 #include "midi/PortConnection.h"
+#include "midi/alsa/AlsaLibrary.h"
 #include "streams/Format.h"
 
 #include <alsa/asoundlib.h>
@@ -31,7 +32,8 @@ public:
     ~CAlsaOutput() override { End(); }
 
 protected:
-    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+    uint32_t Transmit(std::span<const uint8_t> bytes,
+                      const std::function<bool()>& aborted) override;
     void Interrupt() override;
 
 private:
@@ -83,8 +85,9 @@ private:
 CAlsaOutput::CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context)
     : COutputConnection(owner, callback, context), owner(owner) {}
 
-bool CAlsaOutput::Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
-    return owner.Send(bytes, aborted);
+uint32_t CAlsaOutput::Transmit(std::span<const uint8_t> bytes,
+                               const std::function<bool()>& aborted) {
+    return owner.Send(bytes, aborted) ? kMidiOk : kMidiError;
 }
 
 void CAlsaOutput::Interrupt() {
@@ -105,6 +108,10 @@ CAlsaBackend::~CAlsaBackend() {
 bool CAlsaBackend::EnsureSequencer(std::string& reason) {
     if (sequencer != nullptr)
         return true;
+    if (std::string failure; !LoadAlsaLibrary(failure)) {
+        reason = "ALSA sequencer: the ALSA library can't be loaded: " + failure;
+        return false;
+    }
     snd_lib_error_set_handler(Quiet);
     const int result = snd_seq_open(&sequencer, "default", SND_SEQ_OPEN_DUPLEX, SND_SEQ_NONBLOCK);
     if (result < 0) {
@@ -190,10 +197,15 @@ uint32_t CAlsaBackend::Open(MidiDirection direction, const std::string& name, Mi
         const int result = snd_seq_connect_from(sequencer, inPort, found->client, found->port);
         if (result < 0)
             return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
-        input = std::make_shared<CAlsaInput>(*this, callback, context);
-        inputSource = *found;
+        auto opened = std::make_shared<CAlsaInput>(*this, callback, context);
         readerStop = false;
-        reader = std::thread([this, connection = input] { ReadLoop(connection); });
+        if (const uint32_t started = StartMidiThread(reader, [this, opened] { ReadLoop(opened); });
+            started != kMidiOk) {
+            snd_seq_disconnect_from(sequencer, inPort, found->client, found->port);
+            return started;
+        }
+        input = opened;
+        inputSource = *found;
         handle = input.get();
         input->NotifyOpen();
     } else {
@@ -202,10 +214,14 @@ uint32_t CAlsaBackend::Open(MidiDirection direction, const std::string& name, Mi
         const int result = snd_seq_connect_to(sequencer, outPort, found->client, found->port);
         if (result < 0)
             return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
-        output = std::make_shared<CAlsaOutput>(*this, callback, context);
+        auto opened = std::make_shared<CAlsaOutput>(*this, callback, context);
+        if (const uint32_t started = opened->Begin(); started != kMidiOk) {
+            snd_seq_disconnect_to(sequencer, outPort, found->client, found->port);
+            return started;
+        }
+        output = opened;
         outputTarget = *found;
         handle = output.get();
-        output->Begin();
     }
     return kMidiOk;
 }

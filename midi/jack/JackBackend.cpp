@@ -2,6 +2,7 @@
 
 #include "midi/EventFd.h"
 #include "midi/PortConnection.h"
+#include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
 #include "streams/Format.h"
 
@@ -18,21 +19,31 @@ constexpr size_t kOutRingSize = 1 << 16;
 // A busy server now and then refuses a new client; the second try after this usually works.
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr const char* kNoServer = "the JACK server is not running";
+constexpr const char* kServerStopped = "the JACK server has stopped";
+constexpr const char* kXrunLoss = "the server missed a period (an xrun) and may have dropped bytes";
+// How often a finished send looks whether the server has run its next periods.
+constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 
 class CJackBackend;
 
 class CJackInput : public CInputConnection {
 public:
-    using CInputConnection::CInputConnection;
+    CJackInput(CJackBackend& owner, MidiCallback callback, void* context);
+    uint32_t GetFailure() override;
+
+private:
+    CJackBackend& owner;
 };
 
 class CJackOutput : public COutputConnection {
 public:
     CJackOutput(CJackBackend& owner, MidiCallback callback, void* context);
     ~CJackOutput() override { End(); }
+    uint32_t GetFailure() override;
 
 protected:
-    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override;
+    uint32_t Transmit(std::span<const uint8_t> bytes,
+                      const std::function<bool()>& aborted) override;
     void Interrupt() override;
 
 private:
@@ -51,9 +62,13 @@ public:
     uint32_t GetUnavailableReason(const std::string& name) override;
     uint32_t GetListFailure() override { return listFailure.load(); }
 
-    // Hands the bytes to the process callback and waits until it has put them out.
-    bool WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    // Hands the bytes to the process callback and waits until it has put them out; 0 when
+    // every byte reached the port's buffer in periods the server ran whole.
+    uint32_t WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    uint32_t WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     void WakeWriter() { outputMoved.Signal(); }
+    // What the open connections answer once the server has gone.
+    uint32_t GetFailure() { return dead ? Failure(kServerStopped) : kMidiOk; }
 
 private:
     bool EnsureClient(std::string& reason); // under lock
@@ -62,13 +77,16 @@ private:
     uint32_t Failure(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
     void ReadLoop(std::shared_ptr<CJackInput> input);
     static int Process(jack_nframes_t frames, void* arg);
+    void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
+    static int Xrun(void* arg);
 
     const std::string clientName;
     std::mutex lock;
     jack_client_t* client = nullptr;
-    jack_port_t* inPort = nullptr;
-    jack_port_t* outPort = nullptr;
+    // Read by the process callback, which a server that went away may not have ended.
+    std::atomic<jack_port_t*> inPort{nullptr};
+    std::atomic<jack_port_t*> outPort{nullptr};
     std::unique_ptr<CByteRing> inRing;
     std::unique_ptr<CByteRing> outRing;
     // Given by the process callback when input arrived, and when output went out.
@@ -76,11 +94,19 @@ private:
     CEventFd outputMoved;
     std::atomic<uint32_t> listFailure{kMidiOk};
     std::atomic<bool> dead{false};
+    std::atomic<bool> shutdownReturned{false};
+    std::atomic<uint32_t> inProcess{0};
     std::atomic<bool> inputActive{false};
     std::atomic<bool> dropOutput{false};
     std::atomic<uint64_t> consumed{0};
+    std::atomic<uint64_t> periods{0};
+    std::atomic<uint64_t> xruns{0};
     std::atomic<uint64_t> overflow{0};
-    uint64_t produced = 0; // sender thread only
+    // Sender thread only: bytes handed to the ring, and the period and xrun count when the
+    // last buffer went out.
+    uint64_t produced = 0;
+    uint64_t lastPeriod = 0;
+    uint64_t xrunsAfterLast = 0;
     std::shared_ptr<CJackInput> input;
     std::shared_ptr<CJackOutput> output;
     std::string inputSource;
@@ -89,10 +115,22 @@ private:
     std::atomic<bool> readerStop{false};
 };
 
+CJackInput::CJackInput(CJackBackend& owner, MidiCallback callback, void* context)
+    : CInputConnection(owner, callback, context), owner(owner) {}
+
+uint32_t CJackInput::GetFailure() {
+    return owner.GetFailure();
+}
+
 CJackOutput::CJackOutput(CJackBackend& owner, MidiCallback callback, void* context)
     : COutputConnection(owner, callback, context), owner(owner) {}
 
-bool CJackOutput::Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+uint32_t CJackOutput::GetFailure() {
+    return owner.GetFailure();
+}
+
+uint32_t CJackOutput::Transmit(std::span<const uint8_t> bytes,
+                               const std::function<bool()>& aborted) {
     return owner.WriteOut(bytes, aborted);
 }
 
@@ -116,6 +154,13 @@ void CJackBackend::CloseClient() {
     if (!dead) {
         jack_deactivate(client);
         jack_client_close(client);
+    } else {
+        // The library's threads may still be in the callbacks, which use what this object owns;
+        // once dead, a new period touches nothing.
+        const auto deadline = std::chrono::steady_clock::now() + kStopWait;
+        while ((!shutdownReturned.load() || inProcess.load() != 0) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     client = nullptr;
     inPort = outPort = nullptr;
@@ -125,11 +170,12 @@ bool CJackBackend::EnsureClient(std::string& reason) {
     if (dead) {
         // A server that went away may have come back; the old client is of no use either way.
         if (input != nullptr || output != nullptr) {
-            reason = "the JACK server has shut down";
+            reason = kServerStopped;
             return false;
         }
         CloseClient();
         dead = false;
+        shutdownReturned = false;
         // What the dead client left in the rings belongs to no connection.
         if (inRing != nullptr) {
             inRing->Advance(inRing->ReadSpace());
@@ -148,14 +194,21 @@ bool CJackBackend::EnsureClient(std::string& reason) {
 }
 
 bool CJackBackend::OpenClient(std::string& reason) {
-    jackmidi::Silence();
+    if (std::string failure; !LoadJackLibrary(failure)) {
+        reason = "the JACK library can't be loaded: " + failure;
+        return false;
+    }
+    TakeJackLibraryMessage();
     jack_status_t status{};
     // Never start a server of our own: without one the backend simply has no ports.
     client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
     if (client == nullptr) {
+        // The library's own words tell why, where it is not simply that no server runs.
+        const std::string said = TakeJackLibraryMessage();
         reason = (status & JackServerFailed)
                      ? kNoServer
-                     : Format("can't open a client (status 0x%x)", static_cast<unsigned>(status));
+                     : Format("can't open a client (status 0x%x)", static_cast<unsigned>(status)) +
+                           (said.empty() ? "" : ": " + said);
         return false;
     }
     if (inRing == nullptr) {
@@ -172,6 +225,7 @@ bool CJackBackend::OpenClient(std::string& reason) {
         return false;
     }
     jack_on_shutdown(client, &CJackBackend::Shutdown, this);
+    jack_set_xrun_callback(client, &CJackBackend::Xrun, this);
     if (jack_activate(client) != 0) {
         reason = "can't activate the client";
         jack_client_close(client);
@@ -186,30 +240,46 @@ void CJackBackend::Shutdown(void* arg) {
     self->dead = true;
     self->inputArrived.Signal();
     self->outputMoved.Signal();
+    self->shutdownReturned = true;
+}
+
+int CJackBackend::Xrun(void* arg) {
+    auto* self = static_cast<CJackBackend*>(arg);
+    ++self->xruns;
+    self->outputMoved.Signal();
+    return 0;
 }
 
 int CJackBackend::Process(jack_nframes_t frames, void* arg) {
     auto* self = static_cast<CJackBackend*>(arg);
-    if (self->inputActive.load(std::memory_order_acquire)) {
-        void* in = jack_port_get_buffer(self->inPort, frames);
-        const size_t before = self->inRing->ReadSpace();
-        self->overflow += jackmidi::ReadEvents(in, self->inRing.get(), false);
-        if (self->inRing->ReadSpace() != before)
-            self->inputArrived.Signal();
-    }
-    void* out = jack_port_get_buffer(self->outPort, frames);
-    jack_midi_clear_buffer(out);
-    if (self->dropOutput.load(std::memory_order_acquire)) {
-        const size_t pending = self->outRing->ReadSpace();
-        self->outRing->Advance(pending);
-        self->consumed += pending;
-        self->dropOutput = false;
-        self->outputMoved.Signal();
-    } else if (const size_t written = jackmidi::WriteEvents(out, self->outRing.get())) {
-        self->consumed += written;
-        self->outputMoved.Signal();
-    }
+    ++self->inProcess;
+    if (!self->dead)
+        self->RunPeriod(frames);
+    --self->inProcess;
     return 0;
+}
+
+void CJackBackend::RunPeriod(jack_nframes_t frames) {
+    ++periods;
+    if (inputActive.load(std::memory_order_acquire)) {
+        void* in = jack_port_get_buffer(inPort, frames);
+        const size_t before = inRing->ReadSpace();
+        overflow += jackmidi::ReadEvents(in, inRing.get(), false);
+        if (inRing->ReadSpace() != before)
+            inputArrived.Signal();
+    }
+    void* out = jack_port_get_buffer(outPort, frames);
+    jack_midi_clear_buffer(out);
+    if (dropOutput.load(std::memory_order_acquire)) {
+        const size_t pending = outRing->ReadSpace();
+        outRing->Advance(pending);
+        consumed += pending;
+        dropOutput = false;
+        outputMoved.Signal();
+    } else if (const size_t written = jackmidi::WriteEvents(out, outRing.get())) {
+        consumed += written;
+        outputMoved.Signal();
+    }
 }
 
 std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {
@@ -254,14 +324,19 @@ uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, Mi
         const int result = jack_connect(client, portName.c_str(), jack_port_name(inPort));
         if (result != 0 && result != EEXIST)
             return Failure(Format("can't connect %s", portName.c_str()));
-        input = std::make_shared<CJackInput>(*this, callback, context);
-        inputSource = portName;
+        auto opened = std::make_shared<CJackInput>(*this, callback, context);
         // Bytes an earlier connection left behind are not this one's.
         inRing->Advance(inRing->ReadSpace());
         overflow = 0;
-        inputActive = true;
         readerStop = false;
-        reader = std::thread([this, connection = input] { ReadLoop(connection); });
+        if (const uint32_t started = StartMidiThread(reader, [this, opened] { ReadLoop(opened); });
+            started != kMidiOk) {
+            jack_disconnect(client, portName.c_str(), jack_port_name(inPort));
+            return started;
+        }
+        input = opened;
+        inputSource = portName;
+        inputActive = true;
         handle = input.get();
         input->NotifyOpen();
     } else {
@@ -270,10 +345,14 @@ uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, Mi
         const int result = jack_connect(client, jack_port_name(outPort), portName.c_str());
         if (result != 0 && result != EEXIST)
             return Failure(Format("can't connect %s", portName.c_str()));
-        output = std::make_shared<CJackOutput>(*this, callback, context);
+        auto opened = std::make_shared<CJackOutput>(*this, callback, context);
+        if (const uint32_t started = opened->Begin(); started != kMidiOk) {
+            jack_disconnect(client, jack_port_name(outPort), portName.c_str());
+            return started;
+        }
+        output = opened;
         outputTarget = portName;
         handle = output.get();
-        output->Begin();
     }
     return kMidiOk;
 }
@@ -340,18 +419,44 @@ void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {
     }
 }
 
-bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+uint32_t CJackBackend::WriteOut(std::span<const uint8_t> bytes,
+                                const std::function<bool()>& aborted) {
+    // An xrun right behind the last buffer may have dropped its end.
+    uint32_t result = kMidiOk;
+    if (periods.load() < lastPeriod + 2 && xruns.load() != xrunsAfterLast)
+        result = Failure(kXrunLoss);
+    else
+        result = WriteAll(bytes, aborted);
+    lastPeriod = periods.load();
+    xrunsAfterLast = xruns.load();
+    return result;
+}
+
+uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
+                                const std::function<bool()>& aborted) {
+    // A period the server could not run whole may have dropped what the port held.
+    const uint64_t xrunsAtStart = xruns.load();
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
-    auto stalled = [&] { return std::chrono::steady_clock::now() - lastProgress > kDriverWait; };
-    // The process callback wakes us when it took bytes; a reset or the end wakes us too.
+    auto failure = [&]() -> uint32_t {
+        if (dead)
+            return Failure(kServerStopped);
+        if (xruns.load() != xrunsAtStart)
+            return Failure(kXrunLoss);
+        if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)
+            return kMidiTimeout;
+        return kMidiOk;
+    };
+    // The process callback wakes us when it took bytes; a reset, an xrun or the end wakes us too.
     auto waitForProgress = [&] {
         outputMoved.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
             lastProgress + kDriverWait - std::chrono::steady_clock::now()));
     };
     while (offset < bytes.size()) {
-        if (aborted() || dead || stalled())
-            return false;
+        if (aborted())
+            return kMidiOk;
+        if (const uint32_t reason = failure())
+            return reason;
         const size_t space = outRing->WriteSpace();
         if (space == 0) {
             waitForProgress();
@@ -363,18 +468,30 @@ bool CJackBackend::WriteOut(std::span<const uint8_t> bytes, const std::function<
         produced += n;
         lastProgress = std::chrono::steady_clock::now();
     }
-    // The buffer counts as sent once the process callback has put every byte out.
+    // A byte counts as sent once the process callback has written it into the port's buffer.
     uint64_t seen = consumed.load();
     while (seen < produced) {
-        if (aborted() || dead || stalled())
-            return false;
+        if (aborted())
+            return kMidiOk;
+        if (const uint32_t reason = failure())
+            return reason;
         waitForProgress();
         const uint64_t now = consumed.load();
         if (now != seen)
             lastProgress = std::chrono::steady_clock::now();
         seen = now;
     }
-    return true;
+    // At a message's end, the period after the last one runs too, so that an xrun that dropped
+    // it is seen as well; a buffer within a message leaves that to the next one.
+    const uint64_t sentIn = periods.load();
+    while (!bytes.empty() && bytes.back() == 0xF7 && periods.load() < sentIn + 2) {
+        if (aborted())
+            return kMidiOk;
+        if (const uint32_t reason = failure())
+            return reason;
+        std::this_thread::sleep_for(kPeriodPoll);
+    }
+    return failure();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "midi/jack/JackDevice.h"
 
 #include "midi/EventFd.h"
+#include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
 #include "midi/virtual/SimulatedMmt8.h"
 #include "streams/DiskFile.h"
@@ -81,7 +82,12 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         });
     }
 
-    jackmidi::Silence();
+    if (std::string failure; !LoadJackLibrary(failure)) {
+        message = Format("Can't open device \"%s\", error: JACK: the JACK library can't be "
+                         "loaded: %s\n",
+                         options.clientName.c_str(), failure.c_str());
+        return false;
+    }
     DeviceClient device;
     jack_status_t status{};
     device.client = jack_client_open(
@@ -97,6 +103,8 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         jack_port_register(device.client, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0);
     device.outPort =
         jack_port_register(device.client, "out", JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0);
+    // Registered before the activation, so that a server gone at any time ends the device.
+    jack_on_shutdown(device.client, Shutdown, &device);
     if (device.inPort == nullptr || device.outPort == nullptr ||
         jack_set_process_callback(device.client, Process, &device) ||
         jack_set_port_connect_callback(device.client, PortConnected, &device) ||
@@ -105,7 +113,6 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
                          "JACK: can't register the MIDI ports");
         return false;
     }
-    jack_on_shutdown(device.client, Shutdown, &device);
     log(Format("Simulated MMT-8 running as JACK client \"%s\"\n",
                jack_get_client_name(device.client)));
 
@@ -117,7 +124,7 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     std::vector<uint8_t> bytes(4096);
     while (!stop()) {
         if (device.dead) {
-            message = "The JACK server has shut down\n";
+            message = "The JACK server has stopped\n";
             return false;
         }
         const size_t available = device.inRing.ReadSpace();

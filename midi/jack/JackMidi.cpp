@@ -53,13 +53,4 @@ size_t WriteEvents(void* portBuffer, CByteRing* ring) {
     return written;
 }
 
-namespace {
-void Quiet(const char*) {}
-} // namespace
-
-void Silence() {
-    jack_set_error_function(Quiet);
-    jack_set_info_function(Quiet);
-}
-
 } // namespace jackmidi

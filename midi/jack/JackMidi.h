@@ -20,7 +20,5 @@ size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort);
 // Writes as much of the ring as the port buffer has room for this period, never putting a
 // message start anywhere but at an event's start. Returns the bytes written.
 size_t WriteEvents(void* portBuffer, CByteRing* ring);
-// Keeps the JACK library from printing to the terminal.
-void Silence();
 
 } // namespace jackmidi

@@ -37,6 +37,10 @@ public:
             return kMidiNotReady;
         return CInputConnection::Start();
     }
+    uint32_t GetFailure() override {
+        const auto owner = port.lock();
+        return owner != nullptr ? owner->Stopped() : kMidiOk;
+    }
     // The backend holds its ports as long as it holds their connections.
     std::shared_ptr<CVirtualPort> Port() { return port.lock(); }
 
@@ -56,6 +60,7 @@ public:
                    std::shared_ptr<CVirtualPort> port)
         : COutputConnection(backend, callback, context), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
+    uint32_t GetFailure() override { return port->Stopped(); }
 
     uint32_t Submit(MidiHeader& header) override {
         const uint32_t result = COutputConnection::Submit(header);
@@ -65,9 +70,9 @@ public:
     }
 
 protected:
-    bool Transmit(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) override {
-        port->TakeFromProgram(bytes, aborted);
-        return true;
+    uint32_t Transmit(std::span<const uint8_t> bytes,
+                      const std::function<bool()>& aborted) override {
+        return port->TakeFromProgram(bytes, aborted);
     }
 
 private:
@@ -177,23 +182,26 @@ bool CVirtualPort::OpensSilently() {
     return silentOpen;
 }
 
-void CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
-                                   const std::function<bool()>& aborted) {
+uint32_t CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
+                                       const std::function<bool()>& aborted) {
     {
         std::lock_guard guard(lock);
         chunkSizes.push_back(static_cast<uint32_t>(bytes.size()));
     }
+    if (const uint32_t failure = sendFailure.load())
+        return failure;
     if (!IsPaced()) {
         OnReceived(bytes);
-        return;
+        return kMidiOk;
     }
     for (size_t offset = 0; offset < bytes.size(); offset += kPacedSlice) {
         if (aborted())
-            return;
+            return kMidiOk;
         const auto piece = bytes.subspan(offset, std::min(kPacedSlice, bytes.size() - offset));
         receivePace.Wait(piece.size());
         OnReceived(piece);
     }
+    return kMidiOk;
 }
 
 void CVirtualPort::OnReceived(std::span<const uint8_t> bytes) {
@@ -249,6 +257,8 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
     }
     if (port == nullptr)
         return kMidiBadPort;
+    if (const uint32_t stopped = port->Stopped())
+        return stopped;
     const bool silent = port->OpensSilently();
     if (direction == MidiDirection::Input) {
         auto input = std::make_shared<CVirtualInput>(*this, callback, context, port);
@@ -262,12 +272,13 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
             input->NotifyOpen();
     } else {
         auto output = std::make_shared<CVirtualOutput>(*this, callback, context, port);
+        if (const uint32_t result = output->Begin(); result != kMidiOk)
+            return result;
         {
             std::lock_guard guard(lock);
             connections.emplace(output.get(), output);
         }
         handle = output.get();
-        output->Begin();
     }
     return kMidiOk;
 }

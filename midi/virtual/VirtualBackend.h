@@ -53,16 +53,23 @@ public:
     void NoteHandedOver();
     void ClearReceived();
 
-    // Test knobs: a driver that refuses to start, or that never confirms an open or a close.
+    // Test knobs: a driver that refuses to start, or that never confirms an open or a close,
+    // or whose transmissions fail with the code (0: they go through).
     void SetFailStart(bool fail);
+    void SetSendFailure(uint32_t code) { sendFailure = code; }
+    // A port whose system stopped (0: it runs): its connections fail with the code, and it
+    // does not open.
+    void SetStopped(uint32_t code) { stopped = code; }
+    uint32_t Stopped() const { return stopped.load(); }
     void SetSilentOpen(bool silent);
     void SetSilentClose(bool silent);
     bool FailsStart();
     bool OpensSilently();
     bool ClosesSilently();
 
-    // The program sends one buffer; called on the sending thread of its connection.
-    void TakeFromProgram(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    // The program sends one buffer; called on the sending thread of its connection. 0 when
+    // it went through.
+    uint32_t TakeFromProgram(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     void Attach(const std::shared_ptr<CVirtualInput>& input);
     void Detach(const CVirtualInput* input);
     // The program started receiving from this port.
@@ -73,6 +80,8 @@ protected:
     virtual void OnReceived(std::span<const uint8_t> bytes);
 
 private:
+    std::atomic<uint32_t> sendFailure{0};
+    std::atomic<uint32_t> stopped{0};
     const std::string name;
     std::mutex lock;
     std::vector<std::shared_ptr<CVirtualInput>> inputs;

@@ -94,7 +94,7 @@ sys.stdout.buffer.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96) +
     for command in "info --json $work/full.syx" \
         "import $work/full.syx $work/big.mid --parts 0-20 -o $work/imported.syx"; do
         ran_out=0 aborted=0
-        for limit in 10240 12288 16384 20480 24576 32768; do
+        for limit in 7168 8192 10240 12288 16384 20480 24576 32768; do
             # shellcheck disable=SC2086
             (ulimit -v $limit && exec "$cli" $command) > /dev/null 2> "$work/err"
             status=$?

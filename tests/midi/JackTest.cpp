@@ -5,6 +5,7 @@
 #include "MidiTestSupport.h"
 #include "midi/MidiTransfer.h"
 #include "midi/jack/JackBackend.h"
+#include "midi/jack/JackDevice.h"
 #include "model/ImageCodec.h"
 #include "tests/support/TestSupport.h"
 
@@ -18,6 +19,7 @@
 #include <random>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +27,8 @@ namespace {
 using test::Message;
 using test::WaitUntil;
 
+// The library's messages go to the backend from its loading on, never to the terminal.
 bool ServerRuns() {
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
     jack_status_t status{};
     jack_client_t* probe = jack_client_open("orvane-probe", JackNoStartServer, &status);
     if (probe == nullptr)
@@ -147,7 +148,9 @@ namespace {
 // A JACK server of the test's own under a name of its own, started and stopped at will.
 class PrivateServer {
 public:
-    PrivateServer() : name("orvane-restart-" + std::to_string(getpid())) {}
+    explicit PrivateServer(const std::string& use = "restart",
+                           std::vector<std::string> options = {})
+        : name("orvane-" + use + "-" + std::to_string(getpid())), options(std::move(options)) {}
     ~PrivateServer() { Stop(); }
     bool Start() {
         pid = fork();
@@ -157,8 +160,12 @@ public:
             const int null = open("/dev/null", O_WRONLY);
             dup2(null, 1);
             dup2(null, 2);
-            execlp("jackd", "jackd", "-n", name.c_str(), "--no-realtime", "-d", "dummy",
-                   static_cast<char*>(nullptr));
+            std::vector<const char*> argv = {"jackd",         "-n", name.c_str(),
+                                             "--no-realtime", "-d", "dummy"};
+            for (const std::string& option : options)
+                argv.push_back(option.c_str());
+            argv.push_back(nullptr);
+            execvp("jackd", const_cast<char* const*>(argv.data()));
             _exit(127);
         }
         return pid > 0 && WaitUntil([&] { return Answers(); });
@@ -183,7 +190,15 @@ public:
     const std::string name;
 
 private:
+    const std::vector<std::string> options;
     pid_t pid = -1;
+};
+
+// Ticks a transfer until it ends by itself.
+class NeverCancel : public IMidiProgress {
+public:
+    void SetProgress(const std::string&, uint32_t, uint32_t) override {}
+    bool ShouldCancel() override { return false; }
 };
 
 // Points the JACK clients made while it lives at another server.
@@ -230,6 +245,107 @@ TEST(JackRestart, ALaterOpenReachesARestartedServer) {
     EXPECT_TRUE(in.Close());
 }
 
+TEST(JackRestart, AStoppedServerEndsTheReceptionAndTheDeviceWithAMessage) {
+    PrivateServer server;
+    const ServerChoice choice(server.name);
+    if (!server.Start() || !server.Running())
+        GTEST_SKIP() << "jackd cannot be started here";
+    const std::string id = std::to_string(getpid());
+    std::atomic<bool> stop{false};
+    std::string deviceMessage;
+    std::atomic<bool> deviceRan{true};
+    std::thread device([&] {
+        JackDeviceOptions options;
+        options.clientName = "orvane-mmt8-" + id;
+        options.sendAfter = std::chrono::minutes(10);
+        deviceRan = RunJackDevice(
+            options, [&] { return stop.load(); }, [](const std::string&) {}, deviceMessage);
+    });
+    CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-rx-stop-" + id)});
+    CMidiPortList outputs(MidiDirection::Output, {CreateJackBackend("orvane-tx-stop-" + id)});
+    CMidiInDevice in(inputs);
+    CMidiOutDevice out(outputs);
+    const std::string port = "JACK orvane-mmt8-" + id + ":out";
+    ASSERT_TRUE(WaitUntil([&] { return in.OpenByName(port); })) << in.GetLastErrorText();
+    ASSERT_TRUE(out.OpenByName("JACK orvane-mmt8-" + id + ":in")) << out.GetLastErrorText();
+    CMidiTransfer transfer(in, out, kFullDumpMessageSize, kReceivePrompt);
+    std::string message;
+    ASSERT_TRUE(transfer.BeginReceive(message)) << message;
+    EXPECT_EQ(in.GetPortFailure(), kMidiOk);
+
+    server.Stop();
+    NeverCancel progress;
+    EXPECT_EQ(RunTransfer(transfer, progress, std::chrono::milliseconds(10)),
+              TransferResult::Failed);
+    EXPECT_EQ(transfer.GetError(),
+              "The MIDI input stopped, error: JACK: the JACK server has stopped\n");
+    EXPECT_EQ(CMidiDevice::GetErrorText(out.GetPortFailure()), "JACK: the JACK server has stopped");
+    device.join();
+    EXPECT_FALSE(deviceRan);
+    EXPECT_EQ(deviceMessage, "The JACK server has stopped\n");
+    EXPECT_TRUE(in.Close());
+    EXPECT_TRUE(out.Close());
+}
+
+// A client whose process callback, when told, holds up its period far past its end: the
+// server runs late and reports an xrun to every client.
+class LateClient {
+public:
+    explicit LateClient(const std::string& name) {
+        jack_status_t status{};
+        client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (client != nullptr) {
+            jack_set_process_callback(client, &LateClient::Process, this);
+            jack_activate(client);
+        }
+    }
+    ~LateClient() {
+        if (client != nullptr)
+            jack_client_close(client);
+    }
+    void HoldUpNextPeriod() { holdUp = true; }
+    bool Runs() const { return client != nullptr; }
+
+private:
+    static int Process(jack_nframes_t, void* arg) {
+        if (static_cast<LateClient*>(arg)->holdUp.exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        return 0;
+    }
+    jack_client_t* client = nullptr;
+    std::atomic<bool> holdUp{false};
+};
+
+TEST(JackDriverXrun, ASendDuringAnXrunFailsAndSaysToSendItAgain) {
+    PrivateServer server("xrun", {"-p", "256"});
+    const ServerChoice choice(server.name);
+    if (!server.Start() || !server.Running())
+        GTEST_SKIP() << "jackd cannot be started here";
+    const std::string id = std::to_string(getpid());
+    LateClient late("orvane-late-" + id);
+    ASSERT_TRUE(late.Runs());
+    CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-xrx-" + id)});
+    CMidiPortList outputs(MidiDirection::Output, {CreateJackBackend("orvane-xtx-" + id)});
+    CMidiInDevice in(inputs);
+    CMidiOutDevice out(outputs);
+    inputs.GetNumDevs();
+    outputs.GetNumDevs();
+    ASSERT_TRUE(in.OpenByName("JACK orvane-xtx-" + id + ":out")) << in.GetLastErrorText();
+    ASSERT_TRUE(out.OpenByName("JACK orvane-xrx-" + id + ":in")) << out.GetLastErrorText();
+    ASSERT_TRUE(in.StartReceive());
+    // Paced as the settings pace it, the dump takes long enough to be caught by the xrun.
+    std::vector<uint8_t> dump = Message(20000);
+    CMidiTransfer transfer(in, out);
+    std::string message;
+    ASSERT_EQ(transfer.BeginSend(dump, message), CMidiTransfer::SendStart::Running) << message;
+    late.HoldUpNextPeriod();
+    NeverCancel progress;
+    ASSERT_EQ(RunTransfer(transfer, progress, std::chrono::milliseconds(10)),
+              TransferResult::Failed);
+    EXPECT_NE(transfer.GetError().find("xrun"), std::string::npos) << transfer.GetError();
+    EXPECT_TRUE(transfer.GetError().ends_with("Send it again.\n")) << transfer.GetError();
+}
+
 TEST(JackUnavailable, ListsNoPortsAndOpeningGivesTheReason) {
     // A server name that no server has: the same as no server at all.
     const char* previous = std::getenv("JACK_DEFAULT_SERVER");
@@ -239,8 +355,11 @@ TEST(JackUnavailable, ListsNoPortsAndOpeningGivesTheReason) {
         CMidiPortList inputs(MidiDirection::Input, {CreateJackBackend("orvane-absent")});
         CMidiInDevice in(inputs);
         const auto start = std::chrono::steady_clock::now();
+        // The library's own complaints about the missing server stay off the terminal.
+        testing::internal::CaptureStderr();
         EXPECT_EQ(in.GetNumDevs(), 0u);
         EXPECT_FALSE(in.OpenByName("JACK system:midi_capture_1"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
         EXPECT_EQ(in.GetLastErrorText(), "JACK: the JACK server is not running");
     }

@@ -345,6 +345,36 @@ TEST_F(Transfer, CancellingASendDropsTheRestAtOnce) {
     EXPECT_EQ(rig.mmt8->Device().GetStats().ignoredMessages, 0u) << "no remains of the first";
 }
 
+TEST_F(Transfer, ABufferThatDidNotGoOutWholeFailsTheSend) {
+    // A quick send ends before the window is needed; a paced one fails in the window.
+    for (const bool paced : {false, true}) {
+        SCOPED_TRACE(paced ? "paced" : "quick");
+        rig.mmt8->SetPaced(paced);
+        rig.mmt8->SetSendFailure(MidiErrorCode("the cable broke"));
+        const auto dump = EncodeDump(RandomDocument(6));
+        CMidiTransfer transfer(rig.in, rig.out);
+        std::string message;
+        const auto start = transfer.BeginSend(dump, message);
+        if (start == CMidiTransfer::SendStart::Running) {
+            RecordingProgress progress;
+            EXPECT_EQ(RunTransfer(transfer, progress, kTick), TransferResult::Failed);
+            message = transfer.GetError();
+        } else {
+            EXPECT_EQ(start, CMidiTransfer::SendStart::Refused);
+        }
+        EXPECT_EQ(message,
+                  "The dump did not go out whole, error: the cable broke\nSend it again.\n");
+        // The next send over a sound port goes through.
+        rig.mmt8->SetSendFailure(kMidiOk);
+        CMidiTransfer again(rig.in, rig.out);
+        if (again.BeginSend(dump, message) == CMidiTransfer::SendStart::Running) {
+            RecordingProgress progress;
+            EXPECT_EQ(RunTransfer(again, progress, kTick), TransferResult::Ok);
+        }
+        EXPECT_TRUE(again.GetError().empty());
+    }
+}
+
 TEST_F(Transfer, SendRefusals) {
     CMidiTransfer transfer(rig.in, rig.out);
     std::string message;

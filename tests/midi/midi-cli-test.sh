@@ -72,6 +72,15 @@ check "a sysex delay above 1000 is a usage error" test $? -eq 2
 "$cli" send --out "$sim" "$work/missing.syx" 2> "$work/err"
 check "send of a missing file exits 1" test $? -eq 1
 
+# Ctrl+C during a send at wire pace (a full memory takes about 23 s): it ends the send at once.
+"$cli" send --out "$sim" "$work/full.syx" 2> "$work/err" &
+sender=$!
+wait_for 10 grep -q "^Sending " "$work/err"
+kill -INT "$sender"
+wait "$sender"
+check "an interrupted send exits 1" test $? -eq 1
+check "an interrupted send says so" grep -qx "Sending cancelled" "$work/err"
+
 JACK_DEFAULT_SERVER=orvane-no-such-server "$cli" ports > /dev/null 2> "$work/err"
 check "ports tells why JACK lists no ports" grep -qx "JACK: the JACK server is not running" "$work/err"
 

@@ -675,6 +675,27 @@ TEST_F(FrameTools, ReceiveAndSendWithTheirDevicesClosedDoNothing) {
     EXPECT_EQ(mmt8->GetDumpsSent(), 0u);
 }
 
+TEST_F(FrameTools, PortsOfAStoppedSystemCloseAndOpenAgainWhenItIsBack) {
+    Open();
+    ASSERT_TRUE(midiIn.IsOpen() && midiOut.IsOpen());
+    mmt8->SetStopped(MidiErrorCode("Virtual: the ports stopped"));
+    frame->CheckPorts();
+    EXPECT_FALSE(midiIn.IsOpen());
+    EXPECT_FALSE(midiOut.IsOpen());
+    EXPECT_EQ(frame->statusBar()->currentMessage(),
+              "Virtual: the ports stopped. The MIDI ports open again when it is back.");
+    EXPECT_EQ(frame->StatusText(1), "");
+    frame->CheckPorts();
+    EXPECT_FALSE(midiIn.IsOpen()) << "still away";
+    mmt8->SetStopped(kMidiOk);
+    frame->CheckPorts();
+    EXPECT_TRUE(midiIn.IsOpen());
+    EXPECT_TRUE(midiOut.IsOpen());
+    EXPECT_EQ(frame->statusBar()->currentMessage(), "The MIDI ports are open again.");
+    EXPECT_EQ(frame->StatusText(1), kSimulatedMmt8Name);
+    EXPECT_TRUE(prompter.errors.empty());
+}
+
 TEST_F(FrameTools, AStatusPaneDoubleClickOpensTheMidiOptions) {
     Open();
     ASSERT_EQ(frame->StatusText(1), kSimulatedMmt8Name);

@@ -393,6 +393,9 @@ void CMainFrame::Start(std::span<const std::string> arguments) {
     OpenDevices(midiIn, midiOut, settings.GetMidiSettings(), report);
     statusBar()->clearMessage();
     RunIdleUpdate();
+    auto* portTimer = new QTimer(this);
+    connect(portTimer, &QTimer::timeout, this, &CMainFrame::CheckPorts);
+    portTimer->start(kPortWatchTickMs);
 
     const bool named = files.OpenCommandLine(arguments);
     AfterFileCommand();
@@ -808,6 +811,25 @@ void CMainFrame::RunIdleUpdate() {
                                           : QString());
     portTexts[1]->setText(midiOut.IsOpen() ? QString::fromStdString(settings.midiOutDevice)
                                            : QString());
+}
+
+void CMainFrame::CheckPorts() {
+    uint32_t failure = midiIn.GetPortFailure();
+    if (failure == 0)
+        failure = midiOut.GetPortFailure();
+    const std::string lost = failure != 0 ? CMidiDevice::GetErrorText(failure) : std::string();
+    PortWatchAction action = portWatch.Tick(QApplication::activeModalWidget() != nullptr, lost);
+    if (action.closeDevices)
+        CloseDevices(midiIn, midiOut);
+    if (action.reopenDevices) {
+        // While the system is away every try fails: nothing to show but the status text.
+        OpenDevices(midiIn, midiOut, settings.GetMidiSettings());
+        action = portWatch.Reopened(settings.midiInDevice.empty() || midiIn.IsOpen(),
+                                    settings.midiOutDevice.empty() || midiOut.IsOpen());
+    }
+    if (action.status)
+        statusBar()->showMessage(QString::fromStdString(*action.status));
+    RunIdleUpdate();
 }
 
 QString CMainFrame::StatusText(int pane) const {

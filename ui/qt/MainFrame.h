@@ -6,6 +6,7 @@
 #include "ui/Commands.h"
 #include "ui/DocumentSession.h"
 #include "ui/FileCommands.h"
+#include "ui/PortWatch.h"
 
 #include <QMainWindow>
 
@@ -58,6 +59,9 @@ public:
     void Dispatch(Command command);
     // Enable states, title and status bar from the current state.
     void RunIdleUpdate();
+    // The port watch's tick: ports of a MIDI system that stopped close, and open again when it
+    // is back.
+    void CheckPorts();
     // Focuses the tree and selects the node with that key.
     void SelectNode(uint32_t key);
     void FocusPane(Pane pane);
@@ -175,4 +179,5 @@ private:
     bool maximizeOnShow = false;
     bool shutDown = false;
     uint32_t appliedButtonText = ~0u;
+    CPortWatch portWatch;
 };

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+// libasound, opened on first use.
+bool LoadAlsaLibrary(std::string& reason);
