@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # A JACK server of the test's own stops under orvane-cli device and receive: both end with a
-# message. Skips (77) when jackd cannot run here.
+# message.
 set -u
 cli=$1
-command -v jackd > /dev/null || { echo "SKIP: no jackd"; exit 77; }
 source "$(dirname "$0")/../support/check.sh"
 export JACK_DEFAULT_SERVER="orvane-stop-$$"
 jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy > "$work/jackd.log" 2>&1 &
 server=$!
 trap 'kill $server 2> /dev/null; rm -rf "$work"' EXIT
-wait_for 10 bash -c '[[ "$(jack_wait -c 2> /dev/null)" == running ]]' || { echo "SKIP: jackd does not start"; exit 77; }
+wait_for 30 bash -c '[[ "$(jack_wait -c 2> /dev/null)" == running ]]' ||
+    { echo "jackd does not start:"; cat "$work/jackd.log"; exit 1; }
 
 "$cli" device --jack orvane-mmt8 --send-after 600000 2> "$work/device.log" &
 device=$!
