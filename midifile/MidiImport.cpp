@@ -23,6 +23,10 @@ std::string Trim(std::string_view text) {
 // ConvertTrack gives no event an earlier time than the one before it.
 constexpr bool kImageInTimeOrder = true;
 
+bool EndsOnFullPacket(const CMmt8Event& event) {
+    return event.GetType() == kSysexEvent && event.GetSysexByte(2) != kEmptySysexSlot;
+}
+
 // Controllers 122..127 are channel mode messages: the device's encoding has no form for them.
 constexpr uint8_t kFirstModeController = 122;
 
@@ -193,18 +197,20 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 eventsLeftOut += count != 0;
                 continue;
             }
+            // Behind a message that ends on a full packet at the same time, this one would
+            // merge with it on the device: it starts one tick later.
+            uint32_t start = t;
+            if (!track.events.empty() && start <= last && EndsOnFullPacket(track.events.back()))
+                start = uint32_t{last} + 1;
+            if (start > 0xFFFF) {
+                eventsLeftOut += count != 0;
+                continue;
+            }
             for (size_t i = 0; i < count; i += 3) {
                 auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
-                CMmt8Event packet = CMmt8Event::Sysex(data[i], slot(1), slot(2));
-                if (i == 0) {
-                    packet.time = t;
-                    packet.hasTime = true;
-                    last = t;
-                } else {
-                    packet.time = last;
-                    packet.hasTime = false;
-                }
-                track.AppendEvent(packet);
+                // The packets after the first take its time, without one of their own.
+                place(CMmt8Event::Sysex(data[i], slot(1), slot(2)),
+                      i == 0 ? static_cast<uint16_t>(start) : last);
             }
         } else if (!cut && e.metaType == kMetaChannelPrefix && !ignoreChannelPrefix) {
             const auto data = smfTrack.GetData(e);

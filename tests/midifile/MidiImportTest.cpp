@@ -144,7 +144,8 @@ TEST(MidiImport, SysexBecomesThreeBytePackets) {
             continue;
         }
         ASSERT_EQ(track.events.size(), 4u);
-        EXPECT_EQ(track.events[1], At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0, true));
+        // At the note's time: no time of its own.
+        EXPECT_EQ(track.events[1], At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0, false));
         EXPECT_EQ(track.events[2], At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
         EXPECT_EQ(track.events[3], At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false));
     }
