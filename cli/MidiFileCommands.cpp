@@ -278,8 +278,9 @@ int RunImport(std::span<const std::string> args) {
         std::printf("File track %u \"%s\" -> device track %u\n", i + 1, name.c_str(),
                     track.deviceTrack);
     }
-    if (job.RunImport())
-        document.SetModified(1);
+    if (!job.RunImport(message))
+        return Fail(message);
+    document.SetModified(1);
     for (const std::string& note : job.leftOut)
         PrintMessage(note);
     if (!SaveSysexFile(document, *a.output, message))

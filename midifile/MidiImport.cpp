@@ -20,6 +20,9 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+// The device's parts end at beat 682: events from there on are left out.
+constexpr uint16_t kMaxTime = kMaxBeats * kTicksPerBeat;
+
 // ConvertTrack gives no event an earlier time than the one before it.
 constexpr bool kImageInTimeOrder = true;
 
@@ -125,7 +128,7 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     track.Clear();
     uint64_t ticks = 0;
     uint16_t last = 0;
-    // Past device time 65535 events are only counted, for the user to learn what was lost.
+    // From the part's end on events are only counted, for the user to learn what was lost.
     bool cut = false;
     auto place = [&](CMmt8Event event, uint16_t t) {
         if (cut) {
@@ -147,9 +150,9 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     for (const CMidiFileEvent& e : smfTrack.events) {
         ticks += e.deltaTime;
         // Once cut, every later time is too: nothing needs converting.
-        const uint32_t time = cut ? 0x10000 : TicksToDeviceTime(ticks, midiFile.GetDivision());
-        cut = cut || time > 0xFFFF;
-        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, 0xFFFF));
+        const uint32_t time = cut ? kMaxTime : TicksToDeviceTime(ticks, midiFile.GetDivision());
+        cut = cut || time >= kMaxTime;
+        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, kMaxTime));
         if (e.GetKind() == CMidiFileEvent::Channel) {
             const uint8_t channel = e.GetChannel();
             const bool noteOn = e.GetIndex() == CMidiFileEvent::NoteOn && e.data2 != 0;
@@ -202,7 +205,7 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
             uint32_t start = t;
             if (!track.events.empty() && start <= last && EndsOnFullPacket(track.events.back()))
                 start = uint32_t{last} + 1;
-            if (start > 0xFFFF) {
+            if (start >= kMaxTime) {
                 eventsLeftOut += count != 0;
                 continue;
             }
@@ -259,7 +262,7 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
             if (data.empty())
                 continue;
             const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
-            if (t > 0xFFFF) {
+            if (t >= kMaxTime) {
                 ++markers.leftOut;
                 continue;
             }
@@ -319,13 +322,19 @@ void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* wher
         leftOut.push_back(Format("%u %ss %s were left out\n", count, what, where));
 }
 
-bool CMidiImport::RunImport() {
+bool CMidiImport::RunImport(std::string& message) {
     leftOut.clear();
+    message.clear();
     if (targetParts.empty())
         return false;
     BuildImage();
+    // Events lie before the part's end, beat 682.
+    if (!HasEventsBefore(kMaxTime)) {
+        message = "The file holds nothing to import\n";
+        return false;
+    }
     NoteTracksLeftOut();
-    const std::string pastTheEnd = Format("after beat %u", 0xFFFF / kTicksPerBeat);
+    const std::string pastTheEnd = Format("after beat %u", kMaxBeats);
     NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
     if (targetSong < kSongCount) {
         std::string name;

@@ -17,7 +17,7 @@ public:
         std::string name;
     };
     std::vector<Entry> entries;
-    uint32_t leftOut = 0; // markers past device time 65535, not in the list
+    uint32_t leftOut = 0; // markers from the part's end (beat 682) on, not in the list
 
     // Trims the text; an empty one becomes "Marker %u".
     void AddMarker(uint16_t time, std::string_view text);
@@ -57,7 +57,7 @@ public:
     int32_t timeShift = 0;
     // What the last RunImport left out, one line for each kind, for the user.
     std::vector<std::string> leftOut;
-    // Events past device time 65535, counted by ConvertTrack since BuildImage began.
+    // Events from beat 682 on, counted by ConvertTrack since BuildImage began.
     uint32_t eventsLeftOut = 0;
 
     explicit CMidiImport(CMmt8Document& document) : document(document) {}
@@ -75,11 +75,12 @@ public:
     // device track is not 1 to 8, or one is named twice.
     bool AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message);
 
-    // False only when there is no target part. Fills leftOut.
-    bool RunImport();
+    // Fills leftOut. False, with nothing changed, when there is no target part, or with the
+    // message when the file holds nothing for the tracks the import replaces.
+    bool RunImport(std::string& message);
     void BuildImage();
-    // False when the track was cut at device time 65535; what would have followed is counted
-    // in eventsLeftOut.
+    // False when the track was cut at the part's end, beat 682; what would have followed is
+    // counted in eventsLeftOut.
     bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
     void GetImportName(std::string& text) const;
     void ShiftToZero();

@@ -365,7 +365,7 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
             track->GetTrackName(name);
             track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
         }
-        ASSERT_TRUE(job.RunImport());
+        ASSERT_TRUE(job.RunImport(message)) << message;
 
         for (int p = 0; p < count; ++p) {
             SCOPED_TRACE("iteration " + std::to_string(iteration) + " part " + std::to_string(p));

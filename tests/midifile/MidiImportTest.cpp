@@ -14,6 +14,7 @@ namespace {
 struct ImportFixture {
     CMmt8Document document;
     CMidiImport job{document};
+    std::string message; // of the last Run
 
     explicit ImportFixture(uint16_t division = 96) {
         job.midiFile.header.division = division;
@@ -23,6 +24,7 @@ struct ImportFixture {
         track->deviceTrack = deviceTrack;
         job.midiFile.AddTrack(std::move(track));
     }
+    bool Run() { return job.RunImport(message); }
     CMmt8Track Convert(std::unique_ptr<CMidiFileTrack> track) {
         CMmt8Track result;
         job.ConvertTrack(result, *track);
@@ -167,26 +169,32 @@ TEST(MidiImport, ChannelPrefix) {
     }
 }
 
-TEST(MidiImport, EventsPastTheDeviceTimeAreCut) {
-    ImportFixture f;
-    CMmt8Track track;
-    EXPECT_FALSE(f.job.ConvertTrack(
-        track, *MakeTrack(Ch(65535, 0x90, 1, 1), Ch(1, 0x90, 2, 1), Ch(0, 0x90, 3, 1))));
-    ASSERT_EQ(track.events.size(), 1u);
-    EXPECT_EQ(track.events[0].time, 65535);
+TEST(MidiImport, EventsFromBeat682OnAreLeftOutAndCounted) {
+    struct Case {
+        uint32_t tick;
+        size_t kept;
+    };
+    const Case cases[] = {{65471, 1}, {65472, 0}, {65534, 0}, {65535, 0}, {65536, 0}};
+    for (const Case& c : cases) {
+        ImportFixture f;
+        CMmt8Track track;
+        f.job.eventsLeftOut = 0;
+        EXPECT_EQ(f.job.ConvertTrack(track, *MakeTrack(Ch(c.tick, 0xB0, 7, 1))), c.kept == 1);
+        EXPECT_EQ(track.events.size(), c.kept) << c.tick;
+        EXPECT_EQ(f.job.eventsLeftOut, 1 - c.kept) << c.tick;
+    }
 }
 
 TEST(MidiImport, SaysWhatItLeftOut) {
-    // A note at the last device tick, then count events after it and a Note off.
+    // A note in the last beat, then count events after it, from the part's end on.
     auto late = [](int count) {
-        auto track = MakeTrack(Ch(65535, 0x90, 60, 1));
+        auto track = MakeTrack(Ch(65470, 0x90, 60, 1), Ch(1, 0x80, 60, 0));
         for (int i = 0; i < count; ++i)
             track->AddEvent(Ch(i == 0 ? 1 : 0, 0xB0, 7, 1));
-        track->AddEvent(Ch(0, 0x80, 60, 0));
         return track;
     };
     auto markers = [](std::initializer_list<uint32_t> deltas) {
-        auto track = MakeTrack();
+        auto track = MakeTrack(Ch(0, 0xC0, 1));
         for (uint32_t delta : deltas)
             track->AddEvent(TextEv(delta, 6, "M"));
         return track;
@@ -225,7 +233,7 @@ TEST(MidiImport, SaysWhatItLeftOut) {
         AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
         for (uint32_t p = 0; p < c.targets; ++p)
             f.job.AddTargetPart(p);
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.job.leftOut, c.leftOut) << c.what;
     }
 }
@@ -233,13 +241,13 @@ TEST(MidiImport, SaysWhatItLeftOut) {
 TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
     ImportFixture f;
     for (int i = 0; i < 14; ++i)
-        f.job.midiFile.AddTrack(MakeTrack());
+        f.job.midiFile.AddTrack(MakeTrack(Ch(0, 0xC0, 1)));
     f.job.ticked = {true, true, true,  true, true,  true, true,
                     true, true, false, true, false, true, true};
     f.job.trackMask = 0xFF;
     AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
     f.job.AddTargetPart(0);
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.leftOut,
               std::vector<std::string>{"file tracks 9, 11, 13-14 have no device track\n"});
     f.job.ticked.assign(14, false);
@@ -247,7 +255,7 @@ TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
     AssignTracks(f.job.midiFile, f.job.ticked, 0x01);
     f.job.midiFile.GetTrack(12)->deviceTrack = 0;
     f.job.ticked[3] = true;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.leftOut, std::vector<std::string>{"file tracks 4, 13 have no device track\n"});
 }
 
@@ -262,7 +270,7 @@ TEST(MidiImport, WholeFileIntoOnePart) {
     f.job.markersAsParts = 0;
     f.job.trackMask = 0xFF;
     f.document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     const CMmt8Part& part = f.document.parts[7];
     EXPECT_EQ(part.name, "Conductor name");
     EXPECT_TRUE(part.tracks[0].events.empty()); // replaced by an empty image track
@@ -283,7 +291,7 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
         f.job.AddTargetPart(p);
     f.job.trackMask = 0x01;
     f.document.parts[6].SetName("Keep");
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     const auto& parts = f.document.parts;
     EXPECT_EQ(parts[3].name, "Intro");
     EXPECT_EQ(parts[4].name, "Marker 2");
@@ -329,7 +337,7 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
             f.job.AddTargetPart(p);
         f.job.trackMask = 0xFF;
         f.document.parts[c.parts.size() - 1].SetName("Keep");
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         for (uint32_t p = 0; p < c.parts.size(); ++p) {
             const CMmt8Part& part = f.document.parts[p];
             std::vector<uint16_t> times;
@@ -349,7 +357,7 @@ TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
     f.job.AddTargetPart(0);
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.document.parts[0].name, "B");
     EXPECT_EQ(f.document.parts[1].name, "C");
     EXPECT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
@@ -363,7 +371,7 @@ TEST(MidiImport, StartAtZeroMovesEventsAndMarkers) {
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
     f.job.startAtZero = 1;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.timeShift, -384);
     ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
     EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, 0);
@@ -382,32 +390,48 @@ TEST(MidiImport, TargetSongGetsNameAndTempo) {
     for (const Case& c : cases) {
         ImportFixture f;
         f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
+        f.Add(MakeTrack(Ch(0, 0xC0, 1)), 1);
         f.job.AddTargetPart(0);
         f.job.trackMask = 0xFF;
         f.job.targetSong = 4;
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.document.songs[4].tempo, c.expected);
         EXPECT_EQ(f.document.songs[4].name, "Demo Song.mid");
     }
 }
 
-TEST(MidiImport, FileWithoutTracksEmptiesTheMaskedTracks) {
-    ImportFixture f;
-    CMmt8Part& part = f.document.parts[2];
-    part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
-    part.tracks[1].AppendEvent(At(CMmt8Event::Program(0, 1), 100, true));
-    f.job.AddTargetPart(2);
-    f.job.trackMask = 0x01;
-    ASSERT_TRUE(f.job.RunImport());
-    EXPECT_TRUE(part.tracks[0].events.empty());
-    EXPECT_EQ(part.tracks[1].events.size(), 1u);
-    EXPECT_EQ(part.beatCount, 2u);
-    EXPECT_EQ(part.name, "Demo Song.mid");
+TEST(MidiImport, AFileWithNothingToImportChangesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"no tracks", Header(1, 0, 96)},
+        {"a damaged only track",
+         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0x00, 0x3C, 0x40}))})},
+        {"meta events only",
+         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0, 0xFF, 0x03, 1, 'N', 0, 0xFF, 0x2F, 0}))})},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        CMmt8Part& part = f.document.parts[0];
+        part.beatCount = 6;
+        part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
+        const CMmt8Document before = f.document;
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        f.job.targetSong = 2;
+        f.job.midiFile.Read(c.file);
+        EXPECT_FALSE(f.Run()) << c.what;
+        EXPECT_EQ(f.message, "The file holds nothing to import\n") << c.what;
+        EXPECT_EQ(f.document.parts, before.parts) << c.what;
+        EXPECT_EQ(f.document.songs, before.songs) << c.what;
+    }
 }
 
 TEST(MidiImport, NoTargetNoImport) {
     ImportFixture f;
-    EXPECT_FALSE(f.job.RunImport());
+    EXPECT_FALSE(f.Run());
 }
 
 TEST(MidiImportTargets, SelectionTable) {

@@ -55,7 +55,7 @@ CMmt8Document Import(const std::vector<uint8_t>& file) {
     job.AddTargetPart(0);
     std::string message;
     EXPECT_TRUE(job.LoadFile(path, message)) << message;
-    job.RunImport();
+    EXPECT_TRUE(job.RunImport(message)) << message;
     return document;
 }
 

@@ -42,6 +42,11 @@ for bad in text cut; do
     check "import of a $bad file names the reason" grep -q -e '^Not a' -e '^The file ends early' "$work/err"
     check "import of a $bad file writes nothing" test ! -e "$work/bad.syx"
 done
+printf 'MThd\0\0\0\6\0\1\0\0\0\140' > "$work/none.mid"
+"$cli" import "$work/empty.syx" "$work/none.mid" --part 4 -o "$work/bad.syx" > /dev/null 2> "$work/err"
+check "import of a file with nothing to import exits 1" test $? -eq 1
+check "import of nothing says so" test "$(cat "$work/err")" = "The file holds nothing to import"
+check "import of nothing writes nothing" test ! -e "$work/bad.syx"
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 -o "$work/one.syx" > "$work/out"
 check "import exits 0" test $? -eq 0
 check "import tells the assignment" test "$(cat "$work/out")" = "$(printf 'File track 2 "Track 2" -> device track 1\nFile track 3 "Track 3" -> device track 2')"
