@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -91,6 +92,12 @@ private:
         std::vector<uint8_t> message;
         uint64_t messageTick = 0;
         bool open = false;
+        // The last note of each channel and pitch: where its Note off waits, and its start.
+        struct Sounding {
+            size_t off;
+            uint64_t on;
+        };
+        std::unordered_map<uint32_t, Sounding> sounding;
         auto flush = [&] {
             if (open && !message.empty()) {
                 message.push_back(0xF7);
@@ -118,6 +125,19 @@ private:
             switch (e.GetType()) {
             case kNoteEvent: {
                 const uint64_t duration = std::min<uint64_t>(e.GetDuration(), length - e.time);
+                // A second note-on before the first one's Note off would leave a reader to
+                // guess which note each Note off ends: the first ends where this one starts.
+                const uint32_t key = uint32_t{channel} << 7 | e.GetNote();
+                if (const auto it = sounding.find(key); it != sounding.end()) {
+                    Pending& off = out[it->second.off];
+                    if (off.tick > tick) {
+                        off.tick = tick;
+                        // Of no length now: after its own note-on, not before.
+                        if (tick == it->second.on)
+                            off.rank = kRankEvent;
+                    }
+                }
+                sounding[key] = {out.size() + 1, tick};
                 const uint64_t on = order++;
                 out.push_back(
                     {tick, kRankEvent, on, Channel(0x90 | channel, e.GetNote(), e.GetVelocity())});

@@ -176,8 +176,11 @@ struct CMidiFileEventWithData {
 
 // Meta event types the program reads or writes.
 enum : uint8_t {
+    kMetaText = 0x01,
     kMetaTrackName = 0x03,
+    kMetaLyric = 0x05,
     kMetaMarker = 0x06,
+    kMetaLastText = 0x0F,
     kMetaChannelPrefix = 0x20,
     kMetaEndOfTrack = 0x2F,
     kMetaTempo = 0x51,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -32,6 +33,9 @@ bool EndsOnFullPacket(const CMmt8Event& event) {
 
 // Controllers 122..127 are channel mode messages: the device's encoding has no form for them.
 constexpr uint8_t kFirstModeController = 122;
+// They end every note of their channel.
+constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kAllNotesOff = 123;
 
 } // namespace
 
@@ -128,6 +132,7 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     track.Clear();
     uint64_t ticks = 0;
     uint16_t last = 0;
+    uint32_t now = 0; // device time of the event read last
     // From the part's end on events are only counted, for the user to learn what was lost.
     bool cut = false;
     auto place = [&](CMmt8Event event, uint16_t t) {
@@ -145,14 +150,68 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
         }
         track.AppendEvent(event);
     };
-    // The notes of each channel and pitch that no Note off has ended yet, latest last.
+    // The notes of each channel and pitch that no Note off has ended yet, earliest first: a
+    // Note off ends the earliest, as sequencers do.
     std::unordered_map<uint32_t, std::vector<size_t>> sounding;
+    auto end = [&](size_t index, uint32_t at) {
+        CMmt8Event& note = track.events[index];
+        notesShortened += at > kMaxTime;
+        note.SetDuration(static_cast<uint16_t>(std::min<uint32_t>(at, kMaxTime) - note.time));
+    };
+    // Ends every note of the channel still sounding; returns how many.
+    auto endChannel = [&](uint8_t channel, uint32_t at) {
+        uint32_t count = 0;
+        for (uint32_t pitch = 0; pitch < 128; ++pitch) {
+            const auto it = sounding.find(uint32_t{channel} << 8 | pitch);
+            if (it == sounding.end())
+                continue;
+            for (size_t index : it->second)
+                end(index, at);
+            count += static_cast<uint32_t>(it->second.size());
+            sounding.erase(it);
+        }
+        return count;
+    };
+    // A SysEx message whose end is still to come in F7 events, and where it started.
+    std::vector<uint8_t> message;
+    bool open = false;
+    uint16_t messageTime = 0;
+    auto emit = [&](std::span<const uint8_t> bytes, uint16_t t) {
+        if (bytes.empty())
+            return;
+        if (!importSysex) {
+            ++sysexLeftOut;
+            return;
+        }
+        // Behind a message that ends on a full packet at the same time, this one would
+        // merge with it on the device: it starts one tick later.
+        uint32_t start = t;
+        if (!track.events.empty() && start <= last && EndsOnFullPacket(track.events.back()))
+            start = uint32_t{last} + 1;
+        if (cut || start >= kMaxTime) {
+            ++eventsLeftOut;
+            return;
+        }
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            auto slot = [&](size_t k) {
+                return i + k < bytes.size() ? bytes[i + k] : kEmptySysexSlot;
+            };
+            // The packets after the first take its time, without one of their own.
+            place(CMmt8Event::Sysex(bytes[i], slot(1), slot(2)),
+                  i == 0 ? static_cast<uint16_t>(start) : last);
+        }
+    };
+    auto flush = [&] {
+        if (open)
+            emit(message, messageTime);
+        message.clear();
+        open = false;
+    };
     for (const CMidiFileEvent& e : smfTrack.events) {
         ticks += e.deltaTime;
-        // Once cut, every later time is too: nothing needs converting.
-        const uint32_t time = cut ? kMaxTime : TicksToDeviceTime(ticks, midiFile.GetDivision());
-        cut = cut || time >= kMaxTime;
-        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, kMaxTime));
+        now = TicksToDeviceTime(ticks, midiFile.GetDivision());
+        cut = cut || now >= kMaxTime;
+        const auto t = static_cast<uint16_t>(std::min<uint32_t>(now, kMaxTime));
         if (e.GetKind() == CMidiFileEvent::Channel) {
             const uint8_t channel = e.GetChannel();
             const bool noteOn = e.GetIndex() == CMidiFileEvent::NoteOn && e.data2 != 0;
@@ -163,16 +222,16 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 if (noteOn) {
                     if (!cut)
                         notes.push_back(track.events.size());
-                    place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
-                } else if (!cut && !notes.empty()) {
-                    CMmt8Event& note = track.events[notes.back()];
-                    notes.pop_back();
-                    if (t > note.time)
-                        note.SetDuration(static_cast<uint16_t>(t - note.time));
+                    place(CMmt8Event::Note(channel, e.data1, e.data2, 0), t);
+                } else if (!notes.empty()) {
+                    end(notes.front(), now);
+                    notes.erase(notes.begin());
                 }
                 break;
             }
             case CMidiFileEvent::ControlChange:
+                if (e.data1 == kAllNotesOff || e.data1 == kAllSoundOff)
+                    notesEndedByController += endChannel(channel, now);
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);
                 break;
@@ -182,6 +241,8 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
             case CMidiFileEvent::ChannelAftertouch:
                 if (importAftertouch)
                     place(CMmt8Event::Aftertouch(channel, e.data1), t);
+                else
+                    ++aftertouchLeftOut;
                 break;
             case CMidiFileEvent::PitchBend:
                 place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
@@ -191,35 +252,50 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 break;
             }
         } else if (e.GetKind() == CMidiFileEvent::Sysex) {
-            if (!importSysex)
-                continue;
             const auto data = smfTrack.GetData(e);
-            const auto end = std::find(data.begin(), data.end(), 0xF7);
-            const size_t count = static_cast<size_t>(end - data.begin());
-            if (cut) {
-                eventsLeftOut += count != 0;
-                continue;
+            const auto close = std::find(data.begin(), data.end(), 0xF7);
+            const bool closed = close != data.end();
+            const std::span<const uint8_t> bytes(data.begin(), close);
+            if (e.status == 0xF0) {
+                flush();
+                message.assign(bytes.begin(), bytes.end());
+                messageTime = t;
+                open = true;
+            } else if (e.status == 0xF7 && open) {
+                // A continuation of the message before.
+                message.insert(message.end(), bytes.begin(), bytes.end());
+            } else if (e.status == 0xF7 && !bytes.empty() && bytes[0] == 0xF0) {
+                // A whole message in escape form.
+                message.assign(bytes.begin() + 1, bytes.end());
+                messageTime = t;
+                open = true;
+            } else {
+                continue; // other escaped bytes are no SysEx message
             }
-            // Behind a message that ends on a full packet at the same time, this one would
-            // merge with it on the device: it starts one tick later.
-            uint32_t start = t;
-            if (!track.events.empty() && start <= last && EndsOnFullPacket(track.events.back()))
-                start = uint32_t{last} + 1;
-            if (start >= kMaxTime) {
-                eventsLeftOut += count != 0;
-                continue;
-            }
-            for (size_t i = 0; i < count; i += 3) {
-                auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
-                // The packets after the first take its time, without one of their own.
-                place(CMmt8Event::Sysex(data[i], slot(1), slot(2)),
-                      i == 0 ? static_cast<uint16_t>(start) : last);
-            }
+            if (closed)
+                flush();
         } else if (!cut && e.metaType == kMetaChannelPrefix && !ignoreChannelPrefix) {
             const auto data = smfTrack.GetData(e);
             if (!data.empty() && data[0] < 16)
                 track.channel = static_cast<uint8_t>(data[0] + 1);
         }
+    }
+    flush();
+    // Notes without a Note off end with their track.
+    for (auto& [key, notes] : sounding) {
+        for (size_t index : notes)
+            end(index, now);
+        notesEndedByTrack += static_cast<uint32_t>(notes.size());
+    }
+    // Notes of no length sound nothing, and on the device a second note-on of their pitch.
+    const size_t before = track.events.size();
+    std::erase_if(track.events, [](const CMmt8Event& e) {
+        return e.GetType() == kNoteEvent && e.GetDuration() == 0;
+    });
+    if (track.events.size() != before) {
+        zeroLengthNotes += static_cast<uint32_t>(before - track.events.size());
+        for (size_t i = 0; i < track.events.size(); ++i)
+            track.events[i].hasTime = i == 0 || track.events[i].time != track.events[i - 1].time;
     }
     return !cut;
 }
@@ -241,7 +317,7 @@ void CMidiImport::BuildImage() {
     std::string name;
     GetImportName(name);
     image.SetName(name);
-    eventsLeftOut = 0;
+    static_cast<ImportCounts&>(*this) = {};
     for (const auto& smfTrack : midiFile.tracks) {
         if (smfTrack->deviceTrack >= 1 && smfTrack->deviceTrack <= kTrackCount)
             ConvertTrack(image.tracks[smfTrack->deviceTrack - 1], *smfTrack);
@@ -315,6 +391,51 @@ void CMidiImport::NoteTracksLeftOut() {
                           : Format("file tracks %s have no device track\n", list.c_str()));
 }
 
+void CMidiImport::NoteCount(uint32_t count, const char* one, const char* many) {
+    if (count == 1)
+        leftOut.push_back(std::string(one) + "\n");
+    else if (count > 1)
+        leftOut.push_back(Format(many, count) + "\n");
+}
+
+void CMidiImport::NoteMetaLeftOut() {
+    uint32_t tempoChanges = 0;
+    uint32_t timeSignatures = 0;
+    uint32_t lyrics = 0;
+    uint32_t texts = 0;
+    int64_t tempo = -1;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i) {
+        const CMidiFileTrack& track = *midiFile.tracks[i];
+        // A ticked track without a device track is said to be left out whole.
+        if (i < ticked.size() && ticked[i] && track.deviceTrack == 0)
+            continue;
+        for (const CMidiFileEvent& e : track.events) {
+            if (e.GetKind() != CMidiFileEvent::Meta)
+                continue;
+            const auto data = track.GetData(e);
+            if (e.metaType == kMetaTempo && data.size() >= 3) {
+                const int64_t value = data[0] << 16 | data[1] << 8 | data[2];
+                tempoChanges += tempo >= 0 && value != tempo;
+                tempo = value;
+            }
+            timeSignatures += e.metaType == kMetaTimeSignature;
+            lyrics += e.metaType == kMetaLyric;
+            // Track names and markers name parts and songs.
+            texts += e.metaType >= kMetaText && e.metaType <= kMetaLastText &&
+                     e.metaType != kMetaLyric && e.metaType != kMetaTrackName &&
+                     e.metaType != kMetaMarker;
+        }
+    }
+    NoteCount(tempoChanges, "1 tempo change after the first was left out (a song has one tempo)",
+              "%u tempo changes after the first were left out (a song has one tempo)");
+    if (timeSignatures != 0)
+        leftOut.push_back("time signatures are not kept\n");
+    NoteCount(lyrics, "1 lyric was left out (the device keeps no texts)",
+              "%u lyrics were left out (the device keeps no texts)");
+    NoteCount(texts, "1 meta text was left out (the device keeps no texts)",
+              "%u meta texts were left out (the device keeps no texts)");
+}
+
 void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* where) {
     if (count == 1)
         leftOut.push_back(Format("1 %s %s was left out\n", what, where));
@@ -336,6 +457,20 @@ bool CMidiImport::RunImport(std::string& message) {
     NoteTracksLeftOut();
     const std::string pastTheEnd = Format("after beat %u", kMaxBeats);
     NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
+    NoteCount(notesShortened, "1 note was shortened at beat 682",
+              "%u notes were shortened at beat 682");
+    NoteCount(notesEndedByController,
+              "1 note had no note-off and ends at an All Notes Off or All Sound Off",
+              "%u notes had no note-off and end at an All Notes Off or All Sound Off");
+    NoteCount(notesEndedByTrack, "1 note had no note-off and ends at its track's end",
+              "%u notes had no note-off and end at their track's end");
+    NoteCount(zeroLengthNotes, "1 note of no length was left out",
+              "%u notes of no length were left out");
+    NoteCount(aftertouchLeftOut, "1 aftertouch event was left out (Import aftertouch is off)",
+              "%u aftertouch events were left out (Import aftertouch is off)");
+    NoteCount(sysexLeftOut, "1 SysEx message was left out (Import SysEx is off)",
+              "%u SysEx messages were left out (Import SysEx is off)");
+    NoteMetaLeftOut();
     if (targetSong < kSongCount) {
         std::string name;
         GetImportName(name);

@@ -34,6 +34,17 @@ struct ImportOptions {
     uint32_t explodeType0 = 1;
 };
 
+// What BuildImage left out or changed, for the report.
+struct ImportCounts {
+    uint32_t eventsLeftOut = 0;          // from beat 682 on
+    uint32_t notesShortened = 0;         // sounding across beat 682
+    uint32_t notesEndedByController = 0; // by All Notes Off or All Sound Off, without a Note off
+    uint32_t notesEndedByTrack = 0;      // by their track's end, without a Note off
+    uint32_t zeroLengthNotes = 0;
+    uint32_t aftertouchLeftOut = 0; // while aftertouch is not imported
+    uint32_t sysexLeftOut = 0;      // messages, while SysEx is not imported
+};
+
 // A file track, counted from 1 in file order, and the device track (1..8) it goes to.
 struct CTrackAssignment {
     uint32_t fileTrack;
@@ -42,7 +53,7 @@ struct CTrackAssignment {
 
 // One run of the import: a file, the user's choices, and the parts, tracks and song that
 // receive it.
-class CMidiImport : public ImportOptions {
+class CMidiImport : public ImportOptions, public ImportCounts {
 public:
     std::string fileName;
     CMidiFile midiFile; // each track's deviceTrack holds the assignment (1..8, or 0)
@@ -55,10 +66,8 @@ public:
     uint8_t trackMask = 0;
     uint8_t targetSong = 0xFF; // 0xFF for none
     int32_t timeShift = 0;
-    // What the last RunImport left out, one line for each kind, for the user.
+    // What the last RunImport left out or changed, one line for each kind, for the user.
     std::vector<std::string> leftOut;
-    // Events from beat 682 on, counted by ConvertTrack since BuildImage began.
-    uint32_t eventsLeftOut = 0;
 
     explicit CMidiImport(CMmt8Document& document) : document(document) {}
 
@@ -79,8 +88,8 @@ public:
     // message when the file holds nothing for the tracks the import replaces.
     bool RunImport(std::string& message);
     void BuildImage();
-    // False when the track was cut at the part's end, beat 682; what would have followed is
-    // counted in eventsLeftOut.
+    // False when the track was cut at the part's end, beat 682. What it leaves out or changes is
+    // added to the counts.
     bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
     void GetImportName(std::string& text) const;
     void ShiftToZero();
@@ -95,6 +104,10 @@ private:
     void NoteTracksLeftOut();
     // "%u <what>s <where> were left out", in the singular for one, nothing for none.
     void NoteLeftOut(uint32_t count, const char* what, const char* where);
+    // The text for one, or the "%u" text for more; nothing for none.
+    void NoteCount(uint32_t count, const char* one, const char* many);
+    // What the device keeps no place for: tempo changes, time signatures, texts.
+    void NoteMetaLeftOut();
 
     CMmt8Document& document;
 };

@@ -162,6 +162,25 @@ TEST(MidiExport, NoteOfNoLengthEndsAfterItStarts) {
               (Lines{"0 FF 03 \"Track 1\"", "4 90 3C 64", "4 80 3C 40", "96 FF 2F"}));
 }
 
+TEST(MidiExport, NotesOfOnePitchNeverOverlap) {
+    CMmt8Document document;
+    document.parts[0].beatCount = 2;
+    auto& events = document.parts[0].tracks[0].events;
+    events = {At(CMmt8Event::Note(0, 60, 100, 96), 0), At(CMmt8Event::Note(0, 60, 90, 50), 10),
+              At(CMmt8Event::Note(0, 60, 80, 20), 10, false),
+              At(CMmt8Event::Note(1, 60, 70, 20), 20),
+              At(CMmt8Event::Note(0, 62, 60, 30), 20, false)};
+    CExportRequest request;
+    request.parts.push_back({0, 0xFF});
+    CMidiFile file;
+    BuildExportFile(document, request, "x.mid", file);
+    // The first note ends where the second starts, the second (now of no length) after it.
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 90 3C 64", "10 80 3C 40", "10 90 3C 5A",
+                     "10 80 3C 40", "10 90 3C 50", "20 91 3C 46", "20 90 3E 3C", "30 80 3C 40",
+                     "40 81 3C 40", "50 80 3E 40", "192 FF 2F"}));
+}
+
 TEST(MidiExport, SongsFollowOneAnother) {
     CMmt8Document document;
     CMmt8Part& a = document.parts[1];
@@ -250,26 +269,35 @@ TEST(MidiExport, SelectionTable) {
 
 namespace {
 
-// Random parts whose every note can come back: a MIDI file cannot tell which of two sounding
-// notes of one pitch and channel a Note off ends, and a note needs a length to be a note.
+// Random parts as they come back: a note ends where the next note of its channel and pitch
+// starts (the export never lets two overlap) or at an All Sound Off of its channel, and a note
+// of no length is none.
 void MakeRecoverable(CMmt8Part& part) {
     const uint32_t end = part.beatCount * kTicksPerBeat;
     for (CMmt8Track& track : part.tracks) {
-        std::map<int, uint32_t> soundingUntil;
-        std::erase_if(track.events, [&](CMmt8Event& e) {
+        auto& events = track.events;
+        auto played = [&](const CMmt8Event& e) {
+            return track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
+        };
+        for (size_t i = 0; i < events.size(); ++i) {
+            CMmt8Event& e = events[i];
             if (e.GetType() != kNoteEvent)
-                return false;
-            if (e.GetDuration() == 0)
-                e.SetDuration(1);
-            const int played = track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
-            const int key = played * 128 + e.GetNote();
-            if (soundingUntil.contains(key) && e.time < soundingUntil[key])
-                return true;
-            soundingUntil[key] = std::min<uint32_t>(e.time + uint32_t{e.GetDuration()}, end);
-            return false;
+                continue;
+            uint32_t until = std::min<uint32_t>(e.time + uint32_t{e.GetDuration()}, end);
+            for (size_t j = i + 1; j < events.size() && events[j].time < until; ++j) {
+                const CMmt8Event& next = events[j];
+                const bool samePitch =
+                    next.GetType() == kNoteEvent && next.GetNote() == e.GetNote();
+                const bool soundOff =
+                    next.GetType() == kControlEvent && next.GetController() == 120;
+                if ((samePitch || soundOff) && played(next) == played(e))
+                    until = next.time;
+            }
+            e.SetDuration(static_cast<uint16_t>(until - e.time));
+        }
+        std::erase_if(events, [](const CMmt8Event& e) {
+            return e.GetType() == kNoteEvent && e.GetDuration() == 0;
         });
-        if (!track.events.empty())
-            track.events.front().hasTime = true;
     }
 }
 

@@ -63,28 +63,30 @@ TEST(MidiImport, TicksToDeviceTime) {
 TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     ImportFixture f;
     const CMmt8Track track = f.Convert(
-        MakeTrack(Ch(0, 0x90, 60, 100), Ch(96, 0x80, 60, 64),                     // one note of 96
-                  Ch(0, 0x91, 62, 90),                                            // never ended: 1
-                  Ch(0, 0x90, 64, 80), Ch(10, 0x90, 64, 70), Ch(20, 0x90, 64, 0), // second one ends
+        MakeTrack(Ch(0, 0x90, 60, 100), Ch(96, 0x80, 60, 64), // one note of 96
+                  Ch(0, 0x91, 62, 90), // never ended: lasts until the track's end
+                  Ch(0, 0x90, 64, 80), Ch(10, 0x90, 64, 70), Ch(20, 0x90, 64, 0), // first one ends
                   Ch(0, 0x85, 1, 0))); // no such note: nothing
     ASSERT_EQ(track.events.size(), 4u);
     EXPECT_EQ(track.events[0], At(CMmt8Event::Note(0, 60, 100, 96), 0, true));
-    EXPECT_EQ(track.events[1], At(CMmt8Event::Note(1, 62, 90, 1), 96, true));
-    EXPECT_EQ(track.events[2], At(CMmt8Event::Note(0, 64, 80, 1), 96, false));
+    EXPECT_EQ(track.events[1], At(CMmt8Event::Note(1, 62, 90, 30), 96, true));
+    EXPECT_EQ(track.events[2], At(CMmt8Event::Note(0, 64, 80, 30), 96, false));
     EXPECT_EQ(track.events[3], At(CMmt8Event::Note(0, 64, 70, 20), 106, true));
 }
 
-TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
+// First in, first out, as sequencers and MIDI libraries match them; a note never ended lasts
+// until its track's end.
+TEST(MidiImport, ANoteOffEndsTheEarliestNoteStillSounding) {
     struct Case {
         const char* what;
         std::vector<std::pair<uint32_t, int>> events; // delta, velocity (0: Note off)
         std::vector<uint16_t> durations;
     };
     const Case cases[] = {
-        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {384, 96}},
+        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {192, 288}},
         {"a stray Note off", {{0, 100}, {47, 0}, {15432, 0}}, {47}},
-        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {1, 20}},
-        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {60, 20}},
+        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {30, 20}},
+        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {30, 50}},
         {"a Note off before any note", {{0, 0}, {5, 100}, {5, 0}}, {5}},
     };
     for (const Case& c : cases) {
@@ -98,6 +100,57 @@ TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
         for (const CMmt8Event& e : track.events)
             durations.push_back(e.GetDuration());
         EXPECT_EQ(durations, c.durations) << c.what;
+    }
+}
+
+TEST(MidiImport, NotesEndWhereTheyCanAndTheReportSaysHow) {
+    struct Note {
+        uint16_t time;
+        uint8_t pitch;
+        uint16_t duration;
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        std::vector<Note> notes;
+        std::vector<std::string> report;
+    };
+    Case cases[] = {
+        {"a note across the part's end",
+         MakeTrack(Ch(65400, 0x90, 60, 100), Ch(100, 0x80, 60, 0)),
+         {{65400, 60, 72}},
+         {"1 note was shortened at beat 682\n"}},
+        {"All Notes Off, then the track's end",
+         MakeTrack(Ch(0, 0x90, 60, 100), Ch(10, 0x90, 62, 100), Ch(0, 0x91, 64, 100),
+                   Ch(40, 0xB0, 123, 0), MetaEv(50, 0x2F)),
+         {{0, 60, 50}, {10, 62, 40}, {10, 64, 90}},
+         {"2 notes had no note-off and end at an All Notes Off or All Sound Off\n",
+          "1 note had no note-off and ends at its track's end\n"}},
+        {"All Sound Off, which stays",
+         MakeTrack(Ch(0, 0x92, 60, 100), Ch(30, 0xB2, 120, 0), Ch(10, 0xC2, 1)),
+         {{0, 60, 30}},
+         {"1 note had no note-off and ends at an All Notes Off or All Sound Off\n"}},
+        {"a note of no length before one of its pitch",
+         MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0x80, 60, 0), Ch(0, 0x90, 60, 90),
+                   Ch(96, 0x80, 60, 0)),
+         {{0, 60, 96}},
+         {"1 note of no length was left out\n"}},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.Add(std::move(c.track), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.what;
+        std::vector<std::tuple<uint16_t, uint8_t, uint16_t>> notes, expected;
+        for (const CMmt8Event& e : f.document.parts[0].tracks[0].events) {
+            if (e.GetType() == kNoteEvent)
+                notes.emplace_back(e.time, e.GetNote(), e.GetDuration());
+        }
+        for (const Note& n : c.notes)
+            expected.emplace_back(n.time, n.pitch, n.duration);
+        EXPECT_EQ(notes, expected) << c.what;
+        EXPECT_EQ(f.job.leftOut, c.report) << c.what;
     }
 }
 
@@ -151,6 +204,52 @@ TEST(MidiImport, SysexBecomesThreeBytePackets) {
         EXPECT_EQ(track.events[2], At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
         EXPECT_EQ(track.events[3], At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false));
     }
+}
+
+TEST(MidiImport, EscapedSysexIsSentAsItStands) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        std::vector<CMmt8Event> packets;
+    };
+    Case cases[] = {
+        {"a whole message in escape form",
+         MakeTrack(SysexEv(0, Bytes({0xF0, 1, 2, 3, 0xF7}), 0xF7)),
+         {At(CMmt8Event::Sysex(1, 2, 3), 0)}},
+        {"a message in a packet and continuations",
+         MakeTrack(SysexEv(0, Bytes({1, 2})), SysexEv(5, Bytes({3, 4}), 0xF7),
+                   SysexEv(5, Bytes({5, 0xF7}), 0xF7)),
+         {At(CMmt8Event::Sysex(1, 2, 3), 0), At(CMmt8Event::Sysex(4, 5, 0x80), 0, false)}},
+        {"other escaped bytes", MakeTrack(SysexEv(0, Bytes({0xF3, 1}), 0xF7)), {}},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.job.importSysex = 1;
+        EXPECT_EQ(f.Convert(std::move(c.track)).events, c.packets) << c.what;
+    }
+}
+
+TEST(MidiImport, TheReportNamesWhatTheDeviceCannotKeep) {
+    ImportFixture f;
+    f.Add(MakeTrack(MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})),
+                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(96, 0x51, Bytes({6, 0, 0})),
+                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), TextEv(0, 5, "la"),
+                    TextEv(0, 5, "la"), TextEv(0, 1, "text"), TextEv(0, 2, "(c)")),
+          0);
+    f.Add(MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0xD0, 3), Ch(0, 0xD0, 4),
+                    SysexEv(0, Bytes({1, 2, 0xF7})), Ch(96, 0x80, 60, 0)),
+          1);
+    f.job.AddTargetPart(0);
+    f.job.trackMask = 0xFF;
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.job.leftOut,
+              (std::vector<std::string>{
+                  "2 aftertouch events were left out (Import aftertouch is off)\n",
+                  "1 SysEx message was left out (Import SysEx is off)\n",
+                  "2 tempo changes after the first were left out (a song has one tempo)\n",
+                  "time signatures are not kept\n",
+                  "2 lyrics were left out (the device keeps no texts)\n",
+                  "2 meta texts were left out (the device keeps no texts)\n"}));
 }
 
 TEST(MidiImport, ChannelPrefix) {
@@ -330,9 +429,7 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
         ImportFixture f;
         const uint32_t a = c.firstMarker;
         f.Add(MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")), 0);
-        f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(970, 0x90, 61, 1),
-                        Ch(a + 1152 + 100 - 970, 0x90, 62, 1)),
-              1);
+        f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(970, 0xC0, 61), Ch(a + 1152 + 100 - 970, 0xC0, 62)), 1);
         for (uint32_t p = 0; p < c.parts.size(); ++p)
             f.job.AddTargetPart(p);
         f.job.trackMask = 0xFF;
@@ -353,7 +450,7 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
 TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")), 0);
-    f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(96, 0x90, 61, 1)), 1);
+    f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(96, 0xC0, 61)), 1);
     f.job.AddTargetPart(0);
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
@@ -366,7 +463,7 @@ TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
 TEST(MidiImport, StartAtZeroMovesEventsAndMarkers) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(384, 6, "One"), TextEv(96, 6, "Two")), 0);
-    f.Add(MakeTrack(Ch(384, 0x90, 60, 1), Ch(96, 0x90, 62, 1)), 1);
+    f.Add(MakeTrack(Ch(384, 0xC0, 60), Ch(96, 0xC0, 62)), 1);
     f.job.AddTargetPart(0);
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
