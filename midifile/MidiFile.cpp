@@ -98,7 +98,8 @@ std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t o
 }
 
 uint32_t TempoToBpm(uint32_t microseconds) {
-    return microseconds == 0 ? 120 : 60000000 / microseconds;
+    // To the nearest: sequencers write 90 BPM as 666667 microseconds.
+    return microseconds == 0 ? 120 : (60000000 + microseconds / 2) / microseconds;
 }
 
 // Chunks

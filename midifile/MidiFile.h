@@ -338,5 +338,5 @@ public:
 // short file would. Memory running out throws CMidiFileException.
 std::vector<uint8_t> ReadMidiFileBytes(CMidiFileStream& stream);
 
-// 60000000 / microseconds per quarter note; 120 for 0, which names no tempo.
+// 60000000 / microseconds per quarter note, to the nearest; 120 for 0, which names no tempo.
 uint32_t TempoToBpm(uint32_t microseconds);
