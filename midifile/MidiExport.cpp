@@ -214,15 +214,6 @@ private:
     uint64_t order = 0;
 };
 
-std::string FileStem(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot != 0)
-        name = name.substr(0, dot);
-    return std::string(name);
-}
-
 } // namespace
 
 bool GetExportRequest(const CMmt8Document& document, const CSelection& selection,

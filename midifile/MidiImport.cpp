@@ -120,12 +120,18 @@ bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std
     return true;
 }
 
+std::string FileStem(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot != 0)
+        name = name.substr(0, dot);
+    return std::string(name);
+}
+
 void CMidiImport::GetImportName(std::string& text) const {
-    if (midiFile.GetFirstTrackName(text))
-        return;
-    // Either separator ends the folder part of the name.
-    const size_t slash = fileName.find_last_of("/\\");
-    text = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (!midiFile.GetFirstTrackName(text))
+        text = FileStem(fileName);
 }
 
 bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack) {

@@ -112,6 +112,9 @@ private:
     CMmt8Document& document;
 };
 
+// A file's name without its folder (either separator ends it) and without its extension.
+std::string FileStem(std::string_view path);
+
 // Ticks of the file's division in device ticks (96 a beat), to the nearest tick with an exact
 // half rounding down; division 0 counts as 120.
 uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);

@@ -60,6 +60,15 @@ TEST(MidiImport, TicksToDeviceTime) {
         EXPECT_EQ(TicksToDeviceTime(c.ticks, c.division), c.time) << c.ticks << "/" << c.division;
 }
 
+TEST(MidiImport, NamedAfterItsFileWithoutFolderOrExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bend_simple.mid", "bend_simple"}, {"a/b.c/name", "name"}, {"C:\\x\\y.mid", "y"},
+        {"two.dots.mid", "two.dots"},       {".hidden", ".hidden"}, {"", ""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(FileStem(path), name) << path;
+}
+
 TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     ImportFixture f;
     const CMmt8Track track = f.Convert(
@@ -421,9 +430,9 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
     const Case cases[] = {
         {"music before the first marker",
          192,
-         {{"Demo Song.mid", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+         {{"Demo Song", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
         {"a first marker at the start", 0, {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
-        {"a section of no whole beats", 200, {{"Demo Song.mid", 3, {0}}, {"A", 12, {770}}}},
+        {"a section of no whole beats", 200, {{"Demo Song", 3, {0}}, {"A", 12, {770}}}},
     };
     for (const Case& c : cases) {
         ImportFixture f;
@@ -493,7 +502,7 @@ TEST(MidiImport, TargetSongGetsNameAndTempo) {
         f.job.targetSong = 4;
         ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.document.songs[4].tempo, c.expected);
-        EXPECT_EQ(f.document.songs[4].name, "Demo Song.mid");
+        EXPECT_EQ(f.document.songs[4].name, "Demo Song");
     }
 }
 
