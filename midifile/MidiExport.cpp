@@ -300,8 +300,6 @@ void BuildExportFile(const CMmt8Document& document, const CExportRequest& reques
     const uint32_t firstTempo =
         request.songs.empty() ? kDefaultTempo : document.songs[request.songs.front().number].tempo;
     builder.AddConductor(0, Tempo(firstTempo));
-    static const uint8_t kFourFour[4] = {4, 2, 24, 8};
-    builder.AddConductor(0, Meta(kMetaTimeSignature, kFourFour));
 
     uint64_t position = 0;
     for (const CExportRequest::Part& part : request.parts) {

@@ -367,6 +367,50 @@ bool CMidiImport::HasEventsBefore(uint16_t time) const {
     return false;
 }
 
+void CMidiImport::CopyRest(CMmt8Part& part, uint16_t from) const {
+    part.CopyFrom(image, trackMask, from, 0xFFFF, kImageInTimeOrder);
+    // The part lasts until its last note ends, in whole beats.
+    uint32_t end = 0;
+    for (const CMmt8Track& track : part.tracks) {
+        for (const CMmt8Event& e : track.events) {
+            const uint32_t length = e.GetType() == kNoteEvent ? e.GetDuration() : 1;
+            end = std::max(end, e.time + std::max<uint32_t>(length, 1));
+        }
+    }
+    if (end == 0)
+        return;
+    uint32_t ticks = (end + kTicksPerBeat - 1) / kTicksPerBeat * kTicksPerBeat;
+    // In whole bars of the time signature in force at the end, counted from the part's start.
+    const uint32_t bar = GetBarLength(from + end - 1);
+    if (bar != 0)
+        ticks = (ticks + bar - 1) / bar * bar;
+    part.beatCount = std::min(ticks / kTicksPerBeat, kMaxBeats);
+}
+
+uint32_t CMidiImport::GetBarLength(uint32_t time) const {
+    uint32_t bar = 0;
+    uint32_t since = 0;
+    for (const auto& track : midiFile.tracks) {
+        uint64_t ticks = 0;
+        for (const CMidiFileEvent& e : track->events) {
+            ticks += e.deltaTime;
+            if (e.GetKind() != CMidiFileEvent::Meta || e.metaType != kMetaTimeSignature)
+                continue;
+            const auto data = track->GetData(e);
+            const int64_t at =
+                int64_t{TicksToDeviceTime(ticks, midiFile.GetDivision())} + timeShift;
+            // A denominator beyond 1/128 gives no whole number of ticks.
+            if (data.size() < 2 || data[0] == 0 || data[1] > 7 || at > int64_t{time})
+                continue;
+            if (bar == 0 || at >= since) {
+                bar = data[0] * 4 * kTicksPerBeat >> data[1];
+                since = static_cast<uint32_t>(std::max<int64_t>(at, 0));
+            }
+        }
+    }
+    return bar;
+}
+
 void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const {
     part.CopyFrom(image, trackMask, from, to, kImageInTimeOrder);
     // A song plays the part for its beats: it must last until the next marker.
@@ -501,7 +545,7 @@ bool CMidiImport::RunImport(std::string& message) {
             if (m + 1 < list.size())
                 CopySegment(part, list[m].time, list[m + 1].time);
             else
-                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF, kImageInTimeOrder);
+                CopyRest(part, list[m].time);
             part.SetName(list[m].name);
             ++m;
         }
@@ -512,7 +556,7 @@ bool CMidiImport::RunImport(std::string& message) {
         NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }
-    document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF, kImageInTimeOrder);
+    CopyRest(document.parts[targetParts.front()], 0);
     return true;
 }
 

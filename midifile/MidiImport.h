@@ -100,6 +100,11 @@ private:
     bool HasEventsBefore(uint16_t time) const;
     // The image's events of [from, to) into part, which lasts at least until to.
     void CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const;
+    // The image's events from from on into part, which lasts until its last note ends, in
+    // whole beats, and in whole bars when the file has a time signature.
+    void CopyRest(CMmt8Part& part, uint16_t from) const;
+    // In device ticks, of the time signature in force at image time; 0 for none.
+    uint32_t GetBarLength(uint32_t time) const;
     // Ticked file tracks without a device track, as "file tracks 3, 10-12 ...".
     void NoteTracksLeftOut();
     // "%u <what>s <where> were left out", in the singular for one, nothing for none.

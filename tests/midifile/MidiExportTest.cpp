@@ -83,8 +83,8 @@ TEST(MidiExport, PartsLaidEndToEnd) {
     EXPECT_EQ(file.GetDivision(), 96);
     ASSERT_EQ(file.GetTrackCount(), 3u);
     EXPECT_EQ(Listing(*file.GetTrack(0)),
-              (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 58 04 02 18 08",
-                     "0 FF 06 \"Intro\"", "192 FF 06 \"Part 05\"", "288 FF 2F"}));
+              (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 06 \"Intro\"",
+                     "192 FF 06 \"Part 05\"", "288 FF 2F"}));
     // Note offs come first at their tick; a note of the next part starts after them. The parts
     // give track 1 two channels: no channel prefix.
     EXPECT_EQ(Listing(*file.GetTrack(1)),
@@ -204,11 +204,10 @@ TEST(MidiExport, SongsFollowOneAnother) {
     CMidiFile file;
     BuildExportFile(document, request, "songs.mid", file);
     ASSERT_EQ(file.GetTrackCount(), 3u);
-    EXPECT_EQ(
-        Listing(*file.GetTrack(0)),
-        (Lines{"0 FF 03 \"songs\"", "0 FF 51 09 27 C0", "0 FF 58 04 02 18 08", "0 FF 06 \"First\"",
-               "0 FF 06 \"A\"", "96 FF 06 \"Part 02\"", "288 FF 51 07 A1 20",
-               "288 FF 06 \"Song 07\"", "288 FF 06 \"A\"", "384 FF 2F"}));
+    EXPECT_EQ(Listing(*file.GetTrack(0)),
+              (Lines{"0 FF 03 \"songs\"", "0 FF 51 09 27 C0", "0 FF 06 \"First\"", "0 FF 06 \"A\"",
+                     "96 FF 06 \"Part 02\"", "288 FF 51 07 A1 20", "288 FF 06 \"Song 07\"",
+                     "288 FF 06 \"A\"", "384 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(1)),
               (Lines{"0 FF 03 \"Track 1\"", "0 C0 01", "288 C0 01", "384 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(2)),

@@ -415,6 +415,38 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
     EXPECT_EQ(parts[5].name, "Verse");
 }
 
+TEST(MidiImport, APartLastsUntilItsLastNoteEnds) {
+    const auto threeFour = MetaEv(0, 0x58, Bytes({3, 2, 24, 8}));
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> conductor;
+        std::unique_ptr<CMidiFileTrack> music;
+        uint32_t beats;
+    };
+    Case cases[] = {
+        {"a note into the second beat", MakeTrack(),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(100, 0x80, 60, 0)), 2},
+        {"a note ending on a beat", MakeTrack(),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(192, 0x80, 60, 0)), 2},
+        {"a controller last", MakeTrack(), MakeTrack(Ch(200, 0xB0, 7, 1)), 3},
+        {"whole bars of 3/4", MakeTrack(threeFour),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(100, 0x80, 60, 0)), 3},
+        {"the bars in force at the end: 6/8",
+         MakeTrack(threeFour, MetaEv(288, 0x58, Bytes({6, 3}))),
+         MakeTrack(Ch(300, 0x90, 60, 1), Ch(10, 0x80, 60, 0)), 6},
+        {"no more than 682 beats", MakeTrack(threeFour), MakeTrack(Ch(65400, 0xB0, 7, 1)), 682},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.Add(std::move(c.conductor), 0);
+        f.Add(std::move(c.music), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.what;
+        EXPECT_EQ(f.document.parts[0].beatCount, c.beats) << c.what;
+    }
+}
+
 TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
     struct Part {
         std::string name;
