@@ -576,6 +576,12 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
     job.targetParts.clear();
     job.trackMask = 0xFF;
     job.targetSong = 0xFF;
+    job.songWithoutSteps = 0xFF;
+    // A song named by the user that has no steps is said by its number.
+    auto addNamedSong = [&](uint32_t song) {
+        if (song < kSongCount && document.songs[song].steps.empty() && job.songWithoutSteps == 0xFF)
+            job.songWithoutSteps = static_cast<uint8_t>(song);
+    };
     auto addSong = [&](uint32_t song) {
         if (song >= kSongCount)
             return;
@@ -607,8 +613,10 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
             job.targetSong = 0;
             break;
         }
-        for (uint32_t row : rows)
+        for (uint32_t row : rows) {
+            addNamedSong(row);
             addSong(row);
+        }
         if (!rows.empty() && rows.front() < kSongCount)
             job.targetSong = static_cast<uint8_t>(rows.front());
         break;
@@ -616,6 +624,7 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
         if (selection.index >= kSongCount)
             break;
         if (!selection.inList) {
+            addNamedSong(selection.index);
             addSong(selection.index);
         } else {
             const auto& steps = document.songs[selection.index].steps;
@@ -634,6 +643,11 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
 bool CheckImportTargets(const CMidiImport& job, std::string& message) {
     if (job.trackMask == 0) {
         message = "No tracks selected.\n";
+        return false;
+    }
+    if (job.songWithoutSteps < kSongCount) {
+        message = Format("Song %02u has no steps, so there is no part to import into.\n",
+                         unsigned{job.songWithoutSteps});
         return false;
     }
     if (job.targetParts.empty()) {

@@ -65,6 +65,8 @@ public:
     std::vector<uint8_t> targetParts;
     uint8_t trackMask = 0;
     uint8_t targetSong = 0xFF; // 0xFF for none
+    // A song the user named whose steps give no part, 0xFF for none.
+    uint8_t songWithoutSteps = 0xFF;
     int32_t timeShift = 0;
     // What the last RunImport left out or changed, one line for each kind, for the user.
     std::vector<std::string> leftOut;
@@ -128,7 +130,8 @@ uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
 uint8_t GetSelectedTracks(const CSelection& selection);
 // Fills the job's target parts, track mask and target song from the selection.
 void SetImportTargets(CMidiImport& job, const CMmt8Document& document, const CSelection& selection);
-// False with "No tracks selected.\n" or "No parts selected.\n" when the targets take nothing.
+// False with "No tracks selected.\n", "Song %02u has no steps, so there is no part to import
+// into.\n" or "No parts selected.\n" when the targets take nothing.
 bool CheckImportTargets(const CMidiImport& job, std::string& message);
 
 // A track is ticked for import, and so takes a device track, when it holds a channel event, or

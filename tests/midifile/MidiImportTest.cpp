@@ -615,7 +615,16 @@ TEST(MidiImportTargets, Messages) {
     SetImportTargets(job, document, {kOnePart, 5, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No tracks selected.\n");
-    SetImportTargets(job, document, {kOneSong, 0, false, {}});
+    SetImportTargets(job, document, {kOneSong, 7, false, {}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "Song 07 has no steps, so there is no part to import into.\n");
+    document.songs[2].AppendStep(1, 0xFF);
+    SetImportTargets(job, document, {kAllSongs, 0, true, {2, 3, 4}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "Song 03 has no steps, so there is no part to import into.\n");
+    SetImportTargets(job, document, {kAllSongs, 0, false, {}}); // the songs' node: any that have
+    EXPECT_TRUE(CheckImportTargets(job, message));
+    SetImportTargets(job, document, {kAllParts, 0, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No parts selected.\n");
     SetImportTargets(job, document, {kOnePart, 0, false, {}});

@@ -74,8 +74,13 @@ check "no tracks exits 1" test $? -eq 1
 check "no tracks message" test "$(cat "$work/err")" = "No tracks selected."
 "$cli" import "$work/empty.syx" "$work/demo.mid" --song 0 -o "$work/x.syx" 2> "$work/err"
 check "song without steps exits 1" test $? -eq 1
-check "no parts message" test "$(cat "$work/err")" = "No parts selected."
+check "song without steps message" \
+    test "$(cat "$work/err")" = "Song 00 has no steps, so there is no part to import into."
 check "nothing written on failure" test ! -e "$work/x.syx"
+"$cli" import "$work/empty.syx" "$work/demo.mid" --songs 0,1 -o "$work/x.syx" 2> "$work/err"
+check "songs without steps exit 1" test $? -eq 1
+check "songs without steps: the first is named" \
+    test "$(cat "$work/err")" = "Song 00 has no steps, so there is no part to import into."
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --assign 9=1 -o "$work/x.syx" 2> /dev/null
 check "assignment of a missing track exits 1" test $? -eq 1
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --assign 1=9 -o "$work/x.syx" 2> /dev/null

@@ -191,8 +191,9 @@ TEST_F(ImportCommand, RefusedSelections) {
     EXPECT_FALSE(RunImportCommand(nullptr, document, noTracks, key, prompter));
     const CSelection emptySong{kOneSong, 3, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, emptySong, key, prompter));
-    EXPECT_EQ(prompter.errors,
-              (std::vector<std::string>{"No tracks selected.\n", "No parts selected.\n"}));
+    EXPECT_EQ(prompter.errors, (std::vector<std::string>{
+                                   "No tracks selected.\n",
+                                   "Song 03 has no steps, so there is no part to import into.\n"}));
     EXPECT_TRUE(prompter.fileRequests.empty()) << "no dialog";
 }
 
