@@ -164,10 +164,11 @@ int RunMidiDump(std::span<const std::string> args) {
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
     }
-    if (!result.IsGood()) {
-        std::fflush(stdout);
+    std::fflush(stdout);
+    if (!result.notes.empty())
+        PrintMessage(result.notes);
+    if (!result.IsGood())
         return Fail(result.message);
-    }
     return kExitOk;
 }
 

@@ -153,6 +153,9 @@ void CMidiFileHeader::Write(CByteBuffer& buffer) {
 
 uint32_t CMidiFileEvent::GetDataCount() const {
     static const uint8_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
+    // Song position carries two bytes, time code and song select one, the others none.
+    if (status >= 0xF0)
+        return status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
     return counts[GetIndex()];
 }
 
@@ -165,6 +168,8 @@ const char* CMidiFileEvent::GetName() const {
         return "Sysex";
     case Meta:
         return "Meta";
+    case Common:
+        return "System common";
     default:
         return names[GetIndex()];
     }
@@ -177,6 +182,13 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
     case Channel:
         if (previous == nullptr || previous->status != status)
             PutU8(buffer, status);
+        if (GetDataCount() >= 1)
+            PutU8(buffer, data1);
+        if (GetDataCount() >= 2)
+            PutU8(buffer, data2);
+        break;
+    case Common: // never under running status
+        PutU8(buffer, status);
         if (GetDataCount() >= 1)
             PutU8(buffer, data1);
         if (GetDataCount() >= 2)
@@ -198,7 +210,7 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
 
 void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> data) {
     event.dataOffset = 0;
-    if (event.GetKind() != CMidiFileEvent::Channel) {
+    if (event.HasData()) {
         if (!bytes)
             bytes = std::make_shared<std::vector<uint8_t>>();
         else if (bytes.use_count() > 1)
@@ -216,7 +228,7 @@ void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> dat
 }
 
 std::span<const uint8_t> CMidiFileTrack::GetData(const CMidiFileEvent& event) const {
-    if (event.GetKind() == CMidiFileEvent::Channel || !bytes)
+    if (!event.HasData() || !bytes)
         return {};
     return GetEventData(*bytes, event.dataOffset);
 }
@@ -319,6 +331,15 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
         stopped = true;
     } else if (how == CMidiTrackCursor::Step::LongNumber) {
         Fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n", count));
+    } else if (how == CMidiTrackCursor::Step::NoStatus) {
+        Fail(Format("The file is damaged: track %u has a data byte where a status byte must be\n",
+                    count));
+    } else if (how == CMidiTrackCursor::Step::StatusInData) {
+        Fail(Format("The file is damaged: track %u has a status byte where a data byte must be\n",
+                    count));
+    } else if (how == CMidiTrackCursor::Step::AfterEnd) {
+        result.notes +=
+            Format("Track %u goes on after its End of Track: the rest is left out\n", count);
     }
 }
 
@@ -346,6 +367,14 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     // The track ends when its events reach the chunk's declared end, or pass it.
     if (source.GetPosition() >= end)
         return Step::Whole;
+    // Or at its End of Track: what follows in the chunk is no part of it.
+    if (ended) {
+        if (source.GetRemaining() == 0)
+            return Step::Whole;
+        if (!source.MoveTo(end))
+            source.MoveTo(source.GetBytes().size());
+        return Step::AfterEnd;
+    }
     const CVarLen delta = ReadVarLen(source);
     if (!delta.ok)
         return delta.tooLong && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
@@ -356,7 +385,7 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     if (b < 0x80) {
         source.Skip(-1);
         if (runningStatus < 0)
-            return source.MoveTo(end) ? Step::Whole : Step::CutShort;
+            return source.MoveTo(end) ? Step::NoStatus : Step::CutShort;
         status = static_cast<uint8_t>(runningStatus);
     } else if (b < 0xF0) {
         // Sysex and meta events leave the running status as it was.
@@ -367,14 +396,18 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     bool whole = true;
     switch (read.GetKind()) {
     case CMidiFileEvent::Channel:
-        // Data bytes with bit 7 set are taken as they are.
+    case CMidiFileEvent::Common:
         if (read.GetDataCount() >= 1)
             whole = source.ReadByte(read.data1);
         if (whole && read.GetDataCount() >= 2)
             whole = source.ReadByte(read.data2);
+        // A status byte where data must be: what follows cannot be told apart.
+        if (whole && ((read.data1 | read.data2) & 0x80) != 0)
+            return source.MoveTo(end) ? Step::StatusInData : Step::CutShort;
         break;
     case CMidiFileEvent::Meta:
         whole = source.ReadByte(read.metaType) && ReadData(read);
+        ended = whole && read.metaType == kMetaEndOfTrack;
         break;
     case CMidiFileEvent::Sysex:
         whole = ReadData(read);
@@ -411,9 +444,8 @@ void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
 }
 
 std::span<const uint8_t> CMidiFileReader::GetData(const CMidiFileEvent& event) const {
-    return event.GetKind() == CMidiFileEvent::Channel
-               ? std::span<const uint8_t>()
-               : GetEventData(source.GetBytes(), event.dataOffset);
+    return event.HasData() ? GetEventData(source.GetBytes(), event.dataOffset)
+                           : std::span<const uint8_t>();
 }
 
 CMidiReadResult CMidiFileReader::Finish() {
