@@ -180,15 +180,10 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
     WriteVarLen(buffer, deltaTime);
     switch (GetKind()) {
     case Channel:
-        if (previous == nullptr || previous->status != status)
+    case Common:
+        // Common messages never go under running status.
+        if (IsCommon() || previous == nullptr || previous->status != status)
             PutU8(buffer, status);
-        if (GetDataCount() >= 1)
-            PutU8(buffer, data1);
-        if (GetDataCount() >= 2)
-            PutU8(buffer, data2);
-        break;
-    case Common: // never under running status
-        PutU8(buffer, status);
         if (GetDataCount() >= 1)
             PutU8(buffer, data1);
         if (GetDataCount() >= 2)
