@@ -1,5 +1,6 @@
 #include "midifile/MidiImport.h"
 
+#include "model/Latin1.h"
 #include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
@@ -52,7 +53,7 @@ uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
 }
 
 void CImportMarkerList::AddMarker(uint16_t time, std::string_view text) {
-    std::string name = Trim(text);
+    std::string name = Trim(Utf8ToDeviceText(text));
     if (name.empty())
         name = Format("Marker %u", static_cast<unsigned>(entries.size() + 1));
     entries.push_back({time, std::move(name)});
@@ -132,6 +133,7 @@ std::string FileStem(std::string_view path) {
 void CMidiImport::GetImportName(std::string& text) const {
     if (!midiFile.GetFirstTrackName(text))
         text = FileStem(fileName);
+    text = Utf8ToDeviceText(text);
 }
 
 bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack) {

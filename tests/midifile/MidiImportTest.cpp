@@ -69,6 +69,28 @@ TEST(MidiImport, NamedAfterItsFileWithoutFolderOrExtension) {
         EXPECT_EQ(FileStem(path), name) << path;
 }
 
+TEST(MidiImport, NamesAreStoredInTheDevicesCharacters) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(0, 3,
+                           "\xC3\x9Cn\xC3\xAF"
+                           "c\xC3\xB8"
+                           "d\xC3\xA9 \xC2\xBD"),
+                    TextEv(0, 6, "R\xC3\xA9prise"), TextEv(96, 6, "Fin")),
+          0);
+    f.Add(MakeTrack(Ch(0, 0xC0, 1), Ch(96, 0xC0, 2)), 1);
+    f.job.AddTargetPart(0);
+    f.job.trackMask = 0xFF;
+    f.job.targetSong = 1;
+    f.job.markersAsParts = 0;
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.document.parts[0].name, "Unicode ?");
+    EXPECT_EQ(f.document.songs[1].name, "Unicode ?");
+    f.job.markersAsParts = 1;
+    f.job.AddTargetPart(1);
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.document.parts[0].name, "Reprise");
+}
+
 TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     ImportFixture f;
     const CMmt8Track track = f.Convert(
