@@ -95,13 +95,7 @@ std::string Utf8ToLatin1(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        size_t length = SequenceLength(lead);
-        for (size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || !IsContinuation(static_cast<uint8_t>(text[i + k]))) {
-                length = 0;
-                break;
-            }
-        }
+        const size_t length = SequenceAt(text, i);
         if (length == 0) {
             // A byte that is not UTF-8 stands for one unknown character.
             bytes += '?';
