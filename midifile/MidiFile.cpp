@@ -10,6 +10,8 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -273,7 +275,42 @@ bool CMidiFileTrack::GetTrackName(std::string& text) const {
 
 // Reader
 
+namespace {
+
+uint32_t LoadLittle32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A RIFF MIDI file (.rmi) carries the Standard MIDI File in its "data" chunk: the bytes up to
+// that chunk's end, and where it starts. None for any other file.
+std::optional<std::pair<std::span<const uint8_t>, size_t>>
+FindRiffData(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "RMID", 4) != 0)
+        return std::nullopt;
+    size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const uint32_t length = LoadLittle32(bytes.data() + at + 4);
+        const size_t start = at + 8;
+        const size_t end = start + std::min<uint64_t>(length, bytes.size() - start);
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
+            return std::make_pair(bytes.first(end), start);
+        // Chunks are padded to an even length.
+        at = end + (length & 1);
+        if (at > bytes.size())
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool CMidiFileReader::ReadHeader(CMidiFileHeader& header) {
+    if (const auto riff = FindRiffData(source.GetBytes())) {
+        // The offsets of the events' data still count from the first of all the bytes.
+        source = CMidiFileSource(riff->first);
+        source.MoveTo(riff->second);
+    }
     if (!header.Read(source)) {
         const auto bytes = source.GetBytes();
         result.isMidiFile = false;

@@ -517,3 +517,29 @@ TEST(MidiFile, CopyFromIsDeep) {
     ASSERT_NE(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 0), nullptr);
     EXPECT_EQ(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 1), nullptr);
 }
+
+TEST(MidiFileReader, ARiffMidiFileIsReadThroughItsDataChunk) {
+    const std::vector<uint8_t> smf =
+        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x03, 0x01,
+                                                     'N', 0x00, 0xFF, 0x2F, 0x00}))});
+    auto little = [](size_t n) {
+        return Bytes({static_cast<int>(n & 0xFF), static_cast<int>(n >> 8 & 0xFF), 0, 0});
+    };
+    // An odd chunk before the data, padded, and an INFO list after it.
+    const std::vector<uint8_t> body =
+        Join({Bytes({'R', 'M', 'I', 'D', 'J', 'U', 'N', 'K'}), little(3), Bytes({1, 2, 3, 0}),
+              Bytes({'d', 'a', 't', 'a'}), little(smf.size()), smf,
+              Bytes({'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'})});
+    const std::vector<uint8_t> riff =
+        Join({Bytes({'R', 'I', 'F', 'F'}), little(body.size()), body});
+    CMidiFile file;
+    const CMidiReadResult result = file.Read(riff);
+    EXPECT_TRUE(result.IsGood()) << result.message;
+    ASSERT_EQ(file.GetTrackCount(), 1u);
+    std::string name;
+    EXPECT_TRUE(file.GetFirstTrackName(name));
+    EXPECT_EQ(name, "N");
+    EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 3u);
+    CMidiFile none;
+    EXPECT_FALSE(none.Read(Bytes({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'R', 'M', 'I', 'D'})).isMidiFile);
+}
