@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -40,16 +41,44 @@ constexpr uint8_t kAllNotesOff = 123;
 
 } // namespace
 
-uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
-    const uint64_t d = division == 0 ? 120 : division;
-    // Beyond this ticks * 96 overflows, and every division word gives more than 32 bits.
-    if (ticks > UINT64_MAX / 96)
+uint32_t ScaleTicks(uint64_t ticks, uint64_t num, uint64_t den) {
+    // Beyond this ticks * num overflows, and every scale gives more than 32 bits.
+    if (ticks > UINT64_MAX / num)
         return 0xFFFFFFFFu;
-    const uint64_t scaled = ticks * 96;
-    uint64_t q = scaled / d;
-    if ((scaled % d) * 2 > d)
+    const uint64_t scaled = ticks * num;
+    uint64_t q = scaled / den;
+    if ((scaled % den) * 2 > den)
         ++q;
     return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(q);
+}
+
+uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
+    return ScaleTicks(ticks, kTicksPerBeat, division == 0 ? 120 : division);
+}
+
+std::optional<CSmpteTiming> GetSmpteTiming(uint16_t division) {
+    const int framesPerSecond = -static_cast<int8_t>(division >> 8);
+    const uint32_t ticksPerFrame = division & 0xFF;
+    if ((division & 0x8000) == 0 || framesPerSecond <= 0 || ticksPerFrame == 0)
+        return std::nullopt;
+    return CSmpteTiming{static_cast<uint32_t>(framesPerSecond), ticksPerFrame};
+}
+
+CTimeBase CMidiImport::GetTimeBase() const {
+    const uint16_t division = midiFile.GetDivision();
+    const auto smpte = GetSmpteTiming(division);
+    if (!smpte)
+        return {kTicksPerBeat, division == 0 ? 120u : division};
+    // Seconds at the song's tempo: 29 frames a second stands for 30000/1001 (drop frame).
+    const bool drop = smpte->framesPerSecond == 29;
+    return {uint64_t{kTicksPerBeat} * GetSongTempo() * (drop ? 1001 : 1),
+            uint64_t{60} * smpte->ticksPerFrame * (drop ? 30000 : smpte->framesPerSecond)};
+}
+
+uint32_t CMidiImport::GetSongTempo() const {
+    CMmt8Song song;
+    song.SetTempo(midiFile.GetTempoBpm() & 0xFFFF);
+    return song.tempo;
 }
 
 void CImportMarkerList::AddMarker(uint16_t time, std::string_view text) {
@@ -138,6 +167,7 @@ void CMidiImport::GetImportName(std::string& text) const {
 
 bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack) {
     track.Clear();
+    const CTimeBase timeBase = GetTimeBase();
     uint64_t ticks = 0;
     uint16_t last = 0;
     uint32_t now = 0; // device time of the event read last
@@ -217,7 +247,7 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
     };
     for (const CMidiFileEvent& e : smfTrack.events) {
         ticks += e.deltaTime;
-        now = TicksToDeviceTime(ticks, midiFile.GetDivision());
+        now = timeBase.DeviceTime(ticks);
         cut = cut || now >= kMaxTime;
         const auto t = static_cast<uint16_t>(std::min<uint32_t>(now, kMaxTime));
         if (e.GetKind() == CMidiFileEvent::Channel) {
@@ -336,6 +366,7 @@ void CMidiImport::BuildImage() {
 }
 
 bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
+    const CTimeBase timeBase = GetTimeBase();
     for (const auto& track : midiFile.tracks) {
         uint64_t ticks = 0;
         for (const CMidiFileEvent& event : track->events) {
@@ -345,7 +376,7 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
             const auto data = track->GetData(event);
             if (data.empty())
                 continue;
-            const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
+            const uint32_t t = timeBase.DeviceTime(ticks);
             if (t >= kMaxTime) {
                 ++markers.leftOut;
                 continue;
@@ -390,6 +421,7 @@ void CMidiImport::CopyRest(CMmt8Part& part, uint16_t from) const {
 }
 
 uint32_t CMidiImport::GetBarLength(uint32_t time) const {
+    const CTimeBase timeBase = GetTimeBase();
     uint32_t bar = 0;
     uint32_t since = 0;
     for (const auto& track : midiFile.tracks) {
@@ -399,8 +431,7 @@ uint32_t CMidiImport::GetBarLength(uint32_t time) const {
             if (e.GetKind() != CMidiFileEvent::Meta || e.metaType != kMetaTimeSignature)
                 continue;
             const auto data = track->GetData(e);
-            const int64_t at =
-                int64_t{TicksToDeviceTime(ticks, midiFile.GetDivision())} + timeShift;
+            const int64_t at = int64_t{timeBase.DeviceTime(ticks)} + timeShift;
             // A denominator beyond 1/128 gives no whole number of ticks.
             if (data.size() < 2 || data[0] == 0 || data[1] > 7 || at > int64_t{time})
                 continue;
@@ -523,12 +554,20 @@ bool CMidiImport::RunImport(std::string& message) {
     NoteCount(sysexLeftOut, "1 SysEx message was left out (Import SysEx is off)",
               "%u SysEx messages were left out (Import SysEx is off)");
     NoteMetaLeftOut();
+    if (const auto smpte = GetSmpteTiming(midiFile.GetDivision())) {
+        leftOut.push_back(Format(
+            "the file is timed in SMPTE frames (%s frames a second, %u ticks a frame): converted "
+            "at "
+            "%u BPM\n",
+            smpte->framesPerSecond == 29 ? "29.97" : std::to_string(smpte->framesPerSecond).c_str(),
+            smpte->ticksPerFrame, GetSongTempo()));
+    }
     if (targetSong < kSongCount) {
         std::string name;
         GetImportName(name);
         CMmt8Song& song = document.songs[targetSong];
         song.SetName(name);
-        song.SetTempo(midiFile.GetTempoBpm() & 0xFFFF);
+        song.SetTempo(GetSongTempo());
     }
     CImportMarkerList markers;
     if (targetParts.size() > 1 && markersAsParts && BuildMarkerList(markers)) {

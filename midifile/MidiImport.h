@@ -5,9 +5,31 @@
 #include "model/Selection.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+// Ticks of the file's division in device ticks (96 a beat), to the nearest tick with an exact
+// half rounding down; division 0 counts as 120. The division's top bit is not looked at.
+uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
+// ticks * num / den, rounded as TicksToDeviceTime rounds; 0xFFFFFFFF where it does not fit.
+uint32_t ScaleTicks(uint64_t ticks, uint64_t num, uint64_t den);
+
+// A division word whose top bit is set times the file in frames: frames a second (29 for
+// 29.97) in its high byte, negated, and ticks a frame in its low byte.
+struct CSmpteTiming {
+    uint32_t framesPerSecond;
+    uint32_t ticksPerFrame;
+};
+std::optional<CSmpteTiming> GetSmpteTiming(uint16_t division);
+
+// File ticks to device ticks: times num / den.
+struct CTimeBase {
+    uint64_t num;
+    uint64_t den;
+    uint32_t DeviceTime(uint64_t ticks) const { return ScaleTicks(ticks, num, den); }
+};
 
 // Marker events of the file in device ticks, sorted by time.
 class CImportMarkerList {
@@ -94,6 +116,11 @@ public:
     // added to the counts.
     bool ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack);
     void GetImportName(std::string& text) const;
+    // File ticks to device ticks: by the division, or for a file timed in SMPTE frames by the
+    // frame rate at the song's tempo.
+    CTimeBase GetTimeBase() const;
+    // The tempo the target song gets: the file's first, or 120.
+    uint32_t GetSongTempo() const;
     void ShiftToZero();
     bool BuildMarkerList(CImportMarkerList& markers) const;
 
@@ -121,10 +148,6 @@ private:
 
 // A file's name without its folder (either separator ends it) and without its extension.
 std::string FileStem(std::string_view path);
-
-// Ticks of the file's division in device ticks (96 a beat), to the nearest tick with an exact
-// half rounding down; division 0 counts as 120.
-uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division);
 
 // The device tracks a selection names: the selected rows of a part's track list, else all.
 uint8_t GetSelectedTracks(const CSelection& selection);

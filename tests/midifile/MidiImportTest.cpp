@@ -134,6 +134,48 @@ TEST(MidiImport, ANoteOffEndsTheEarliestNoteStillSounding) {
     }
 }
 
+TEST(MidiImport, AFileTimedInSmpteFramesIsConvertedAtTheSongsTempo) {
+    struct Case {
+        uint16_t division;
+        std::vector<uint8_t> tempo;
+        uint32_t ticks;
+        uint16_t time;
+        std::string report;
+    };
+    const Case cases[] = {
+        {0xE728,
+         {},
+         1000,
+         192, // 25 frames of 40 ticks: a second, two beats at 120
+         "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
+         "120 BPM\n"},
+        {0xE728, Bytes({0x0F, 0x42, 0x40}), 1000, 96,
+         "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
+         "60 "
+         "BPM\n"},
+        {0xE350,
+         {},
+         2398,
+         192,
+         "the file is timed in SMPTE frames (29.97 frames a second, 80 ticks a frame): converted "
+         "at 120 BPM\n"},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f(c.division);
+        if (!c.tempo.empty())
+            f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
+        else
+            f.Add(MakeTrack(), 0);
+        f.Add(MakeTrack(Ch(c.ticks, 0xC0, 1)), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.division;
+        ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
+        EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, c.time) << c.division;
+        EXPECT_EQ(f.job.leftOut, std::vector<std::string>{c.report}) << c.division;
+    }
+}
+
 TEST(MidiImport, NotesEndWhereTheyCanAndTheReportSaysHow) {
     struct Note {
         uint16_t time;
