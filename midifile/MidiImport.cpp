@@ -6,6 +6,7 @@
 #include "streams/MidiFileStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <optional>
 #include <span>
@@ -25,6 +26,8 @@ std::string Trim(std::string_view text) {
 
 // The device's parts end at beat 682: events from there on are left out.
 constexpr uint16_t kMaxTime = kMaxBeats * kTicksPerBeat;
+const char* const kAfterTheEnd = "after beat 682";
+static_assert(kMaxBeats == 682);
 
 // ConvertTrack gives no event an earlier time than the one before it.
 constexpr bool kImageInTimeOrder = true;
@@ -117,9 +120,20 @@ bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     ticked.clear();
     for (const auto& track : midiFile.tracks)
         ticked.push_back(IsTrackTicked(*track, importSysex));
-    ::AssignTracks(midiFile, ticked, trackMask);
+    AssignTicked();
     message = result.message;
     return message.empty();
+}
+
+void CMidiImport::AssignTicked() {
+    if (fileFormat != 2) {
+        ::AssignTracks(midiFile, ticked, trackMask);
+        return;
+    }
+    // Each pattern goes to a part of its own, on the first of the tracks the import replaces.
+    const uint32_t first = trackMask == 0 ? 0 : std::countr_zero(uint32_t{trackMask}) + 1;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i)
+        midiFile.tracks[i]->deviceTrack = i < ticked.size() && ticked[i] ? first : 0;
 }
 
 bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message) {
@@ -134,7 +148,8 @@ bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std
                              a.deviceTrack, kTrackCount);
             return false;
         }
-        if (used & (1u << (a.deviceTrack - 1))) {
+        // The patterns of a format-2 file may share a device track: each has a part.
+        if (fileFormat != 2 && used & (1u << (a.deviceTrack - 1))) {
             message = Format("Device track %u is assigned twice.\n", a.deviceTrack);
             return false;
         }
@@ -526,20 +541,9 @@ void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* wher
         leftOut.push_back(Format("%u %ss %s were left out\n", count, what, where));
 }
 
-bool CMidiImport::RunImport(std::string& message) {
-    leftOut.clear();
-    message.clear();
-    if (targetParts.empty())
-        return false;
-    BuildImage();
-    // Events lie before the part's end, beat 682.
-    if (!HasEventsBefore(kMaxTime)) {
-        message = "The file holds nothing to import\n";
-        return false;
-    }
+void CMidiImport::NoteCounts() {
     NoteTracksLeftOut();
-    const std::string pastTheEnd = Format("after beat %u", kMaxBeats);
-    NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
+    NoteLeftOut(eventsLeftOut, "event", kAfterTheEnd);
     NoteCount(notesShortened, "1 note was shortened at beat 682",
               "%u notes were shortened at beat 682");
     NoteCount(notesEndedByController,
@@ -557,18 +561,70 @@ bool CMidiImport::RunImport(std::string& message) {
     if (const auto smpte = GetSmpteTiming(midiFile.GetDivision())) {
         leftOut.push_back(Format(
             "the file is timed in SMPTE frames (%s frames a second, %u ticks a frame): converted "
-            "at "
-            "%u BPM\n",
+            "at %u BPM\n",
             smpte->framesPerSecond == 29 ? "29.97" : std::to_string(smpte->framesPerSecond).c_str(),
             smpte->ticksPerFrame, GetSongTempo()));
     }
-    if (targetSong < kSongCount) {
+}
+
+void CMidiImport::SetTargetSong() {
+    if (targetSong >= kSongCount)
+        return;
+    std::string name;
+    GetImportName(name);
+    CMmt8Song& song = document.songs[targetSong];
+    song.SetName(name);
+    song.SetTempo(GetSongTempo());
+}
+
+bool CMidiImport::ImportPatterns(std::string& message) {
+    static_cast<ImportCounts&>(*this) = {};
+    std::vector<CMmt8Part> patterns;
+    bool any = false;
+    for (const auto& track : midiFile.tracks) {
+        const uint32_t d = track->deviceTrack;
+        if (d < 1 || d > kTrackCount)
+            continue;
+        CMmt8Part& pattern = patterns.emplace_back();
+        ConvertTrack(pattern.tracks[d - 1], *track);
+        any = any || ((trackMask >> (d - 1)) & 1 && !pattern.tracks[d - 1].events.empty());
         std::string name;
-        GetImportName(name);
-        CMmt8Song& song = document.songs[targetSong];
-        song.SetName(name);
-        song.SetTempo(GetSongTempo());
+        if (!track->GetTrackName(name) || Trim(name).empty())
+            GetImportName(name);
+        pattern.SetName(Utf8ToDeviceText(name));
     }
+    if (!any) {
+        message = "The file holds nothing to import\n";
+        return false;
+    }
+    NoteCounts();
+    SetTargetSong();
+    size_t used = 0;
+    for (; used < patterns.size() && used < targetParts.size(); ++used) {
+        image = std::move(patterns[used]);
+        CopyRest(document.parts[targetParts[used]], 0);
+    }
+    NoteLeftOut(static_cast<uint32_t>(patterns.size() - used), "pattern",
+                "after the last target part");
+    return true;
+}
+
+bool CMidiImport::RunImport(std::string& message) {
+    leftOut.clear();
+    message.clear();
+    if (targetParts.empty())
+        return false;
+    // The tracks of a format-2 file are patterns of their own.
+    if (fileFormat == 2)
+        return ImportPatterns(message);
+    BuildImage();
+    // Events lie before the part's end, beat 682.
+    if (!HasEventsBefore(kMaxTime)) {
+        message = "The file holds nothing to import\n";
+        return false;
+    }
+    NoteCounts();
+    SetTargetSong();
     CImportMarkerList markers;
     if (targetParts.size() > 1 && markersAsParts && BuildMarkerList(markers)) {
         if (timeShift != 0)
@@ -593,7 +649,7 @@ bool CMidiImport::RunImport(std::string& message) {
         uint32_t unused = 0;
         for (size_t i = m; i < list.size(); ++i)
             unused += i + 1 == list.size() || list[i + 1].time != list[i].time;
-        NoteLeftOut(markers.leftOut, "marker", pastTheEnd.c_str());
+        NoteLeftOut(markers.leftOut, "marker", kAfterTheEnd);
         NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }

@@ -103,6 +103,9 @@ public:
     // tracks that could be read.
     bool LoadFile(const std::string& path, std::string& message);
 
+    // Gives the ticked tracks their device tracks: in turn, or for a format-2 file, whose tracks
+    // are patterns of their own, each the first track the import replaces.
+    void AssignTicked();
     // Gives the named file tracks their device tracks, and ticks them; every other track gets
     // none. False with the message, and nothing changed, when the file has no such track, a
     // device track is not 1 to 8, or one is named twice.
@@ -142,6 +145,12 @@ private:
     void NoteCount(uint32_t count, const char* one, const char* many);
     // What the device keeps no place for: tempo changes, time signatures, texts.
     void NoteMetaLeftOut();
+    // The report of everything the counts hold.
+    void NoteCounts();
+    // The target song's name and tempo.
+    void SetTargetSong();
+    // A format-2 file: each assigned track into a target part of its own, in order.
+    bool ImportPatterns(std::string& message);
 
     CMmt8Document& document;
 };

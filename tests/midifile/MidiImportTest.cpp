@@ -800,6 +800,39 @@ TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
     }
 }
 
+TEST(MidiImport, AFormat2FileGivesAPartForEachPattern) {
+    auto pattern = [](const char* name, int pitch) {
+        return Chunk("MTrk", Join({Bytes({0x00, 0xFF, 0x03, 0x02, name[0], name[1], 0x00, 0x90,
+                                          pitch, 0x40, 0x60, 0x80, pitch, 0x40}),
+                                   Bytes({0x00, 0xFF, 0x2F, 0x00})}));
+    };
+    TempDir dir;
+    const std::string path = dir.File("patterns.mid");
+    WriteFile(path,
+              Join({Header(2, 3, 96), pattern("P1", 60), pattern("P2", 62), pattern("P3", 64)}));
+    CMmt8Document document;
+    CMidiImport job(document);
+    job.trackMask = 0x04;
+    job.AddTargetPart(4);
+    job.AddTargetPart(5);
+    std::string message;
+    ASSERT_TRUE(job.LoadFile(path, message)) << message;
+    for (const auto& track : job.midiFile.tracks)
+        EXPECT_EQ(track->deviceTrack, 3u);
+    ASSERT_TRUE(job.RunImport(message)) << message;
+    for (uint32_t p : {4u, 5u}) {
+        const CMmt8Part& part = document.parts[p];
+        EXPECT_EQ(part.name, p == 4 ? "P1" : "P2");
+        EXPECT_EQ(part.beatCount, 1u);
+        ASSERT_EQ(part.tracks[2].events.size(), 1u);
+        EXPECT_EQ(part.tracks[2].events[0], At(CMmt8Event::Note(0, p == 4 ? 60 : 62, 0x40, 96), 0));
+    }
+    EXPECT_EQ(job.leftOut,
+              std::vector<std::string>{"1 pattern after the last target part was left out\n"});
+    const CTrackAssignment both[] = {{1, 1}, {3, 1}};
+    EXPECT_TRUE(job.AssignTracks(both, message)) << message;
+}
+
 TEST(MidiImport, LoadFileExplodesFormatZero) {
     TempDir dir;
     const std::string path = dir.File("zero.mid");
