@@ -3,6 +3,7 @@
 #include "midifile/MidiFile.h"
 #include "midifile/MidiImport.h"
 #include "streams/Format.h"
+#include "sysex/SysexFile.h"
 #include "tests/midifile/SmfBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -350,6 +351,30 @@ std::vector<Expected> DescribeTrack(const CMmt8Track& track, uint8_t channel, ui
     return events;
 }
 
+// Exports every part that is not empty and imports the file into the same parts, cut at the
+// export's markers.
+void ExportAndImportParts(const CMmt8Document& document, CMmt8Document& imported) {
+    TempDir dir;
+    const std::string path = dir.File("parts.mid");
+    CExportRequest request;
+    std::string message;
+    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
+    ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
+    CMidiImport job(imported);
+    for (const CExportRequest::Part& part : request.parts)
+        job.AddTargetPart(part.number);
+    job.trackMask = 0xFF;
+    job.importAftertouch = 1;
+    job.importSysex = 1;
+    ASSERT_TRUE(job.LoadFile(path, message)) << message;
+    for (const auto& track : job.midiFile.tracks) {
+        std::string name;
+        track->GetTrackName(name);
+        track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
+    }
+    ASSERT_TRUE(job.RunImport(message)) << message;
+}
+
 } // namespace
 
 TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
@@ -372,27 +397,8 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
             }
             MakeRecoverable(part);
         }
-        TempDir dir;
-        const std::string path = dir.File("parts.mid");
-        CExportRequest request;
-        std::string message;
-        ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
-        ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
-
         CMmt8Document imported;
-        CMidiImport job(imported);
-        for (int p = 0; p < count; ++p)
-            job.AddTargetPart(static_cast<uint32_t>(p));
-        job.trackMask = 0xFF;
-        job.importAftertouch = 1;
-        job.importSysex = 1;
-        ASSERT_TRUE(job.LoadFile(path, message)) << message;
-        for (const auto& track : job.midiFile.tracks) {
-            std::string name;
-            track->GetTrackName(name);
-            track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
-        }
-        ASSERT_TRUE(job.RunImport(message)) << message;
+        ExportAndImportParts(document, imported);
 
         for (int p = 0; p < count; ++p) {
             SCOPED_TRACE("iteration " + std::to_string(iteration) + " part " + std::to_string(p));
@@ -426,6 +432,28 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
                 used = used || !document.parts[static_cast<size_t>(p)].tracks[k].events.empty();
             EXPECT_EQ(imported.parts[0].tracks[k].channel, used ? channels[k] : 0)
                 << "track " << k + 1;
+        }
+    }
+}
+
+TEST(MidiExport, TheDevicesOwnPartsComeBackWithTheirNotes) {
+    for (const char* name : {"B-content.syx", "E-large.syx", "F-channels.syx"}) {
+        CMmt8Document document;
+        std::string message;
+        ASSERT_TRUE(LoadSysexFile(document, FirmwareDump(name), message)) << message;
+        CMmt8Document imported;
+        ExportAndImportParts(document, imported);
+        for (uint32_t p = 0; p < kPartCount; ++p) {
+            CMmt8Part before = document.parts[p];
+            MakeRecoverable(before);
+            const CMmt8Part& after = imported.parts[p];
+            EXPECT_EQ(after.beatCount, before.beatCount) << name << " part " << p;
+            for (uint32_t k = 0; k < kTrackCount; ++k) {
+                const uint32_t end = before.beatCount * kTicksPerBeat;
+                EXPECT_EQ(DescribeTrack(after.tracks[k], after.tracks[k].channel, end),
+                          DescribeTrack(before.tracks[k], before.tracks[k].channel, end))
+                    << name << " part " << p << " track " << k + 1;
+            }
         }
     }
 }
