@@ -206,6 +206,22 @@ TEST_F(ImportCommand, CancelChangesNothing) {
     EXPECT_EQ(document.parts, before.parts);
 }
 
+TEST_F(ImportCommand, AFileWithNothingToImportChangesNothingAndSaysSo) {
+    test::WriteSampleFile(dir.File("empty.mid"), 0); // the conductor track alone
+    document.parts[7].beatCount = 2;
+    document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
+    const CMmt8Document before = document;
+    ModalDriver<CMidiImportDlg> ok([](CMidiImportDlg& dialog) {
+        dialog.accept();
+        return true;
+    });
+    const CSelection part{kOnePart, 7, false, {}};
+    EXPECT_FALSE(RunImportCommand(nullptr, document, part, key, prompter, dir.File("empty.mid")));
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"The file holds nothing to import\n"});
+    EXPECT_EQ(document.parts, before.parts);
+    EXPECT_FALSE(document.IsModified());
+}
+
 TEST_F(ImportCommand, ADroppedFileNeedsNoFileChoice) {
     test::WriteSampleFile(dir.File("a.mid"), 1);
     ModalDriver<CMidiImportDlg> ok([](CMidiImportDlg& dialog) {
