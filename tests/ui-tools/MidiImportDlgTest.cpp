@@ -69,7 +69,7 @@ TEST_F(ImportDialog, StartsWithAFileChoiceAndListsItsTracks) {
     Open();
     ASSERT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_EQ(prompter.fileRequests[0].filters,
-              (std::vector<std::string>{"MIDI Files (*.mid *.midi)", "All Files (*)"}));
+              (std::vector<std::string>{"MIDI Files (*.mid *.midi *.rmi)", "All Files (*)"}));
     EXPECT_EQ(dialog->windowTitle(), "MIDI File Import");
     EXPECT_EQ(dialog->GetPathEdit()->text().toStdString(), dir.File("a.mid"));
     QTreeWidget* list = dialog->GetList();
