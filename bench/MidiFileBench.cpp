@@ -136,7 +136,8 @@ void BM_ImportWithMarkers(benchmark::State& state) {
         for (uint32_t p = 0; p < kPartCount; ++p)
             job.AddTargetPart(p);
         job.trackMask = 0xFF;
-        job.RunImport();
+        std::string message;
+        job.RunImport(message);
         benchmark::DoNotOptimize(document.parts[99].beatCount);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));

@@ -165,10 +165,11 @@ int RunMidiDump(std::span<const std::string> args) {
     } catch (const CMessageException& e) {
         return Fail(e.GetMessage());
     }
-    if (!result.IsGood()) {
-        std::fflush(stdout);
+    std::fflush(stdout);
+    if (!result.notes.empty())
+        PrintMessage(result.notes);
+    if (!result.IsGood())
         return Fail(result.message);
-    }
     return kExitOk;
 }
 
@@ -279,8 +280,9 @@ int RunImport(std::span<const std::string> args) {
         std::printf("File track %u \"%s\" -> device track %u\n", i + 1,
                     EscapeControlBytes(name).c_str(), track.deviceTrack);
     }
-    if (job.RunImport())
-        document.SetModified(1);
+    if (!job.RunImport(message))
+        return Fail(message);
+    document.SetModified(1);
     for (const std::string& note : job.leftOut)
         PrintMessage(note);
     if (!SaveSysexFile(document, *a.output, message))

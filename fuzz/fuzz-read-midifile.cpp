@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     job.trackMask = 0xFF;
     job.targetSong = 0;
     job.importAftertouch = job.importSysex = job.startAtZero = size & 1;
-    job.RunImport();
+    std::string message;
+    job.RunImport(message);
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -91,6 +92,12 @@ private:
         std::vector<uint8_t> message;
         uint64_t messageTick = 0;
         bool open = false;
+        // The last note of each channel and pitch: where its Note off waits, and its start.
+        struct Sounding {
+            size_t off;
+            uint64_t on;
+        };
+        std::unordered_map<uint32_t, Sounding> sounding;
         auto flush = [&] {
             if (open && !message.empty()) {
                 message.push_back(0xF7);
@@ -118,6 +125,19 @@ private:
             switch (e.GetType()) {
             case kNoteEvent: {
                 const uint64_t duration = std::min<uint64_t>(e.GetDuration(), length - e.time);
+                // A second note-on before the first one's Note off would leave a reader to
+                // guess which note each Note off ends: the first ends where this one starts.
+                const uint32_t key = uint32_t{channel} << 7 | e.GetNote();
+                if (const auto it = sounding.find(key); it != sounding.end()) {
+                    Pending& off = out[it->second.off];
+                    if (off.tick > tick) {
+                        off.tick = tick;
+                        // Of no length now: after its own note-on, not before.
+                        if (tick == it->second.on)
+                            off.rank = kRankEvent;
+                    }
+                }
+                sounding[key] = {out.size() + 1, tick};
                 const uint64_t on = order++;
                 out.push_back(
                     {tick, kRankEvent, on, Channel(0x90 | channel, e.GetNote(), e.GetVelocity())});
@@ -193,15 +213,6 @@ private:
     std::array<uint8_t, kTrackCount> channels{};
     uint64_t order = 0;
 };
-
-std::string FileStem(std::string_view path) {
-    const size_t slash = path.find_last_of("/\\");
-    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const size_t dot = name.rfind('.');
-    if (dot != std::string_view::npos && dot != 0)
-        name = name.substr(0, dot);
-    return std::string(name);
-}
 
 } // namespace
 
@@ -289,8 +300,6 @@ void BuildExportFile(const CMmt8Document& document, const CExportRequest& reques
     const uint32_t firstTempo =
         request.songs.empty() ? kDefaultTempo : document.songs[request.songs.front().number].tempo;
     builder.AddConductor(0, Tempo(firstTempo));
-    static const uint8_t kFourFour[4] = {4, 2, 24, 8};
-    builder.AddConductor(0, Meta(kMetaTimeSignature, kFourFour));
 
     uint64_t position = 0;
     for (const CExportRequest::Part& part : request.parts) {

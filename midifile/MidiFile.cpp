@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -114,7 +116,8 @@ std::span<const uint8_t> GetEventData(std::span<const uint8_t> bytes, uint32_t o
 }
 
 uint32_t TempoToBpm(uint32_t microseconds) {
-    return microseconds == 0 ? 120 : 60000000 / microseconds;
+    // To the nearest: sequencers write 90 BPM as 666667 microseconds.
+    return microseconds == 0 ? 120 : (60000000 + microseconds / 2) / microseconds;
 }
 
 // Chunks
@@ -168,6 +171,9 @@ void CMidiFileHeader::Write(CByteBuffer& buffer) {
 
 uint32_t CMidiFileEvent::GetDataCount() const {
     static const uint8_t counts[8] = {2, 2, 2, 2, 1, 1, 2, 0};
+    // Song position carries two bytes, time code and song select one, the others none.
+    if (status >= 0xF0)
+        return status == 0xF2 ? 2 : status == 0xF1 || status == 0xF3 ? 1 : 0;
     return counts[GetIndex()];
 }
 
@@ -180,6 +186,8 @@ const char* CMidiFileEvent::GetName() const {
         return "Sysex";
     case Meta:
         return "Meta";
+    case Common:
+        return "System common";
     default:
         return names[GetIndex()];
     }
@@ -190,7 +198,9 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
     WriteVarLen(buffer, deltaTime);
     switch (GetKind()) {
     case Channel:
-        if (previous == nullptr || previous->status != status)
+    case Common:
+        // Common messages never go under running status.
+        if (IsCommon() || previous == nullptr || previous->status != status)
             PutU8(buffer, status);
         if (GetDataCount() >= 1)
             PutU8(buffer, data1);
@@ -213,7 +223,7 @@ void CMidiFileEvent::Write(CByteBuffer& buffer, std::span<const uint8_t> data,
 
 void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> data) {
     event.dataOffset = 0;
-    if (event.GetKind() != CMidiFileEvent::Channel) {
+    if (event.HasData()) {
         if (!bytes)
             bytes = std::make_shared<std::vector<uint8_t>>();
         else if (bytes.use_count() > 1)
@@ -231,7 +241,7 @@ void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> dat
 }
 
 std::span<const uint8_t> CMidiFileTrack::GetData(const CMidiFileEvent& event) const {
-    if (event.GetKind() == CMidiFileEvent::Channel || !bytes)
+    if (!event.HasData() || !bytes)
         return {};
     return GetEventData(*bytes, event.dataOffset);
 }
@@ -281,7 +291,42 @@ bool CMidiFileTrack::GetTrackName(std::string& text) const {
 
 // Reader
 
+namespace {
+
+uint32_t LoadLittle32(const uint8_t* p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// A RIFF MIDI file (.rmi) carries the Standard MIDI File in its "data" chunk: the bytes up to
+// that chunk's end, and where it starts. None for any other file.
+std::optional<std::pair<std::span<const uint8_t>, size_t>>
+FindRiffData(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "RMID", 4) != 0)
+        return std::nullopt;
+    size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const uint32_t length = LoadLittle32(bytes.data() + at + 4);
+        const size_t start = at + 8;
+        const size_t end = start + std::min<uint64_t>(length, bytes.size() - start);
+        if (std::memcmp(bytes.data() + at, "data", 4) == 0)
+            return std::make_pair(bytes.first(end), start);
+        // Chunks are padded to an even length.
+        at = end + (length & 1);
+        if (at > bytes.size())
+            break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 bool CMidiFileReader::ReadHeader(CMidiFileHeader& header) {
+    if (const auto riff = FindRiffData(source.GetBytes())) {
+        // The offsets of the events' data still count from the first of all the bytes.
+        source = CMidiFileSource(riff->first);
+        source.MoveTo(riff->second);
+    }
     if (!header.Read(source)) {
         const auto bytes = source.GetBytes();
         result.isMidiFile = false;
@@ -334,6 +379,15 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
         stopped = true;
     } else if (how == CMidiTrackCursor::Step::LongNumber) {
         Fail(Format("The file is damaged: track %u holds a number longer than 4 bytes\n", count));
+    } else if (how == CMidiTrackCursor::Step::NoStatus) {
+        Fail(Format("The file is damaged: track %u has a data byte where a status byte must be\n",
+                    count));
+    } else if (how == CMidiTrackCursor::Step::StatusInData) {
+        Fail(Format("The file is damaged: track %u has a status byte where a data byte must be\n",
+                    count));
+    } else if (how == CMidiTrackCursor::Step::AfterEnd) {
+        result.notes +=
+            Format("Track %u goes on after its End of Track: the rest is left out\n", count);
     }
 }
 
@@ -361,6 +415,14 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     // The track ends when its events reach the chunk's declared end, or pass it.
     if (source.GetPosition() >= end)
         return Step::Whole;
+    // Or at its End of Track: what follows in the chunk is no part of it.
+    if (ended) {
+        if (source.GetRemaining() == 0)
+            return Step::Whole;
+        if (!source.MoveTo(end))
+            source.MoveTo(source.GetBytes().size());
+        return Step::AfterEnd;
+    }
     const CVarLen delta = ReadVarLen(source);
     if (!delta.ok)
         return delta.tooLong && source.MoveTo(end) ? Step::LongNumber : Step::CutShort;
@@ -371,7 +433,7 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     if (b < 0x80) {
         source.Skip(-1);
         if (runningStatus < 0)
-            return source.MoveTo(end) ? Step::Whole : Step::CutShort;
+            return source.MoveTo(end) ? Step::NoStatus : Step::CutShort;
         status = static_cast<uint8_t>(runningStatus);
     } else if (b < 0xF0) {
         // Sysex and meta events leave the running status as it was.
@@ -382,14 +444,18 @@ void CMidiFileReader::EndTrack(const CMidiTrackCursor& cursor, CMidiTrackCursor:
     bool whole = true;
     switch (read.GetKind()) {
     case CMidiFileEvent::Channel:
-        // Data bytes with bit 7 set are taken as they are.
+    case CMidiFileEvent::Common:
         if (read.GetDataCount() >= 1)
             whole = source.ReadByte(read.data1);
         if (whole && read.GetDataCount() >= 2)
             whole = source.ReadByte(read.data2);
+        // A status byte where data must be: what follows cannot be told apart.
+        if (whole && ((read.data1 | read.data2) & 0x80) != 0)
+            return source.MoveTo(end) ? Step::StatusInData : Step::CutShort;
         break;
     case CMidiFileEvent::Meta:
         whole = source.ReadByte(read.metaType) && ReadData(read);
+        ended = whole && read.metaType == kMetaEndOfTrack;
         break;
     case CMidiFileEvent::Sysex:
         whole = ReadData(read);
@@ -426,9 +492,8 @@ void CMidiFileReader::ReadEvents(std::vector<CMidiFileEvent>& events) {
 }
 
 std::span<const uint8_t> CMidiFileReader::GetData(const CMidiFileEvent& event) const {
-    return event.GetKind() == CMidiFileEvent::Channel
-               ? std::span<const uint8_t>()
-               : GetEventData(source.GetBytes(), event.dataOffset);
+    return event.HasData() ? GetEventData(source.GetBytes(), event.dataOffset)
+                           : std::span<const uint8_t>();
 }
 
 CMidiReadResult CMidiFileReader::Finish() {

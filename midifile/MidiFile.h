@@ -115,7 +115,8 @@ public:
 // file, they are the file's own bytes).
 class CMidiFileEvent {
 public:
-    enum Kind : uint32_t { Channel = 1, Sysex = 2, Meta = 3 };
+    // Common: the system common messages F1 to F6, which carry their data as channel events do.
+    enum Kind : uint32_t { Channel = 1, Sysex = 2, Meta = 3, Common = 4 };
     // The channel event kinds by the status's high bits.
     enum Index : uint32_t {
         NoteOff,
@@ -129,9 +130,9 @@ public:
     };
 
     uint32_t deltaTime = 0;
-    uint8_t status = 0;   // 0x80..0xEF channel, 0xF0..0xFE sysex, 0xFF meta
-    uint8_t data1 = 0;    // channel events
-    uint8_t data2 = 0;    // channel events
+    uint8_t status = 0; // 0x80..0xEF channel, 0xF1..0xF6 common, other 0xF0..0xFE sysex, 0xFF meta
+    uint8_t data1 = 0;  // channel and common events
+    uint8_t data2 = 0;  // channel and common events
     uint8_t metaType = 0; // meta events
     // Sysex and meta events: where the length of their data stands in the track's bytes. The
     // data of a sysex event are the bytes after its length: a complete message keeps its
@@ -149,10 +150,17 @@ public:
         return {deltaTime, 0xFF, 0, 0, metaType};
     }
 
-    Kind GetKind() const { return status == 0xFF ? Meta : status >= 0xF0 ? Sysex : Channel; }
+    Kind GetKind() const {
+        if (status < 0xF0)
+            return Channel;
+        return status == 0xFF ? Meta : status >= 0xF1 && status <= 0xF6 ? Common : Sysex;
+    }
+    // Sysex and meta events carry data of their own in the track's bytes.
+    bool HasData() const { return status == 0xFF || (status >= 0xF0 && !IsCommon()); }
+    bool IsCommon() const { return status >= 0xF1 && status <= 0xF6; }
     uint8_t GetChannel() const { return status & 0x0F; }
     Index GetIndex() const { return static_cast<Index>((status >> 4) & 7); }
-    // The data bytes of a channel event: 0, 1 or 2.
+    // The data bytes of a channel or common event: 0, 1 or 2.
     uint32_t GetDataCount() const;
     // The channel event kind's name, "Sysex" or "Meta".
     const char* GetName() const;
@@ -177,8 +185,11 @@ struct CMidiFileEventWithData {
 
 // Meta event types the program reads or writes.
 enum : uint8_t {
+    kMetaText = 0x01,
     kMetaTrackName = 0x03,
+    kMetaLyric = 0x05,
     kMetaMarker = 0x06,
+    kMetaLastText = 0x0F,
     kMetaChannelPrefix = 0x20,
     kMetaEndOfTrack = 0x2F,
     kMetaTempo = 0x51,
@@ -191,6 +202,7 @@ struct CMidiReadResult {
     bool isMidiFile = true;
     bool complete = true;
     std::string message; // why not, for the user; empty when both hold
+    std::string notes;   // what was passed over in a sound file, for the user
 
     bool IsGood() const { return isMidiFile && complete; }
 };
@@ -235,9 +247,12 @@ public:
     // What reading the next event found: an event, or how the track ended.
     enum class Step {
         Event,
-        Whole,      // read to the chunk's length
-        CutShort,   // the bytes ran out inside the chunk
-        LongNumber, // a delta-time or length of more than 4 bytes; the chunk's end follows
+        Whole,        // read to the chunk's length
+        CutShort,     // the bytes ran out inside the chunk
+        LongNumber,   // a delta-time or length of more than 4 bytes; the chunk's end follows
+        NoStatus,     // a data byte where the first event's status must be; the chunk's end follows
+        StatusInData, // a status byte where a data byte must be; the chunk's end follows
+        AfterEnd,     // bytes after the End of Track, which are passed over
     };
 
     CMidiTrackCursor() = default;
@@ -254,8 +269,9 @@ private:
 
     CMidiFileSource source;
     uint64_t end = 0; // of the chunk as declared
-    // A first event without a status byte has nothing to repeat: it ends the track.
+    // A first event without a status byte has nothing to repeat: the track is damaged.
     int runningStatus = -1;
+    bool ended = false; // at an End of Track: the track holds nothing more
 };
 
 // Walks the chunks of a Standard MIDI File: the header, then the events of each track chunk
@@ -342,5 +358,5 @@ private:
 // than the 32-bit offsets of the events reach.
 std::span<const uint8_t> MapMidiFile(const std::string& path, CMappedFile& mapped);
 
-// 60000000 / microseconds per quarter note; 120 for 0, which names no tempo.
+// 60000000 / microseconds per quarter note, to the nearest; 120 for 0, which names no tempo.
 uint32_t TempoToBpm(uint32_t microseconds);

@@ -167,6 +167,7 @@ void CMidiDumpSink::HexDump(uint8_t status, std::span<const uint8_t> data) {
 void CMidiFileEvent::Dump(CMidiDumpSink& sink, std::span<const uint8_t> data) const {
     switch (GetKind()) {
     case Channel:
+    case Common:
         DumpChannel(sink);
         break;
     case Sysex:

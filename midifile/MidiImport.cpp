@@ -1,11 +1,15 @@
 #include "midifile/MidiImport.h"
 
+#include "model/Latin1.h"
 #include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "streams/MidiFileStream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
+#include <optional>
+#include <span>
 #include <unordered_map>
 
 namespace {
@@ -20,28 +24,68 @@ std::string Trim(std::string_view text) {
     return std::string(text.substr(begin, end - begin));
 }
 
+// The device's parts end at beat 682: events from there on are left out.
+constexpr uint16_t kMaxTime = kMaxBeats * kTicksPerBeat;
+const char* const kAfterTheEnd = "after beat 682";
+static_assert(kMaxBeats == 682);
+
 // ConvertTrack gives no event an earlier time than the one before it.
 constexpr bool kImageInTimeOrder = true;
 
+bool EndsOnFullPacket(const CMmt8Event& event) {
+    return event.GetType() == kSysexEvent && event.GetSysexByte(2) != kEmptySysexSlot;
+}
+
 // Controllers 122..127 are channel mode messages: the device's encoding has no form for them.
 constexpr uint8_t kFirstModeController = 122;
+// They end every note of their channel.
+constexpr uint8_t kAllSoundOff = 120;
+constexpr uint8_t kAllNotesOff = 123;
 
 } // namespace
 
-uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
-    const uint64_t d = division == 0 ? 120 : division;
-    // Beyond this ticks * 96 overflows, and every division word gives more than 32 bits.
-    if (ticks > UINT64_MAX / 96)
+uint32_t ScaleTicks(uint64_t ticks, uint64_t num, uint64_t den) {
+    // Beyond this ticks * num overflows, and every scale gives more than 32 bits.
+    if (ticks > UINT64_MAX / num)
         return 0xFFFFFFFFu;
-    const uint64_t scaled = ticks * 96;
-    uint64_t q = scaled / d;
-    if ((scaled % d) * 2 > d)
+    const uint64_t scaled = ticks * num;
+    uint64_t q = scaled / den;
+    if ((scaled % den) * 2 > den)
         ++q;
     return q > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<uint32_t>(q);
 }
 
+uint32_t TicksToDeviceTime(uint64_t ticks, uint16_t division) {
+    return ScaleTicks(ticks, kTicksPerBeat, division == 0 ? 120 : division);
+}
+
+std::optional<CSmpteTiming> GetSmpteTiming(uint16_t division) {
+    const int framesPerSecond = -static_cast<int8_t>(division >> 8);
+    const uint32_t ticksPerFrame = division & 0xFF;
+    if ((division & 0x8000) == 0 || framesPerSecond <= 0 || ticksPerFrame == 0)
+        return std::nullopt;
+    return CSmpteTiming{static_cast<uint32_t>(framesPerSecond), ticksPerFrame};
+}
+
+CTimeBase CMidiImport::GetTimeBase() const {
+    const uint16_t division = midiFile.GetDivision();
+    const auto smpte = GetSmpteTiming(division);
+    if (!smpte)
+        return {kTicksPerBeat, division == 0 ? 120u : division};
+    // Seconds at the song's tempo: 29 frames a second stands for 30000/1001 (drop frame).
+    const bool drop = smpte->framesPerSecond == 29;
+    return {uint64_t{kTicksPerBeat} * GetSongTempo() * (drop ? 1001 : 1),
+            uint64_t{60} * smpte->ticksPerFrame * (drop ? 30000 : smpte->framesPerSecond)};
+}
+
+uint32_t CMidiImport::GetSongTempo() const {
+    CMmt8Song song;
+    song.SetTempo(midiFile.GetTempoBpm() & 0xFFFF);
+    return song.tempo;
+}
+
 void CImportMarkerList::AddMarker(uint16_t time, std::string_view text) {
-    std::string name = Trim(text);
+    std::string name = Trim(Utf8ToDeviceText(text));
     if (name.empty())
         name = Format("Marker %u", static_cast<unsigned>(entries.size() + 1));
     entries.push_back({time, std::move(name)});
@@ -76,9 +120,20 @@ bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     ticked.clear();
     for (const auto& track : midiFile.tracks)
         ticked.push_back(IsTrackTicked(*track, importSysex));
-    ::AssignTracks(midiFile, ticked, trackMask);
+    AssignTicked();
     message = result.message;
     return message.empty();
+}
+
+void CMidiImport::AssignTicked() {
+    if (fileFormat != 2) {
+        ::AssignTracks(midiFile, ticked, trackMask);
+        return;
+    }
+    // Each pattern goes to a part of its own, on the first of the tracks the import replaces.
+    const uint32_t first = trackMask == 0 ? 0 : std::countr_zero(uint32_t{trackMask}) + 1;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i)
+        midiFile.tracks[i]->deviceTrack = i < ticked.size() && ticked[i] ? first : 0;
 }
 
 bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std::string& message) {
@@ -93,7 +148,8 @@ bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std
                              a.deviceTrack, kTrackCount);
             return false;
         }
-        if (used & (1u << (a.deviceTrack - 1))) {
+        // The patterns of a format-2 file may share a device track: each has a part.
+        if (fileFormat != 2 && used & (1u << (a.deviceTrack - 1))) {
             message = Format("Device track %u is assigned twice.\n", a.deviceTrack);
             return false;
         }
@@ -109,19 +165,28 @@ bool CMidiImport::AssignTracks(std::span<const CTrackAssignment> assignment, std
     return true;
 }
 
+std::string FileStem(std::string_view path) {
+    const size_t slash = path.find_last_of("/\\");
+    std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (dot != std::string_view::npos && dot != 0)
+        name = name.substr(0, dot);
+    return std::string(name);
+}
+
 void CMidiImport::GetImportName(std::string& text) const {
-    if (midiFile.GetFirstTrackName(text))
-        return;
-    // Either separator ends the folder part of the name.
-    const size_t slash = fileName.find_last_of("/\\");
-    text = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+    if (!midiFile.GetFirstTrackName(text))
+        text = FileStem(fileName);
+    text = Utf8ToDeviceText(text);
 }
 
 bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack) {
     track.Clear();
+    const CTimeBase timeBase = GetTimeBase();
     uint64_t ticks = 0;
     uint16_t last = 0;
-    // Past device time 65535 events are only counted, for the user to learn what was lost.
+    uint32_t now = 0; // device time of the event read last
+    // From the part's end on events are only counted, for the user to learn what was lost.
     bool cut = false;
     auto place = [&](CMmt8Event event, uint16_t t) {
         if (cut) {
@@ -138,14 +203,68 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
         }
         track.AppendEvent(event);
     };
-    // The notes of each channel and pitch that no Note off has ended yet, latest last.
+    // The notes of each channel and pitch that no Note off has ended yet, earliest first: a
+    // Note off ends the earliest, as sequencers do.
     std::unordered_map<uint32_t, std::vector<size_t>> sounding;
+    auto end = [&](size_t index, uint32_t at) {
+        CMmt8Event& note = track.events[index];
+        notesShortened += at > kMaxTime;
+        note.SetDuration(static_cast<uint16_t>(std::min<uint32_t>(at, kMaxTime) - note.time));
+    };
+    // Ends every note of the channel still sounding; returns how many.
+    auto endChannel = [&](uint8_t channel, uint32_t at) {
+        uint32_t count = 0;
+        for (uint32_t pitch = 0; pitch < 128; ++pitch) {
+            const auto it = sounding.find(uint32_t{channel} << 8 | pitch);
+            if (it == sounding.end())
+                continue;
+            for (size_t index : it->second)
+                end(index, at);
+            count += static_cast<uint32_t>(it->second.size());
+            sounding.erase(it);
+        }
+        return count;
+    };
+    // A SysEx message whose end is still to come in F7 events, and where it started.
+    std::vector<uint8_t> message;
+    bool open = false;
+    uint16_t messageTime = 0;
+    auto emit = [&](std::span<const uint8_t> bytes, uint16_t t) {
+        if (bytes.empty())
+            return;
+        if (!importSysex) {
+            ++sysexLeftOut;
+            return;
+        }
+        // Behind a message that ends on a full packet at the same time, this one would
+        // merge with it on the device: it starts one tick later.
+        uint32_t start = t;
+        if (!track.events.empty() && start <= last && EndsOnFullPacket(track.events.back()))
+            start = uint32_t{last} + 1;
+        if (cut || start >= kMaxTime) {
+            ++eventsLeftOut;
+            return;
+        }
+        for (size_t i = 0; i < bytes.size(); i += 3) {
+            auto slot = [&](size_t k) {
+                return i + k < bytes.size() ? bytes[i + k] : kEmptySysexSlot;
+            };
+            // The packets after the first take its time, without one of their own.
+            place(CMmt8Event::Sysex(bytes[i], slot(1), slot(2)),
+                  i == 0 ? static_cast<uint16_t>(start) : last);
+        }
+    };
+    auto flush = [&] {
+        if (open)
+            emit(message, messageTime);
+        message.clear();
+        open = false;
+    };
     for (const CMidiFileEvent& e : smfTrack.events) {
         ticks += e.deltaTime;
-        // Once cut, every later time is too: nothing needs converting.
-        const uint32_t time = cut ? 0x10000 : TicksToDeviceTime(ticks, midiFile.GetDivision());
-        cut = cut || time > 0xFFFF;
-        const auto t = static_cast<uint16_t>(std::min<uint32_t>(time, 0xFFFF));
+        now = timeBase.DeviceTime(ticks);
+        cut = cut || now >= kMaxTime;
+        const auto t = static_cast<uint16_t>(std::min<uint32_t>(now, kMaxTime));
         if (e.GetKind() == CMidiFileEvent::Channel) {
             const uint8_t channel = e.GetChannel();
             const bool noteOn = e.GetIndex() == CMidiFileEvent::NoteOn && e.data2 != 0;
@@ -156,16 +275,16 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 if (noteOn) {
                     if (!cut)
                         notes.push_back(track.events.size());
-                    place(CMmt8Event::Note(channel, e.data1, e.data2, 1), t);
-                } else if (!cut && !notes.empty()) {
-                    CMmt8Event& note = track.events[notes.back()];
-                    notes.pop_back();
-                    if (t > note.time)
-                        note.SetDuration(static_cast<uint16_t>(t - note.time));
+                    place(CMmt8Event::Note(channel, e.data1, e.data2, 0), t);
+                } else if (!notes.empty()) {
+                    end(notes.front(), now);
+                    notes.erase(notes.begin());
                 }
                 break;
             }
             case CMidiFileEvent::ControlChange:
+                if (e.data1 == kAllNotesOff || e.data1 == kAllSoundOff)
+                    notesEndedByController += endChannel(channel, now);
                 if (e.data1 < kFirstModeController)
                     place(CMmt8Event::Control(channel, e.data1, e.data2), t);
                 break;
@@ -175,6 +294,8 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
             case CMidiFileEvent::ChannelAftertouch:
                 if (importAftertouch)
                     place(CMmt8Event::Aftertouch(channel, e.data1), t);
+                else
+                    ++aftertouchLeftOut;
                 break;
             case CMidiFileEvent::PitchBend:
                 place(CMmt8Event::PitchBend(channel, static_cast<uint16_t>(e.data2 << 8 | e.data1)),
@@ -184,33 +305,50 @@ bool CMidiImport::ConvertTrack(CMmt8Track& track, const CMidiFileTrack& smfTrack
                 break;
             }
         } else if (e.GetKind() == CMidiFileEvent::Sysex) {
-            if (!importSysex)
-                continue;
             const auto data = smfTrack.GetData(e);
-            const auto end = std::find(data.begin(), data.end(), 0xF7);
-            const size_t count = static_cast<size_t>(end - data.begin());
-            if (cut) {
-                eventsLeftOut += count != 0;
-                continue;
+            const auto close = std::find(data.begin(), data.end(), 0xF7);
+            const bool closed = close != data.end();
+            const std::span<const uint8_t> bytes(data.begin(), close);
+            if (e.status == 0xF0) {
+                flush();
+                message.assign(bytes.begin(), bytes.end());
+                messageTime = t;
+                open = true;
+            } else if (e.status == 0xF7 && open) {
+                // A continuation of the message before.
+                message.insert(message.end(), bytes.begin(), bytes.end());
+            } else if (e.status == 0xF7 && !bytes.empty() && bytes[0] == 0xF0) {
+                // A whole message in escape form.
+                message.assign(bytes.begin() + 1, bytes.end());
+                messageTime = t;
+                open = true;
+            } else {
+                continue; // other escaped bytes are no SysEx message
             }
-            for (size_t i = 0; i < count; i += 3) {
-                auto slot = [&](size_t k) { return i + k < count ? data[i + k] : kEmptySysexSlot; };
-                CMmt8Event packet = CMmt8Event::Sysex(data[i], slot(1), slot(2));
-                if (i == 0) {
-                    packet.time = t;
-                    packet.hasTime = true;
-                    last = t;
-                } else {
-                    packet.time = last;
-                    packet.hasTime = false;
-                }
-                track.AppendEvent(packet);
-            }
+            if (closed)
+                flush();
         } else if (!cut && e.metaType == kMetaChannelPrefix && !ignoreChannelPrefix) {
             const auto data = smfTrack.GetData(e);
             if (!data.empty() && data[0] < 16)
                 track.channel = static_cast<uint8_t>(data[0] + 1);
         }
+    }
+    flush();
+    // Notes without a Note off end with their track.
+    for (auto& [key, notes] : sounding) {
+        for (size_t index : notes)
+            end(index, now);
+        notesEndedByTrack += static_cast<uint32_t>(notes.size());
+    }
+    // Notes of no length sound nothing, and on the device a second note-on of their pitch.
+    const size_t before = track.events.size();
+    std::erase_if(track.events, [](const CMmt8Event& e) {
+        return e.GetType() == kNoteEvent && e.GetDuration() == 0;
+    });
+    if (track.events.size() != before) {
+        zeroLengthNotes += static_cast<uint32_t>(before - track.events.size());
+        for (size_t i = 0; i < track.events.size(); ++i)
+            track.events[i].hasTime = i == 0 || track.events[i].time != track.events[i - 1].time;
     }
     return !cut;
 }
@@ -232,7 +370,7 @@ void CMidiImport::BuildImage() {
     std::string name;
     GetImportName(name);
     image.SetName(name);
-    eventsLeftOut = 0;
+    static_cast<ImportCounts&>(*this) = {};
     for (const auto& smfTrack : midiFile.tracks) {
         if (smfTrack->deviceTrack >= 1 && smfTrack->deviceTrack <= kTrackCount)
             ConvertTrack(image.tracks[smfTrack->deviceTrack - 1], *smfTrack);
@@ -243,6 +381,7 @@ void CMidiImport::BuildImage() {
 }
 
 bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
+    const CTimeBase timeBase = GetTimeBase();
     for (const auto& track : midiFile.tracks) {
         uint64_t ticks = 0;
         for (const CMidiFileEvent& event : track->events) {
@@ -252,8 +391,8 @@ bool CMidiImport::BuildMarkerList(CImportMarkerList& markers) const {
             const auto data = track->GetData(event);
             if (data.empty())
                 continue;
-            const uint32_t t = TicksToDeviceTime(ticks, midiFile.GetDivision());
-            if (t > 0xFFFF) {
+            const uint32_t t = timeBase.DeviceTime(ticks);
+            if (t >= kMaxTime) {
                 ++markers.leftOut;
                 continue;
             }
@@ -274,6 +413,50 @@ bool CMidiImport::HasEventsBefore(uint16_t time) const {
             return true;
     }
     return false;
+}
+
+void CMidiImport::CopyRest(CMmt8Part& part, uint16_t from) const {
+    part.CopyFrom(image, trackMask, from, 0xFFFF, kImageInTimeOrder);
+    // The part lasts until its last note ends, in whole beats.
+    uint32_t end = 0;
+    for (const CMmt8Track& track : part.tracks) {
+        for (const CMmt8Event& e : track.events) {
+            const uint32_t length = e.GetType() == kNoteEvent ? e.GetDuration() : 1;
+            end = std::max(end, e.time + std::max<uint32_t>(length, 1));
+        }
+    }
+    if (end == 0)
+        return;
+    uint32_t ticks = (end + kTicksPerBeat - 1) / kTicksPerBeat * kTicksPerBeat;
+    // In whole bars of the time signature in force at the end, counted from the part's start.
+    const uint32_t bar = GetBarLength(from + end - 1);
+    if (bar != 0)
+        ticks = (ticks + bar - 1) / bar * bar;
+    part.beatCount = std::min(ticks / kTicksPerBeat, kMaxBeats);
+}
+
+uint32_t CMidiImport::GetBarLength(uint32_t time) const {
+    const CTimeBase timeBase = GetTimeBase();
+    uint32_t bar = 0;
+    uint32_t since = 0;
+    for (const auto& track : midiFile.tracks) {
+        uint64_t ticks = 0;
+        for (const CMidiFileEvent& e : track->events) {
+            ticks += e.deltaTime;
+            if (e.GetKind() != CMidiFileEvent::Meta || e.metaType != kMetaTimeSignature)
+                continue;
+            const auto data = track->GetData(e);
+            const int64_t at = int64_t{timeBase.DeviceTime(ticks)} + timeShift;
+            // A denominator beyond 1/128 gives no whole number of ticks.
+            if (data.size() < 2 || data[0] == 0 || data[1] > 7 || at > int64_t{time})
+                continue;
+            if (bar == 0 || at >= since) {
+                bar = data[0] * 4 * kTicksPerBeat >> data[1];
+                since = static_cast<uint32_t>(std::max<int64_t>(at, 0));
+            }
+        }
+    }
+    return bar;
 }
 
 void CMidiImport::CopySegment(CMmt8Part& part, uint16_t from, uint16_t to) const {
@@ -306,6 +489,51 @@ void CMidiImport::NoteTracksLeftOut() {
                           : Format("file tracks %s have no device track\n", list.c_str()));
 }
 
+void CMidiImport::NoteCount(uint32_t count, const char* one, const char* many) {
+    if (count == 1)
+        leftOut.push_back(std::string(one) + "\n");
+    else if (count > 1)
+        leftOut.push_back(Format(many, count) + "\n");
+}
+
+void CMidiImport::NoteMetaLeftOut() {
+    uint32_t tempoChanges = 0;
+    uint32_t timeSignatures = 0;
+    uint32_t lyrics = 0;
+    uint32_t texts = 0;
+    int64_t tempo = -1;
+    for (size_t i = 0; i < midiFile.tracks.size(); ++i) {
+        const CMidiFileTrack& track = *midiFile.tracks[i];
+        // A ticked track without a device track is said to be left out whole.
+        if (i < ticked.size() && ticked[i] && track.deviceTrack == 0)
+            continue;
+        for (const CMidiFileEvent& e : track.events) {
+            if (e.GetKind() != CMidiFileEvent::Meta)
+                continue;
+            const auto data = track.GetData(e);
+            if (e.metaType == kMetaTempo && data.size() >= 3) {
+                const int64_t value = data[0] << 16 | data[1] << 8 | data[2];
+                tempoChanges += tempo >= 0 && value != tempo;
+                tempo = value;
+            }
+            timeSignatures += e.metaType == kMetaTimeSignature;
+            lyrics += e.metaType == kMetaLyric;
+            // Track names and markers name parts and songs.
+            texts += e.metaType >= kMetaText && e.metaType <= kMetaLastText &&
+                     e.metaType != kMetaLyric && e.metaType != kMetaTrackName &&
+                     e.metaType != kMetaMarker;
+        }
+    }
+    NoteCount(tempoChanges, "1 tempo change after the first was left out (a song has one tempo)",
+              "%u tempo changes after the first were left out (a song has one tempo)");
+    if (timeSignatures != 0)
+        leftOut.push_back("time signatures are not kept\n");
+    NoteCount(lyrics, "1 lyric was left out (the device keeps no texts)",
+              "%u lyrics were left out (the device keeps no texts)");
+    NoteCount(texts, "1 meta text was left out (the device keeps no texts)",
+              "%u meta texts were left out (the device keeps no texts)");
+}
+
 void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* where) {
     if (count == 1)
         leftOut.push_back(Format("1 %s %s was left out\n", what, where));
@@ -313,21 +541,90 @@ void CMidiImport::NoteLeftOut(uint32_t count, const char* what, const char* wher
         leftOut.push_back(Format("%u %ss %s were left out\n", count, what, where));
 }
 
-bool CMidiImport::RunImport() {
+void CMidiImport::NoteCounts() {
+    NoteTracksLeftOut();
+    NoteLeftOut(eventsLeftOut, "event", kAfterTheEnd);
+    NoteCount(notesShortened, "1 note was shortened at beat 682",
+              "%u notes were shortened at beat 682");
+    NoteCount(notesEndedByController,
+              "1 note had no note-off and ends at an All Notes Off or All Sound Off",
+              "%u notes had no note-off and end at an All Notes Off or All Sound Off");
+    NoteCount(notesEndedByTrack, "1 note had no note-off and ends at its track's end",
+              "%u notes had no note-off and end at their track's end");
+    NoteCount(zeroLengthNotes, "1 note of no length was left out",
+              "%u notes of no length were left out");
+    NoteCount(aftertouchLeftOut, "1 aftertouch event was left out (Import aftertouch is off)",
+              "%u aftertouch events were left out (Import aftertouch is off)");
+    NoteCount(sysexLeftOut, "1 SysEx message was left out (Import SysEx is off)",
+              "%u SysEx messages were left out (Import SysEx is off)");
+    NoteMetaLeftOut();
+    if (const auto smpte = GetSmpteTiming(midiFile.GetDivision())) {
+        leftOut.push_back(Format(
+            "the file is timed in SMPTE frames (%s frames a second, %u ticks a frame): converted "
+            "at %u BPM\n",
+            smpte->framesPerSecond == 29 ? "29.97" : std::to_string(smpte->framesPerSecond).c_str(),
+            smpte->ticksPerFrame, GetSongTempo()));
+    }
+}
+
+void CMidiImport::SetTargetSong() {
+    if (targetSong >= kSongCount)
+        return;
+    std::string name;
+    GetImportName(name);
+    CMmt8Song& song = document.songs[targetSong];
+    song.SetName(name);
+    song.SetTempo(GetSongTempo());
+}
+
+bool CMidiImport::ImportPatterns(std::string& message) {
+    static_cast<ImportCounts&>(*this) = {};
+    std::vector<CMmt8Part> patterns;
+    bool any = false;
+    for (const auto& track : midiFile.tracks) {
+        const uint32_t d = track->deviceTrack;
+        if (d < 1 || d > kTrackCount)
+            continue;
+        CMmt8Part& pattern = patterns.emplace_back();
+        ConvertTrack(pattern.tracks[d - 1], *track);
+        any = any || ((trackMask >> (d - 1)) & 1 && !pattern.tracks[d - 1].events.empty());
+        std::string name;
+        if (!track->GetTrackName(name) || Trim(name).empty())
+            GetImportName(name);
+        pattern.SetName(Utf8ToDeviceText(name));
+    }
+    if (!any) {
+        message = "The file holds nothing to import\n";
+        return false;
+    }
+    NoteCounts();
+    SetTargetSong();
+    size_t used = 0;
+    for (; used < patterns.size() && used < targetParts.size(); ++used) {
+        image = std::move(patterns[used]);
+        CopyRest(document.parts[targetParts[used]], 0);
+    }
+    NoteLeftOut(static_cast<uint32_t>(patterns.size() - used), "pattern",
+                "after the last target part");
+    return true;
+}
+
+bool CMidiImport::RunImport(std::string& message) {
     leftOut.clear();
+    message.clear();
     if (targetParts.empty())
         return false;
+    // The tracks of a format-2 file are patterns of their own.
+    if (fileFormat == 2)
+        return ImportPatterns(message);
     BuildImage();
-    NoteTracksLeftOut();
-    const std::string pastTheEnd = Format("after beat %u", 0xFFFF / kTicksPerBeat);
-    NoteLeftOut(eventsLeftOut, "event", pastTheEnd.c_str());
-    if (targetSong < kSongCount) {
-        std::string name;
-        GetImportName(name);
-        CMmt8Song& song = document.songs[targetSong];
-        song.SetName(name);
-        song.SetTempo(midiFile.GetTempoBpm() & 0xFFFF);
+    // Events lie before the part's end, beat 682.
+    if (!HasEventsBefore(kMaxTime)) {
+        message = "The file holds nothing to import\n";
+        return false;
     }
+    NoteCounts();
+    SetTargetSong();
     CImportMarkerList markers;
     if (targetParts.size() > 1 && markersAsParts && BuildMarkerList(markers)) {
         if (timeShift != 0)
@@ -345,18 +642,18 @@ bool CMidiImport::RunImport() {
             if (m + 1 < list.size())
                 CopySegment(part, list[m].time, list[m + 1].time);
             else
-                part.CopyFrom(image, trackMask, list[m].time, 0xFFFF, kImageInTimeOrder);
+                CopyRest(part, list[m].time);
             part.SetName(list[m].name);
             ++m;
         }
         uint32_t unused = 0;
         for (size_t i = m; i < list.size(); ++i)
             unused += i + 1 == list.size() || list[i + 1].time != list[i].time;
-        NoteLeftOut(markers.leftOut, "marker", pastTheEnd.c_str());
+        NoteLeftOut(markers.leftOut, "marker", kAfterTheEnd);
         NoteLeftOut(unused, "marker", "after the last target part");
         return true;
     }
-    document.parts[targetParts.front()].CopyFrom(image, trackMask, 0, 0xFFFF, kImageInTimeOrder);
+    CopyRest(document.parts[targetParts.front()], 0);
     return true;
 }
 
@@ -376,6 +673,12 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
     job.targetParts.clear();
     job.trackMask = 0xFF;
     job.targetSong = 0xFF;
+    job.songWithoutSteps = 0xFF;
+    // A song named by the user that has no steps is said by its number.
+    auto addNamedSong = [&](uint32_t song) {
+        if (song < kSongCount && document.songs[song].steps.empty() && job.songWithoutSteps == 0xFF)
+            job.songWithoutSteps = static_cast<uint8_t>(song);
+    };
     auto addSong = [&](uint32_t song) {
         if (song >= kSongCount)
             return;
@@ -407,8 +710,10 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
             job.targetSong = 0;
             break;
         }
-        for (uint32_t row : rows)
+        for (uint32_t row : rows) {
+            addNamedSong(row);
             addSong(row);
+        }
         if (!rows.empty() && rows.front() < kSongCount)
             job.targetSong = static_cast<uint8_t>(rows.front());
         break;
@@ -416,6 +721,7 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
         if (selection.index >= kSongCount)
             break;
         if (!selection.inList) {
+            addNamedSong(selection.index);
             addSong(selection.index);
         } else {
             const auto& steps = document.songs[selection.index].steps;
@@ -434,6 +740,11 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
 bool CheckImportTargets(const CMidiImport& job, std::string& message) {
     if (job.trackMask == 0) {
         message = "No tracks selected.\n";
+        return false;
+    }
+    if (job.songWithoutSteps < kSongCount) {
+        message = Format("Song %02u has no steps, so there is no part to import into.\n",
+                         unsigned{job.songWithoutSteps});
         return false;
     }
     if (job.targetParts.empty()) {

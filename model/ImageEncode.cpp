@@ -9,15 +9,23 @@
 
 namespace {
 
+// Whether an event's time is written (the rule beside the image layout): the first event's as
+// its flag asks, any other's only where it differs from the time before.
+inline bool WritesTime(const CMmt8Event& event, bool first, uint16_t readerTime) {
+    return (event.hasTime & first) | (event.time != readerTime);
+}
+
 // Walks the events the encoding holds, telling for each whether its time must be written.
 template <typename Visit>
 void ForEachWrittenEvent(const std::vector<CMmt8Event>& events, Visit visit) {
     uint16_t readerTime = 0;
+    bool first = true;
     for (const CMmt8Event& event : events) {
         if (!event.IsEncodable())
             continue;
-        visit(event, event.hasTime | (event.time != readerTime));
+        visit(event, WritesTime(event, first, readerTime));
         readerTime = event.time;
+        first = false;
     }
 }
 
@@ -134,23 +142,21 @@ uint32_t CMmt8Track::GetImageSize() const {
     bool allEncodable = true;
     uint32_t timed = 0;
     uint16_t readerTime = 0;
+    bool first = true;
     for (const CMmt8Event& event : events) {
         allEncodable &= event.IsEncodable();
-        timed += event.hasTime | (event.time != readerTime);
+        timed += WritesTime(event, first, readerTime);
         readerTime = event.time;
+        first = false;
     }
     if (allEncodable) {
         return kEndMarkerSize + kEventSize * static_cast<uint32_t>(events.size()) +
                (kTimedEventSize - kEventSize) * timed;
     }
     uint32_t size = kEndMarkerSize;
-    readerTime = 0;
-    for (const CMmt8Event& event : events) {
-        const bool encodable = event.IsEncodable();
-        const bool withTime = event.hasTime | (event.time != readerTime);
-        size += encodable * (withTime ? kTimedEventSize : kEventSize);
-        readerTime = encodable ? event.time : readerTime;
-    }
+    ForEachWrittenEvent(events, [&size](const CMmt8Event&, bool withTime) {
+        size += withTime ? kTimedEventSize : kEventSize;
+    });
     return size;
 }
 

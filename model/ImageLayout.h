@@ -48,6 +48,13 @@ constexpr uint32_t kEndMarkerSize = 7;
 // An event is 5 bytes, or 7 with its time.
 constexpr uint32_t kEventSize = 5;
 constexpr uint32_t kTimedEventSize = 7;
+// The timed-event rule, which everything that writes events into a track keeps: an event at the
+// same time as the event before it carries no time, so no timed event repeats the time before
+// it. The device stops playing a track at such an event: neither it nor anything after it is
+// heard. The image writer holds every track to this whatever the events' flags say.
+// Two SysEx messages at one time are told apart only by an empty slot that closes the first: a
+// first message that ends on a full packet merges with the second on the device, so a writer
+// moves the second one tick later.
 
 // Song record: a header, 2 bytes per step, one closing byte.
 constexpr size_t kSongLengthField = 0;

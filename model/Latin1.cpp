@@ -36,7 +36,58 @@ size_t SequenceLength(uint8_t lead) {
     return 0;
 }
 
+// The length of the UTF-8 sequence at i, 0 when none starts there.
+size_t SequenceAt(std::string_view text, size_t i) {
+    size_t length = SequenceLength(static_cast<uint8_t>(text[i]));
+    for (size_t k = 1; k < length; ++k) {
+        if (i + k >= text.size() || !IsContinuation(static_cast<uint8_t>(text[i + k])))
+            return 0;
+    }
+    return length;
+}
+
+uint32_t DecodeSequence(std::string_view text, size_t i, size_t length) {
+    static const uint8_t leadBits[5] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    uint32_t code = static_cast<uint8_t>(text[i]) & leadBits[length];
+    for (size_t k = 1; k < length; ++k)
+        code = code << 6 | (static_cast<uint8_t>(text[i + k]) & 0x3F);
+    return code;
+}
+
+// Base letters of U+00C0..U+00FF and of Latin Extended-A, U+0100..U+017F.
+constexpr char kLatin1Letters[] =
+    "AAAAAA?CEEEEIIIIDNOOOOO?OUUUUY??aaaaaa?ceeeeiiiidnooooo?ouuuuy?y";
+constexpr char kExtendedLetters[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKk?LlLlLlL"
+    "lLlNnNnNnn??OoOoOo??RrRrRrSsSsSsSsTtTtTtUuUuUuUuUuUuWwYyYZzZzZzs";
+
+char DeviceCharacter(uint32_t code) {
+    if (code >= 0x20 && code <= 0x7E)
+        return static_cast<char>(code);
+    if (code >= 0xC0 && code <= 0xFF)
+        return kLatin1Letters[code - 0xC0];
+    if (code >= 0x100 && code <= 0x17F)
+        return kExtendedLetters[code - 0x100];
+    return '?';
+}
+
 } // namespace
+
+std::string Utf8ToDeviceText(std::string_view text) {
+    std::string name;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t length = SequenceAt(text, i);
+        const uint32_t code =
+            length == 0 ? static_cast<uint8_t>(text[i]) : DecodeSequence(text, i, length);
+        i += length == 0 ? 1 : length;
+        // Combining accents after their letter (a name typed on some systems) add nothing.
+        if (code >= 0x300 && code <= 0x36F)
+            continue;
+        name += DeviceCharacter(code);
+    }
+    return name;
+}
 
 std::string Utf8ToLatin1(std::string_view text) {
     std::string bytes;
@@ -44,13 +95,7 @@ std::string Utf8ToLatin1(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<uint8_t>(text[i]);
-        size_t length = SequenceLength(lead);
-        for (size_t k = 1; k < length; ++k) {
-            if (i + k >= text.size() || !IsContinuation(static_cast<uint8_t>(text[i + k]))) {
-                length = 0;
-                break;
-            }
-        }
+        const size_t length = SequenceAt(text, i);
         if (length == 0) {
             // A byte that is not UTF-8 stands for one unknown character.
             bytes += '?';

@@ -47,8 +47,9 @@ public:
     // Size of the track's image: its events and the end marker.
     uint32_t GetImageSize() const;
     // Appends the image bytes of the events the encoding can hold (not the end marker) and
-    // returns how many were written. A time is written where the event's flag asks for one, and
-    // also wherever a reader would otherwise give the event another time.
+    // returns how many were written. Times are written by the timed-event rule (ImageLayout.h):
+    // the first event's where its flag asks, any other's exactly where it differs from the time
+    // before it.
     uint32_t WriteEvents(CByteBuffer& buffer) const;
     void Decode(std::span<const uint8_t> data, uint8_t channel);
     void Dump(CTextBuffer& text) const;

@@ -1,5 +1,6 @@
 #include "ui/EditCommands.h"
 
+#include "model/Latin1.h"
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "model/TrackDump.h"
@@ -115,12 +116,13 @@ bool PasteOnTreeNode(const EditContext& context) {
 
 bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text) {
     const uint32_t index = GetNodeIndex(key);
+    const std::string name = Utf8ToDeviceText(text);
     if (GetNodeKind(key) == kOnePart && index < kPartCount) {
-        document.parts[index].SetName(text);
+        document.parts[index].SetName(name);
         return true;
     }
     if (GetNodeKind(key) == kOneSong && index < kSongCount) {
-        document.songs[index].SetName(text);
+        document.songs[index].SetName(name);
         return true;
     }
     return false;

@@ -25,7 +25,8 @@ struct EditContext {
 bool DeleteTreeNode(const EditContext& context);
 void CopyTreeNode(const EditContext& context);
 bool PasteOnTreeNode(const EditContext& context);
-// The name is kept as the model keeps names; the roots refuse.
+// A typed name (UTF-8) in the device's characters, kept as the model keeps names; the roots
+// refuse.
 bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text);
 
 // List pane.

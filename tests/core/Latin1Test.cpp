@@ -31,3 +31,26 @@ TEST(Latin1, WhatLatin1CannotHoldBecomesAQuestionMark) {
     for (const auto& c : cases)
         EXPECT_EQ(Utf8ToLatin1(c.text), c.bytes) << c.text;
 }
+
+TEST(Latin1, NamesForTheDeviceKeepItsCharacters) {
+    struct {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"BASS+LEAD ~", "BASS+LEAD ~"},
+        {"\xC3\x9Cn\xC3\xAF"
+         "c\xC3\xB8"
+         "d\xC3\xA9 \xC2\xBD",
+         "Unicode ?"}, // accents go, the half is none
+        {"\xC5\x81\xC3\xB3"
+         "d\xC5\xBA",
+         "Lodz"},                                   // Latin Extended-A
+        {"Cafe\xCC\x81", "Cafe"},                   // a combining accent
+        {"Caf\xE9", "Cafe"},                        // Latin-1, not UTF-8
+        {"tab\there\x7F", "tab?here?"},             // control characters
+        {"5\xE2\x82\xAC \xF0\x9F\x8E\xB9", "5? ?"}, // beyond the letters
+        {"\xC3\x86sop", "?sop"},                    // no letter with an accent
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Utf8ToDeviceText(c.text), c.name) << c.text;
+}

@@ -45,17 +45,13 @@ Sample Parts() {
     second.tracks[2].AppendEvent(At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 20));
     second.tracks[2].AppendEvent(At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 20, false));
     s.expected = {
-        "0 0 track_name sample-parts", "0 0 set_tempo 500000",
-        "0 0 time_signature 4 4 24 8", "0 0 marker Intro",
-        "0 192 marker Part 04",        "0 288 end_of_track",
-        "1 0 track_name Track 1",      "1 0 note_on 2 60 100",
-        "1 96 note_off 2 60 64",       "1 96 note_on 2 62 90",
-        "1 192 note_off 2 62 64",      "1 192 control_change 4 7 100",
-        "1 288 end_of_track",          "2 0 track_name Track 2",
-        "2 10 pitchwheel 4 2051",      "2 10 program_change 4 7",
-        "2 288 end_of_track",          "3 0 track_name Track 3",
-        "3 0 channel_prefix 1",        "3 197 aftertouch 1 33",
-        "3 212 sysex 67 16 76 0",      "3 288 end_of_track",
+        "0 0 track_name sample-parts", "0 0 set_tempo 500000",         "0 0 marker Intro",
+        "0 192 marker Part 04",        "0 288 end_of_track",           "1 0 track_name Track 1",
+        "1 0 note_on 2 60 100",        "1 96 note_off 2 60 64",        "1 96 note_on 2 62 90",
+        "1 192 note_off 2 62 64",      "1 192 control_change 4 7 100", "1 288 end_of_track",
+        "2 0 track_name Track 2",      "2 10 pitchwheel 4 2051",       "2 10 program_change 4 7",
+        "2 288 end_of_track",          "3 0 track_name Track 3",       "3 0 channel_prefix 1",
+        "3 197 aftertouch 1 33",       "3 212 sysex 67 16 76 0",       "3 288 end_of_track",
     };
     return s;
 }
@@ -82,7 +78,6 @@ Sample Songs() {
     s.expected = {
         "0 0 track_name sample-songs",
         "0 0 set_tempo 600000",
-        "0 0 time_signature 4 4 24 8",
         "0 0 marker First",
         "0 0 marker A",
         "0 96 marker Part 02",
@@ -115,11 +110,10 @@ Sample Tracks() {
     part.tracks[4].AppendEvent(At(CMmt8Event::Sysex(1, 2, 3), 50));
     part.tracks[4].AppendEvent(At(CMmt8Event::Sysex(4, 0x80, 0x80), 50, false));
     s.expected = {
-        "0 0 track_name Solo",  "0 0 set_tempo 500000",   "0 0 time_signature 4 4 24 8",
-        "0 0 marker Solo",      "0 96 end_of_track",      "1 0 track_name Track 2",
-        "1 0 channel_prefix 9", "1 4 note_on 9 36 80",    "1 4 note_off 9 36 64",
-        "1 96 end_of_track",    "2 0 track_name Track 5", "2 50 sysex 1 2 3 4",
-        "2 96 end_of_track",
+        "0 0 track_name Solo",    "0 0 set_tempo 500000",   "0 0 marker Solo",
+        "0 96 end_of_track",      "1 0 track_name Track 2", "1 0 channel_prefix 9",
+        "1 4 note_on 9 36 80",    "1 4 note_off 9 36 64",   "1 96 end_of_track",
+        "2 0 track_name Track 5", "2 50 sysex 1 2 3 4",     "2 96 end_of_track",
     };
     return s;
 }

@@ -3,6 +3,7 @@
 #include "midifile/MidiFile.h"
 #include "midifile/MidiImport.h"
 #include "streams/Format.h"
+#include "sysex/SysexFile.h"
 #include "tests/midifile/SmfBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -83,8 +84,8 @@ TEST(MidiExport, PartsLaidEndToEnd) {
     EXPECT_EQ(file.GetDivision(), 96);
     ASSERT_EQ(file.GetTrackCount(), 3u);
     EXPECT_EQ(Listing(*file.GetTrack(0)),
-              (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 58 04 02 18 08",
-                     "0 FF 06 \"Intro\"", "192 FF 06 \"Part 05\"", "288 FF 2F"}));
+              (Lines{"0 FF 03 \"My Tune\"", "0 FF 51 07 A1 20", "0 FF 06 \"Intro\"",
+                     "192 FF 06 \"Part 05\"", "288 FF 2F"}));
     // Note offs come first at their tick; a note of the next part starts after them. The parts
     // give track 1 two channels: no channel prefix.
     EXPECT_EQ(Listing(*file.GetTrack(1)),
@@ -162,6 +163,25 @@ TEST(MidiExport, NoteOfNoLengthEndsAfterItStarts) {
               (Lines{"0 FF 03 \"Track 1\"", "4 90 3C 64", "4 80 3C 40", "96 FF 2F"}));
 }
 
+TEST(MidiExport, NotesOfOnePitchNeverOverlap) {
+    CMmt8Document document;
+    document.parts[0].beatCount = 2;
+    auto& events = document.parts[0].tracks[0].events;
+    events = {At(CMmt8Event::Note(0, 60, 100, 96), 0), At(CMmt8Event::Note(0, 60, 90, 50), 10),
+              At(CMmt8Event::Note(0, 60, 80, 20), 10, false),
+              At(CMmt8Event::Note(1, 60, 70, 20), 20),
+              At(CMmt8Event::Note(0, 62, 60, 30), 20, false)};
+    CExportRequest request;
+    request.parts.push_back({0, 0xFF});
+    CMidiFile file;
+    BuildExportFile(document, request, "x.mid", file);
+    // The first note ends where the second starts, the second (now of no length) after it.
+    EXPECT_EQ(Listing(*file.GetTrack(1)),
+              (Lines{"0 FF 03 \"Track 1\"", "0 90 3C 64", "10 80 3C 40", "10 90 3C 5A",
+                     "10 80 3C 40", "10 90 3C 50", "20 91 3C 46", "20 90 3E 3C", "30 80 3C 40",
+                     "40 81 3C 40", "50 80 3E 40", "192 FF 2F"}));
+}
+
 TEST(MidiExport, SongsFollowOneAnother) {
     CMmt8Document document;
     CMmt8Part& a = document.parts[1];
@@ -185,11 +205,10 @@ TEST(MidiExport, SongsFollowOneAnother) {
     CMidiFile file;
     BuildExportFile(document, request, "songs.mid", file);
     ASSERT_EQ(file.GetTrackCount(), 3u);
-    EXPECT_EQ(
-        Listing(*file.GetTrack(0)),
-        (Lines{"0 FF 03 \"songs\"", "0 FF 51 09 27 C0", "0 FF 58 04 02 18 08", "0 FF 06 \"First\"",
-               "0 FF 06 \"A\"", "96 FF 06 \"Part 02\"", "288 FF 51 07 A1 20",
-               "288 FF 06 \"Song 07\"", "288 FF 06 \"A\"", "384 FF 2F"}));
+    EXPECT_EQ(Listing(*file.GetTrack(0)),
+              (Lines{"0 FF 03 \"songs\"", "0 FF 51 09 27 C0", "0 FF 06 \"First\"", "0 FF 06 \"A\"",
+                     "96 FF 06 \"Part 02\"", "288 FF 51 07 A1 20", "288 FF 06 \"Song 07\"",
+                     "288 FF 06 \"A\"", "384 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(1)),
               (Lines{"0 FF 03 \"Track 1\"", "0 C0 01", "288 C0 01", "384 FF 2F"}));
     EXPECT_EQ(Listing(*file.GetTrack(2)),
@@ -250,26 +269,35 @@ TEST(MidiExport, SelectionTable) {
 
 namespace {
 
-// Random parts whose every note can come back: a MIDI file cannot tell which of two sounding
-// notes of one pitch and channel a Note off ends, and a note needs a length to be a note.
+// Random parts as they come back: a note ends where the next note of its channel and pitch
+// starts (the export never lets two overlap) or at an All Sound Off of its channel, and a note
+// of no length is none.
 void MakeRecoverable(CMmt8Part& part) {
     const uint32_t end = part.beatCount * kTicksPerBeat;
     for (CMmt8Track& track : part.tracks) {
-        std::map<int, uint32_t> soundingUntil;
-        std::erase_if(track.events, [&](CMmt8Event& e) {
+        auto& events = track.events;
+        auto played = [&](const CMmt8Event& e) {
+            return track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
+        };
+        for (size_t i = 0; i < events.size(); ++i) {
+            CMmt8Event& e = events[i];
             if (e.GetType() != kNoteEvent)
-                return false;
-            if (e.GetDuration() == 0)
-                e.SetDuration(1);
-            const int played = track.channel != 0 ? track.channel - 1 : e.GetChannel() & 0x0F;
-            const int key = played * 128 + e.GetNote();
-            if (soundingUntil.contains(key) && e.time < soundingUntil[key])
-                return true;
-            soundingUntil[key] = std::min<uint32_t>(e.time + uint32_t{e.GetDuration()}, end);
-            return false;
+                continue;
+            uint32_t until = std::min<uint32_t>(e.time + uint32_t{e.GetDuration()}, end);
+            for (size_t j = i + 1; j < events.size() && events[j].time < until; ++j) {
+                const CMmt8Event& next = events[j];
+                const bool samePitch =
+                    next.GetType() == kNoteEvent && next.GetNote() == e.GetNote();
+                const bool soundOff =
+                    next.GetType() == kControlEvent && next.GetController() == 120;
+                if ((samePitch || soundOff) && played(next) == played(e))
+                    until = next.time;
+            }
+            e.SetDuration(static_cast<uint16_t>(until - e.time));
+        }
+        std::erase_if(events, [](const CMmt8Event& e) {
+            return e.GetType() == kNoteEvent && e.GetDuration() == 0;
         });
-        if (!track.events.empty())
-            track.events.front().hasTime = true;
     }
 }
 
@@ -323,6 +351,30 @@ std::vector<Expected> DescribeTrack(const CMmt8Track& track, uint8_t channel, ui
     return events;
 }
 
+// Exports every part that is not empty and imports the file into the same parts, cut at the
+// export's markers.
+void ExportAndImportParts(const CMmt8Document& document, CMmt8Document& imported) {
+    TempDir dir;
+    const std::string path = dir.File("parts.mid");
+    CExportRequest request;
+    std::string message;
+    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
+    ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
+    CMidiImport job(imported);
+    for (const CExportRequest::Part& part : request.parts)
+        job.AddTargetPart(part.number);
+    job.trackMask = 0xFF;
+    job.importAftertouch = 1;
+    job.importSysex = 1;
+    ASSERT_TRUE(job.LoadFile(path, message)) << message;
+    for (const auto& track : job.midiFile.tracks) {
+        std::string name;
+        track->GetTrackName(name);
+        track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
+    }
+    ASSERT_TRUE(job.RunImport(message)) << message;
+}
+
 } // namespace
 
 TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
@@ -345,27 +397,8 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
             }
             MakeRecoverable(part);
         }
-        TempDir dir;
-        const std::string path = dir.File("parts.mid");
-        CExportRequest request;
-        std::string message;
-        ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
-        ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
-
         CMmt8Document imported;
-        CMidiImport job(imported);
-        for (int p = 0; p < count; ++p)
-            job.AddTargetPart(static_cast<uint32_t>(p));
-        job.trackMask = 0xFF;
-        job.importAftertouch = 1;
-        job.importSysex = 1;
-        ASSERT_TRUE(job.LoadFile(path, message)) << message;
-        for (const auto& track : job.midiFile.tracks) {
-            std::string name;
-            track->GetTrackName(name);
-            track->deviceTrack = name.starts_with("Track ") ? std::stoul(name.substr(6)) : 0;
-        }
-        ASSERT_TRUE(job.RunImport());
+        ExportAndImportParts(document, imported);
 
         for (int p = 0; p < count; ++p) {
             SCOPED_TRACE("iteration " + std::to_string(iteration) + " part " + std::to_string(p));
@@ -399,6 +432,28 @@ TEST(MidiExport, RoundTripThroughImportGivesTheSameParts) {
                 used = used || !document.parts[static_cast<size_t>(p)].tracks[k].events.empty();
             EXPECT_EQ(imported.parts[0].tracks[k].channel, used ? channels[k] : 0)
                 << "track " << k + 1;
+        }
+    }
+}
+
+TEST(MidiExport, TheDevicesOwnPartsComeBackWithTheirNotes) {
+    for (const char* name : {"B-content.syx", "E-large.syx", "F-channels.syx"}) {
+        CMmt8Document document;
+        std::string message;
+        ASSERT_TRUE(LoadSysexFile(document, FirmwareDump(name), message)) << message;
+        CMmt8Document imported;
+        ExportAndImportParts(document, imported);
+        for (uint32_t p = 0; p < kPartCount; ++p) {
+            CMmt8Part before = document.parts[p];
+            MakeRecoverable(before);
+            const CMmt8Part& after = imported.parts[p];
+            EXPECT_EQ(after.beatCount, before.beatCount) << name << " part " << p;
+            for (uint32_t k = 0; k < kTrackCount; ++k) {
+                const uint32_t end = before.beatCount * kTicksPerBeat;
+                EXPECT_EQ(DescribeTrack(after.tracks[k], after.tracks[k].channel, end),
+                          DescribeTrack(before.tracks[k], before.tracks[k].channel, end))
+                    << name << " part " << p << " track " << k + 1;
+            }
         }
     }
 }

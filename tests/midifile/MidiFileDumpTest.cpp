@@ -72,6 +72,7 @@ TEST(MidiFileDump, MetaEventLines) {
     const Case cases[] = {
         {0x51, Bytes({0x07, 0xA1, 0x20}), "Set tempo: 120 BPM (500000 uSec PQN)\r\n"},
         {0x51, Bytes({0x00, 0x00, 0x00}), "Set tempo: 120 BPM (0 uSec PQN)\r\n"},
+        {0x51, Bytes({0x0A, 0x2C, 0x2B}), "Set tempo: 90 BPM (666667 uSec PQN)\r\n"},
         {0x51, Bytes({0x07, 0xA1}), "Set tempo: <no data>\r\n"},
         {0x51, {}, "Set tempo: <no data>\r\n"},
         {0x59, Bytes({0xFD, 0x01}), "Key signature: E-Flat minor\r\n"},

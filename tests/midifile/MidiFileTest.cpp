@@ -222,13 +222,16 @@ TEST(MidiFileReader, TracksAreReadPastTheHeaderCount) {
     EXPECT_EQ(file->header.trackCount, 5);
 }
 
-TEST(MidiFileReader, TrackEndsAtItsLengthNotAtEndOfTrack) {
-    const auto file = ReadSmf(
+TEST(MidiFileReader, ATrackEndsAtItsEndOfTrack) {
+    CMidiFile file;
+    const CMidiReadResult result = file.Read(
         Join({Header(1, 2, 96), Chunk("MTrk", Join({kEndOfTrack, Bytes({0x00, 0x90, 0x3C, 0x40})})),
               Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40}))}));
-    ASSERT_EQ(file->GetTrackCount(), 2u);
-    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 2u);
-    EXPECT_EQ(file->GetTrack(1)->GetEventCount(), 1u);
+    ASSERT_EQ(file.GetTrackCount(), 2u);
+    EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 1u);
+    EXPECT_EQ(file.GetTrack(1)->GetEventCount(), 1u);
+    EXPECT_TRUE(result.IsGood());
+    EXPECT_EQ(result.notes, "Track 1 goes on after its End of Track: the rest is left out\n");
 }
 
 TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
@@ -238,7 +241,7 @@ TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
                     Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40,       // two Note ons
                            0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x3F, 0x40, // meta, Note on
                            0x00, 0xF0, 0x01, 0xF7, 0x00, 0x40, 0x40,       // sysex, Note on
-                           0x00, 0xB1, 0x07, 0x64, 0x00, 0xFF, 0x2F, 0x00, 0x00, 0x0A, 0x20}))}));
+                           0x00, 0xB1, 0x07, 0x64, 0x00, 0x0A, 0x20, 0x00, 0xFF, 0x2F, 0x00}))}));
     const CMidiFileTrack& track = *file->GetTrack(0);
     ASSERT_EQ(track.GetEventCount(), 9u);
     struct Expected {
@@ -246,24 +249,57 @@ TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
         uint8_t status, data1;
     };
     for (const Expected e : {Expected{1, 0x90, 0x3E}, Expected{3, 0x90, 0x3F},
-                             Expected{5, 0x90, 0x40}, Expected{8, 0xB1, 0x0A}}) {
+                             Expected{5, 0x90, 0x40}, Expected{7, 0xB1, 0x0A}}) {
         EXPECT_EQ(AsChannel(track.GetEvent(e.index)).status, e.status) << e.index;
         EXPECT_EQ(AsChannel(track.GetEvent(e.index)).data1, e.data1) << e.index;
     }
 }
 
-TEST(MidiFileReader, ADataByteAfterOnlyMetaEventsEndsTheTrack) {
-    const auto file =
-        ReadSmf(Join({Header(0, 1, 96),
-                      Chunk("MTrk", Bytes({0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x06, 0x01}))}));
-    ASSERT_EQ(file->GetTrackCount(), 1u);
-    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
-}
-
-TEST(MidiFileReader, FirstEventWithoutStatusEndsTheTrack) {
-    const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x3C, 0x40}))}));
-    ASSERT_EQ(file->GetTrackCount(), 1u);
-    EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 0u);
+TEST(MidiFileReader, StatusBytesAndDataBytesWhereTheyMustBe) {
+    const std::string noStatus =
+        "The file is damaged: track 1 has a data byte where a status byte must be\n";
+    const std::string statusInData =
+        "The file is damaged: track 1 has a status byte where a data byte must be\n";
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> events;
+        std::string message;
+        std::vector<uint8_t> statuses; // of the events read
+    };
+    const Case cases[] = {
+        {"a first event without a status", Bytes({0x00, 0x3C, 0x40}), noStatus, {}},
+        {"a data byte after meta events only",
+         Bytes({0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x06, 0x01}),
+         noStatus,
+         {0xFF}},
+        {"system common messages with their data",
+         Bytes({0x00, 0xF3, 0x05, 0x00, 0xF2, 0x01, 0x02, 0x00, 0xF1, 0x10,
+                0x00, 0xF6, 0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}),
+         "",
+         {0xF3, 0xF2, 0xF1, 0xF6, 0x90, 0xFF}},
+        {"a status byte for data",
+         Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90, 0x3C, 0x90, 0x00, 0x3C, 0x40}),
+         statusInData,
+         {0x90}},
+    };
+    for (const Case& c : cases) {
+        CMidiFile file;
+        const CMidiReadResult result = file.Read(Join({Header(0, 1, 96), Chunk("MTrk", c.events)}));
+        EXPECT_EQ(result.message, c.message) << c.what;
+        ASSERT_EQ(file.GetTrackCount(), 1u) << c.what;
+        std::vector<uint8_t> statuses;
+        for (const CMidiFileEvent& e : file.GetTrack(0)->events)
+            statuses.push_back(e.status);
+        EXPECT_EQ(statuses, c.statuses) << c.what;
+    }
+    const auto common =
+        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF2, 0x01, 0x02}))}));
+    const CMidiFileEvent& position = common->GetTrack(0)->events.at(0);
+    EXPECT_EQ(position.GetKind(), CMidiFileEvent::Common);
+    EXPECT_EQ(position.data1, 0x01);
+    EXPECT_EQ(position.data2, 0x02);
+    EXPECT_EQ(common->Write(),
+              Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF2, 0x01, 0x02}))}));
 }
 
 TEST(MidiFileReader, EmptySysexStays) {
@@ -293,6 +329,8 @@ TEST(MidiFileReader, TempoInBeatsPerMinute) {
     const Case cases[] = {
         {Bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), 120}, // 500000
         {Bytes({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}), 100}, // 600000
+        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B}), 90},  // 666667: 89.99996
+        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x04, 0xEC, 0x15}), 186}, // 322581: 185.9998
         {Bytes({0x00, 0xFF, 0x51, 0x02, 0x09, 0x27, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}),
          100},                                                    // too short: passed over
         {Bytes({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}), 120}, // 0 names no tempo
@@ -520,4 +558,30 @@ TEST(MidiFile, CopyFromIsDeep) {
     EXPECT_EQ(copy.GetDivision(), 120);
     ASSERT_NE(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 0), nullptr);
     EXPECT_EQ(copy.GetTrack(0)->FindEvent(CMidiFileEvent::Sysex, 1), nullptr);
+}
+
+TEST(MidiFileReader, ARiffMidiFileIsReadThroughItsDataChunk) {
+    const std::vector<uint8_t> smf =
+        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x03, 0x01,
+                                                     'N', 0x00, 0xFF, 0x2F, 0x00}))});
+    auto little = [](size_t n) {
+        return Bytes({static_cast<int>(n & 0xFF), static_cast<int>(n >> 8 & 0xFF), 0, 0});
+    };
+    // An odd chunk before the data, padded, and an INFO list after it.
+    const std::vector<uint8_t> body =
+        Join({Bytes({'R', 'M', 'I', 'D', 'J', 'U', 'N', 'K'}), little(3), Bytes({1, 2, 3, 0}),
+              Bytes({'d', 'a', 't', 'a'}), little(smf.size()), smf,
+              Bytes({'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'})});
+    const std::vector<uint8_t> riff =
+        Join({Bytes({'R', 'I', 'F', 'F'}), little(body.size()), body});
+    CMidiFile file;
+    const CMidiReadResult result = file.Read(riff);
+    EXPECT_TRUE(result.IsGood()) << result.message;
+    ASSERT_EQ(file.GetTrackCount(), 1u);
+    std::string name;
+    EXPECT_TRUE(file.GetFirstTrackName(name));
+    EXPECT_EQ(name, "N");
+    EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 3u);
+    CMidiFile none;
+    EXPECT_FALSE(none.Read(Bytes({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'R', 'M', 'I', 'D'})).isMidiFile);
 }

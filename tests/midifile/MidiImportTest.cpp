@@ -14,6 +14,7 @@ namespace {
 struct ImportFixture {
     CMmt8Document document;
     CMidiImport job{document};
+    std::string message; // of the last Run
 
     explicit ImportFixture(uint16_t division = 96) {
         job.midiFile.header.division = division;
@@ -23,6 +24,7 @@ struct ImportFixture {
         track->deviceTrack = deviceTrack;
         job.midiFile.AddTrack(std::move(track));
     }
+    bool Run() { return job.RunImport(message); }
     CMmt8Track Convert(std::unique_ptr<CMidiFileTrack> track) {
         CMmt8Track result;
         job.ConvertTrack(result, *track);
@@ -58,31 +60,64 @@ TEST(MidiImport, TicksToDeviceTime) {
         EXPECT_EQ(TicksToDeviceTime(c.ticks, c.division), c.time) << c.ticks << "/" << c.division;
 }
 
+TEST(MidiImport, NamedAfterItsFileWithoutFolderOrExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"bend_simple.mid", "bend_simple"}, {"a/b.c/name", "name"}, {"C:\\x\\y.mid", "y"},
+        {"two.dots.mid", "two.dots"},       {".hidden", ".hidden"}, {"", ""},
+    };
+    for (const auto& [path, name] : cases)
+        EXPECT_EQ(FileStem(path), name) << path;
+}
+
+TEST(MidiImport, NamesAreStoredInTheDevicesCharacters) {
+    ImportFixture f;
+    f.Add(MakeTrack(TextEv(0, 3,
+                           "\xC3\x9Cn\xC3\xAF"
+                           "c\xC3\xB8"
+                           "d\xC3\xA9 \xC2\xBD"),
+                    TextEv(0, 6, "R\xC3\xA9prise"), TextEv(96, 6, "Fin")),
+          0);
+    f.Add(MakeTrack(Ch(0, 0xC0, 1), Ch(96, 0xC0, 2)), 1);
+    f.job.AddTargetPart(0);
+    f.job.trackMask = 0xFF;
+    f.job.targetSong = 1;
+    f.job.markersAsParts = 0;
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.document.parts[0].name, "Unicode ?");
+    EXPECT_EQ(f.document.songs[1].name, "Unicode ?");
+    f.job.markersAsParts = 1;
+    f.job.AddTargetPart(1);
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.document.parts[0].name, "Reprise");
+}
+
 TEST(MidiImport, NotesTakeTheirLengthFromTheNoteOff) {
     ImportFixture f;
     const CMmt8Track track = f.Convert(
-        MakeTrack(Ch(0, 0x90, 60, 100), Ch(96, 0x80, 60, 64),                     // one note of 96
-                  Ch(0, 0x91, 62, 90),                                            // never ended: 1
-                  Ch(0, 0x90, 64, 80), Ch(10, 0x90, 64, 70), Ch(20, 0x90, 64, 0), // second one ends
+        MakeTrack(Ch(0, 0x90, 60, 100), Ch(96, 0x80, 60, 64), // one note of 96
+                  Ch(0, 0x91, 62, 90), // never ended: lasts until the track's end
+                  Ch(0, 0x90, 64, 80), Ch(10, 0x90, 64, 70), Ch(20, 0x90, 64, 0), // first one ends
                   Ch(0, 0x85, 1, 0))); // no such note: nothing
     ASSERT_EQ(track.events.size(), 4u);
     EXPECT_EQ(track.events[0], At(CMmt8Event::Note(0, 60, 100, 96), 0, true));
-    EXPECT_EQ(track.events[1], At(CMmt8Event::Note(1, 62, 90, 1), 96, true));
-    EXPECT_EQ(track.events[2], At(CMmt8Event::Note(0, 64, 80, 1), 96, false));
+    EXPECT_EQ(track.events[1], At(CMmt8Event::Note(1, 62, 90, 30), 96, true));
+    EXPECT_EQ(track.events[2], At(CMmt8Event::Note(0, 64, 80, 30), 96, false));
     EXPECT_EQ(track.events[3], At(CMmt8Event::Note(0, 64, 70, 20), 106, true));
 }
 
-TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
+// First in, first out, as sequencers and MIDI libraries match them; a note never ended lasts
+// until its track's end.
+TEST(MidiImport, ANoteOffEndsTheEarliestNoteStillSounding) {
     struct Case {
         const char* what;
         std::vector<std::pair<uint32_t, int>> events; // delta, velocity (0: Note off)
         std::vector<uint16_t> durations;
     };
     const Case cases[] = {
-        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {384, 96}},
+        {"overlapping notes", {{0, 100}, {96, 90}, {96, 0}, {192, 0}}, {192, 288}},
         {"a stray Note off", {{0, 100}, {47, 0}, {15432, 0}}, {47}},
-        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {1, 20}},
-        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {60, 20}},
+        {"stacked before one Note off", {{0, 100}, {10, 90}, {20, 0}}, {30, 20}},
+        {"stacked, then its own Note off", {{0, 100}, {10, 90}, {20, 0}, {30, 0}}, {30, 50}},
         {"a Note off before any note", {{0, 0}, {5, 100}, {5, 0}}, {5}},
     };
     for (const Case& c : cases) {
@@ -96,6 +131,99 @@ TEST(MidiImport, ANoteOffEndsTheLatestNoteStillSounding) {
         for (const CMmt8Event& e : track.events)
             durations.push_back(e.GetDuration());
         EXPECT_EQ(durations, c.durations) << c.what;
+    }
+}
+
+TEST(MidiImport, AFileTimedInSmpteFramesIsConvertedAtTheSongsTempo) {
+    struct Case {
+        uint16_t division;
+        std::vector<uint8_t> tempo;
+        uint32_t ticks;
+        uint16_t time;
+        std::string report;
+    };
+    const Case cases[] = {
+        {0xE728,
+         {},
+         1000,
+         192, // 25 frames of 40 ticks: a second, two beats at 120
+         "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
+         "120 BPM\n"},
+        {0xE728, Bytes({0x0F, 0x42, 0x40}), 1000, 96,
+         "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
+         "60 "
+         "BPM\n"},
+        {0xE350,
+         {},
+         2398,
+         192,
+         "the file is timed in SMPTE frames (29.97 frames a second, 80 ticks a frame): converted "
+         "at 120 BPM\n"},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f(c.division);
+        if (!c.tempo.empty())
+            f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
+        else
+            f.Add(MakeTrack(), 0);
+        f.Add(MakeTrack(Ch(c.ticks, 0xC0, 1)), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.division;
+        ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
+        EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, c.time) << c.division;
+        EXPECT_EQ(f.job.leftOut, std::vector<std::string>{c.report}) << c.division;
+    }
+}
+
+TEST(MidiImport, NotesEndWhereTheyCanAndTheReportSaysHow) {
+    struct Note {
+        uint16_t time;
+        uint8_t pitch;
+        uint16_t duration;
+    };
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        std::vector<Note> notes;
+        std::vector<std::string> report;
+    };
+    Case cases[] = {
+        {"a note across the part's end",
+         MakeTrack(Ch(65400, 0x90, 60, 100), Ch(100, 0x80, 60, 0)),
+         {{65400, 60, 72}},
+         {"1 note was shortened at beat 682\n"}},
+        {"All Notes Off, then the track's end",
+         MakeTrack(Ch(0, 0x90, 60, 100), Ch(10, 0x90, 62, 100), Ch(0, 0x91, 64, 100),
+                   Ch(40, 0xB0, 123, 0), MetaEv(50, 0x2F)),
+         {{0, 60, 50}, {10, 62, 40}, {10, 64, 90}},
+         {"2 notes had no note-off and end at an All Notes Off or All Sound Off\n",
+          "1 note had no note-off and ends at its track's end\n"}},
+        {"All Sound Off, which stays",
+         MakeTrack(Ch(0, 0x92, 60, 100), Ch(30, 0xB2, 120, 0), Ch(10, 0xC2, 1)),
+         {{0, 60, 30}},
+         {"1 note had no note-off and ends at an All Notes Off or All Sound Off\n"}},
+        {"a note of no length before one of its pitch",
+         MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0x80, 60, 0), Ch(0, 0x90, 60, 90),
+                   Ch(96, 0x80, 60, 0)),
+         {{0, 60, 96}},
+         {"1 note of no length was left out\n"}},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.Add(std::move(c.track), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.what;
+        std::vector<std::tuple<uint16_t, uint8_t, uint16_t>> notes, expected;
+        for (const CMmt8Event& e : f.document.parts[0].tracks[0].events) {
+            if (e.GetType() == kNoteEvent)
+                notes.emplace_back(e.time, e.GetNote(), e.GetDuration());
+        }
+        for (const Note& n : c.notes)
+            expected.emplace_back(n.time, n.pitch, n.duration);
+        EXPECT_EQ(notes, expected) << c.what;
+        EXPECT_EQ(f.job.leftOut, c.report) << c.what;
     }
 }
 
@@ -144,10 +272,57 @@ TEST(MidiImport, SysexBecomesThreeBytePackets) {
             continue;
         }
         ASSERT_EQ(track.events.size(), 4u);
-        EXPECT_EQ(track.events[1], At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0, true));
+        // At the note's time: no time of its own.
+        EXPECT_EQ(track.events[1], At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0, false));
         EXPECT_EQ(track.events[2], At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
         EXPECT_EQ(track.events[3], At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false));
     }
+}
+
+TEST(MidiImport, EscapedSysexIsSentAsItStands) {
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> track;
+        std::vector<CMmt8Event> packets;
+    };
+    Case cases[] = {
+        {"a whole message in escape form",
+         MakeTrack(SysexEv(0, Bytes({0xF0, 1, 2, 3, 0xF7}), 0xF7)),
+         {At(CMmt8Event::Sysex(1, 2, 3), 0)}},
+        {"a message in a packet and continuations",
+         MakeTrack(SysexEv(0, Bytes({1, 2})), SysexEv(5, Bytes({3, 4}), 0xF7),
+                   SysexEv(5, Bytes({5, 0xF7}), 0xF7)),
+         {At(CMmt8Event::Sysex(1, 2, 3), 0), At(CMmt8Event::Sysex(4, 5, 0x80), 0, false)}},
+        {"other escaped bytes", MakeTrack(SysexEv(0, Bytes({0xF3, 1}), 0xF7)), {}},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.job.importSysex = 1;
+        EXPECT_EQ(f.Convert(std::move(c.track)).events, c.packets) << c.what;
+    }
+}
+
+TEST(MidiImport, TheReportNamesWhatTheDeviceCannotKeep) {
+    ImportFixture f;
+    f.Add(MakeTrack(MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})),
+                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(96, 0x51, Bytes({6, 0, 0})),
+                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), TextEv(0, 5, "la"),
+                    TextEv(0, 5, "la"), TextEv(0, 1, "text"), TextEv(0, 2, "(c)")),
+          0);
+    f.Add(MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0xD0, 3), Ch(0, 0xD0, 4),
+                    SysexEv(0, Bytes({1, 2, 0xF7})), Ch(96, 0x80, 60, 0)),
+          1);
+    f.job.AddTargetPart(0);
+    f.job.trackMask = 0xFF;
+    ASSERT_TRUE(f.Run());
+    EXPECT_EQ(f.job.leftOut,
+              (std::vector<std::string>{
+                  "2 aftertouch events were left out (Import aftertouch is off)\n",
+                  "1 SysEx message was left out (Import SysEx is off)\n",
+                  "2 tempo changes after the first were left out (a song has one tempo)\n",
+                  "time signatures are not kept\n",
+                  "2 lyrics were left out (the device keeps no texts)\n",
+                  "2 meta texts were left out (the device keeps no texts)\n"}));
 }
 
 TEST(MidiImport, ChannelPrefix) {
@@ -166,26 +341,32 @@ TEST(MidiImport, ChannelPrefix) {
     }
 }
 
-TEST(MidiImport, EventsPastTheDeviceTimeAreCut) {
-    ImportFixture f;
-    CMmt8Track track;
-    EXPECT_FALSE(f.job.ConvertTrack(
-        track, *MakeTrack(Ch(65535, 0x90, 1, 1), Ch(1, 0x90, 2, 1), Ch(0, 0x90, 3, 1))));
-    ASSERT_EQ(track.events.size(), 1u);
-    EXPECT_EQ(track.events[0].time, 65535);
+TEST(MidiImport, EventsFromBeat682OnAreLeftOutAndCounted) {
+    struct Case {
+        uint32_t tick;
+        size_t kept;
+    };
+    const Case cases[] = {{65471, 1}, {65472, 0}, {65534, 0}, {65535, 0}, {65536, 0}};
+    for (const Case& c : cases) {
+        ImportFixture f;
+        CMmt8Track track;
+        f.job.eventsLeftOut = 0;
+        EXPECT_EQ(f.job.ConvertTrack(track, *MakeTrack(Ch(c.tick, 0xB0, 7, 1))), c.kept == 1);
+        EXPECT_EQ(track.events.size(), c.kept) << c.tick;
+        EXPECT_EQ(f.job.eventsLeftOut, 1 - c.kept) << c.tick;
+    }
 }
 
 TEST(MidiImport, SaysWhatItLeftOut) {
-    // A note at the last device tick, then count events after it and a Note off.
+    // A note in the last beat, then count events after it, from the part's end on.
     auto late = [](int count) {
-        auto track = MakeTrack(Ch(65535, 0x90, 60, 1));
+        auto track = MakeTrack(Ch(65470, 0x90, 60, 1), Ch(1, 0x80, 60, 0));
         for (int i = 0; i < count; ++i)
             track->AddEvent(Ch(i == 0 ? 1 : 0, 0xB0, 7, 1));
-        track->AddEvent(Ch(0, 0x80, 60, 0));
         return track;
     };
     auto markers = [](std::initializer_list<uint32_t> deltas) {
-        auto track = MakeTrack();
+        auto track = MakeTrack(Ch(0, 0xC0, 1));
         for (uint32_t delta : deltas)
             track->AddEvent(TextEv(delta, 6, "M"));
         return track;
@@ -224,7 +405,7 @@ TEST(MidiImport, SaysWhatItLeftOut) {
         AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
         for (uint32_t p = 0; p < c.targets; ++p)
             f.job.AddTargetPart(p);
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.job.leftOut, c.leftOut) << c.what;
     }
 }
@@ -232,13 +413,13 @@ TEST(MidiImport, SaysWhatItLeftOut) {
 TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
     ImportFixture f;
     for (int i = 0; i < 14; ++i)
-        f.job.midiFile.AddTrack(MakeTrack());
+        f.job.midiFile.AddTrack(MakeTrack(Ch(0, 0xC0, 1)));
     f.job.ticked = {true, true, true,  true, true,  true, true,
                     true, true, false, true, false, true, true};
     f.job.trackMask = 0xFF;
     AssignTracks(f.job.midiFile, f.job.ticked, f.job.trackMask);
     f.job.AddTargetPart(0);
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.leftOut,
               std::vector<std::string>{"file tracks 9, 11, 13-14 have no device track\n"});
     f.job.ticked.assign(14, false);
@@ -246,7 +427,7 @@ TEST(MidiImport, TracksLeftOutAreListedAsRanges) {
     AssignTracks(f.job.midiFile, f.job.ticked, 0x01);
     f.job.midiFile.GetTrack(12)->deviceTrack = 0;
     f.job.ticked[3] = true;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.leftOut, std::vector<std::string>{"file tracks 4, 13 have no device track\n"});
 }
 
@@ -261,7 +442,7 @@ TEST(MidiImport, WholeFileIntoOnePart) {
     f.job.markersAsParts = 0;
     f.job.trackMask = 0xFF;
     f.document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     const CMmt8Part& part = f.document.parts[7];
     EXPECT_EQ(part.name, "Conductor name");
     EXPECT_TRUE(part.tracks[0].events.empty()); // replaced by an empty image track
@@ -282,7 +463,7 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
         f.job.AddTargetPart(p);
     f.job.trackMask = 0x01;
     f.document.parts[6].SetName("Keep");
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     const auto& parts = f.document.parts;
     EXPECT_EQ(parts[3].name, "Intro");
     EXPECT_EQ(parts[4].name, "Marker 2");
@@ -296,6 +477,38 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
     EXPECT_EQ(parts[5].tracks[0].events[0].time, 0);
     EXPECT_EQ(parts[5].tracks[0].events[1].time, 10);
     EXPECT_EQ(parts[5].name, "Verse");
+}
+
+TEST(MidiImport, APartLastsUntilItsLastNoteEnds) {
+    const auto threeFour = MetaEv(0, 0x58, Bytes({3, 2, 24, 8}));
+    struct Case {
+        const char* what;
+        std::unique_ptr<CMidiFileTrack> conductor;
+        std::unique_ptr<CMidiFileTrack> music;
+        uint32_t beats;
+    };
+    Case cases[] = {
+        {"a note into the second beat", MakeTrack(),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(100, 0x80, 60, 0)), 2},
+        {"a note ending on a beat", MakeTrack(),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(192, 0x80, 60, 0)), 2},
+        {"a controller last", MakeTrack(), MakeTrack(Ch(200, 0xB0, 7, 1)), 3},
+        {"whole bars of 3/4", MakeTrack(threeFour),
+         MakeTrack(Ch(0, 0x90, 60, 1), Ch(100, 0x80, 60, 0)), 3},
+        {"the bars in force at the end: 6/8",
+         MakeTrack(threeFour, MetaEv(288, 0x58, Bytes({6, 3}))),
+         MakeTrack(Ch(300, 0x90, 60, 1), Ch(10, 0x80, 60, 0)), 6},
+        {"no more than 682 beats", MakeTrack(threeFour), MakeTrack(Ch(65400, 0xB0, 7, 1)), 682},
+    };
+    for (Case& c : cases) {
+        ImportFixture f;
+        f.Add(std::move(c.conductor), 0);
+        f.Add(std::move(c.music), 1);
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        ASSERT_TRUE(f.Run()) << c.what;
+        EXPECT_EQ(f.document.parts[0].beatCount, c.beats) << c.what;
+    }
 }
 
 TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
@@ -313,22 +526,20 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
     const Case cases[] = {
         {"music before the first marker",
          192,
-         {{"Demo Song.mid", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+         {{"Demo Song", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
         {"a first marker at the start", 0, {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
-        {"a section of no whole beats", 200, {{"Demo Song.mid", 3, {0}}, {"A", 12, {770}}}},
+        {"a section of no whole beats", 200, {{"Demo Song", 3, {0}}, {"A", 12, {770}}}},
     };
     for (const Case& c : cases) {
         ImportFixture f;
         const uint32_t a = c.firstMarker;
         f.Add(MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")), 0);
-        f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(970, 0x90, 61, 1),
-                        Ch(a + 1152 + 100 - 970, 0x90, 62, 1)),
-              1);
+        f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(970, 0xC0, 61), Ch(a + 1152 + 100 - 970, 0xC0, 62)), 1);
         for (uint32_t p = 0; p < c.parts.size(); ++p)
             f.job.AddTargetPart(p);
         f.job.trackMask = 0xFF;
         f.document.parts[c.parts.size() - 1].SetName("Keep");
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         for (uint32_t p = 0; p < c.parts.size(); ++p) {
             const CMmt8Part& part = f.document.parts[p];
             std::vector<uint16_t> times;
@@ -344,11 +555,11 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
 TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")), 0);
-    f.Add(MakeTrack(Ch(0, 0x90, 60, 1), Ch(96, 0x90, 61, 1)), 1);
+    f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(96, 0xC0, 61)), 1);
     f.job.AddTargetPart(0);
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.document.parts[0].name, "B");
     EXPECT_EQ(f.document.parts[1].name, "C");
     EXPECT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
@@ -357,12 +568,12 @@ TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
 TEST(MidiImport, StartAtZeroMovesEventsAndMarkers) {
     ImportFixture f;
     f.Add(MakeTrack(TextEv(384, 6, "One"), TextEv(96, 6, "Two")), 0);
-    f.Add(MakeTrack(Ch(384, 0x90, 60, 1), Ch(96, 0x90, 62, 1)), 1);
+    f.Add(MakeTrack(Ch(384, 0xC0, 60), Ch(96, 0xC0, 62)), 1);
     f.job.AddTargetPart(0);
     f.job.AddTargetPart(1);
     f.job.trackMask = 0xFF;
     f.job.startAtZero = 1;
-    ASSERT_TRUE(f.job.RunImport());
+    ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.timeShift, -384);
     ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
     EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, 0);
@@ -381,32 +592,48 @@ TEST(MidiImport, TargetSongGetsNameAndTempo) {
     for (const Case& c : cases) {
         ImportFixture f;
         f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
+        f.Add(MakeTrack(Ch(0, 0xC0, 1)), 1);
         f.job.AddTargetPart(0);
         f.job.trackMask = 0xFF;
         f.job.targetSong = 4;
-        ASSERT_TRUE(f.job.RunImport());
+        ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.document.songs[4].tempo, c.expected);
-        EXPECT_EQ(f.document.songs[4].name, "Demo Song.mid");
+        EXPECT_EQ(f.document.songs[4].name, "Demo Song");
     }
 }
 
-TEST(MidiImport, FileWithoutTracksEmptiesTheMaskedTracks) {
-    ImportFixture f;
-    CMmt8Part& part = f.document.parts[2];
-    part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
-    part.tracks[1].AppendEvent(At(CMmt8Event::Program(0, 1), 100, true));
-    f.job.AddTargetPart(2);
-    f.job.trackMask = 0x01;
-    ASSERT_TRUE(f.job.RunImport());
-    EXPECT_TRUE(part.tracks[0].events.empty());
-    EXPECT_EQ(part.tracks[1].events.size(), 1u);
-    EXPECT_EQ(part.beatCount, 2u);
-    EXPECT_EQ(part.name, "Demo Song.mid");
+TEST(MidiImport, AFileWithNothingToImportChangesNothing) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> file;
+    };
+    const Case cases[] = {
+        {"no tracks", Header(1, 0, 96)},
+        {"a damaged only track",
+         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0x00, 0x3C, 0x40}))})},
+        {"meta events only",
+         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0, 0xFF, 0x03, 1, 'N', 0, 0xFF, 0x2F, 0}))})},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        CMmt8Part& part = f.document.parts[0];
+        part.beatCount = 6;
+        part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
+        const CMmt8Document before = f.document;
+        f.job.AddTargetPart(0);
+        f.job.trackMask = 0xFF;
+        f.job.targetSong = 2;
+        f.job.midiFile.Read(c.file);
+        EXPECT_FALSE(f.Run()) << c.what;
+        EXPECT_EQ(f.message, "The file holds nothing to import\n") << c.what;
+        EXPECT_EQ(f.document.parts, before.parts) << c.what;
+        EXPECT_EQ(f.document.songs, before.songs) << c.what;
+    }
 }
 
 TEST(MidiImport, NoTargetNoImport) {
     ImportFixture f;
-    EXPECT_FALSE(f.job.RunImport());
+    EXPECT_FALSE(f.Run());
 }
 
 TEST(MidiImportTargets, SelectionTable) {
@@ -452,7 +679,16 @@ TEST(MidiImportTargets, Messages) {
     SetImportTargets(job, document, {kOnePart, 5, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No tracks selected.\n");
-    SetImportTargets(job, document, {kOneSong, 0, false, {}});
+    SetImportTargets(job, document, {kOneSong, 7, false, {}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "Song 07 has no steps, so there is no part to import into.\n");
+    document.songs[2].AppendStep(1, 0xFF);
+    SetImportTargets(job, document, {kAllSongs, 0, true, {2, 3, 4}});
+    EXPECT_FALSE(CheckImportTargets(job, message));
+    EXPECT_EQ(message, "Song 03 has no steps, so there is no part to import into.\n");
+    SetImportTargets(job, document, {kAllSongs, 0, false, {}}); // the songs' node: any that have
+    EXPECT_TRUE(CheckImportTargets(job, message));
+    SetImportTargets(job, document, {kAllParts, 0, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No parts selected.\n");
     SetImportTargets(job, document, {kOnePart, 0, false, {}});
@@ -562,6 +798,39 @@ TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
                         : std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8};
         EXPECT_EQ(assigned, expected);
     }
+}
+
+TEST(MidiImport, AFormat2FileGivesAPartForEachPattern) {
+    auto pattern = [](const char* name, int pitch) {
+        return Chunk("MTrk", Join({Bytes({0x00, 0xFF, 0x03, 0x02, name[0], name[1], 0x00, 0x90,
+                                          pitch, 0x40, 0x60, 0x80, pitch, 0x40}),
+                                   Bytes({0x00, 0xFF, 0x2F, 0x00})}));
+    };
+    TempDir dir;
+    const std::string path = dir.File("patterns.mid");
+    WriteFile(path,
+              Join({Header(2, 3, 96), pattern("P1", 60), pattern("P2", 62), pattern("P3", 64)}));
+    CMmt8Document document;
+    CMidiImport job(document);
+    job.trackMask = 0x04;
+    job.AddTargetPart(4);
+    job.AddTargetPart(5);
+    std::string message;
+    ASSERT_TRUE(job.LoadFile(path, message)) << message;
+    for (const auto& track : job.midiFile.tracks)
+        EXPECT_EQ(track->deviceTrack, 3u);
+    ASSERT_TRUE(job.RunImport(message)) << message;
+    for (uint32_t p : {4u, 5u}) {
+        const CMmt8Part& part = document.parts[p];
+        EXPECT_EQ(part.name, p == 4 ? "P1" : "P2");
+        EXPECT_EQ(part.beatCount, 1u);
+        ASSERT_EQ(part.tracks[2].events.size(), 1u);
+        EXPECT_EQ(part.tracks[2].events[0], At(CMmt8Event::Note(0, p == 4 ? 60 : 62, 0x40, 96), 0));
+    }
+    EXPECT_EQ(job.leftOut,
+              std::vector<std::string>{"1 pattern after the last target part was left out\n"});
+    const CTrackAssignment both[] = {{1, 1}, {3, 1}};
+    EXPECT_TRUE(job.AssignTracks(both, message)) << message;
 }
 
 TEST(MidiImport, LoadFileExplodesFormatZero) {

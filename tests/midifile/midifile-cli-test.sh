@@ -41,13 +41,31 @@ check "midi-dump of a cut file lists what it read" grep -q 'Marker: Intro' "$wor
 check "midi-dump of a cut file says where" \
     test "$(cat "$work/err")" = "The file ends early: track 1 is cut short"
 
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\x0c\0\x90\x3c\x64\0\xff\x2f\0\0\x80\x3c\x40' > "$work/after.mid"
+"$cli" midi-dump "$work/after.mid" > "$work/dump.txt" 2> "$work/err"
+check "midi-dump of a track going on after its end exits 0" test $? -eq 0
+check "midi-dump stops at the End of Track" test "$(grep -c 'Note off' "$work/dump.txt")" -eq 0
+check "midi-dump says what it left out" \
+    test "$(cat "$work/err")" = "Track 1 goes on after its End of Track: the rest is left out"
+printf 'MThd\0\0\0\6\0\0\0\1\0\140MTrk\0\0\0\x0b\0\xff\3\1N\0\x3c\x40\0\xff\x2f\0' > "$work/nostatus.mid"
+"$cli" midi-dump "$work/nostatus.mid" > "$work/dump.txt" 2> "$work/err"
+check "midi-dump of a data byte without status exits 1" test $? -eq 1
+check "midi-dump lists what it read before" grep -q 'Name: N' "$work/dump.txt"
+check "midi-dump names the damage" \
+    test "$(cat "$work/err")" = "The file is damaged: track 1 has a data byte where a status byte must be"
+
 "$cli" init "$work/empty.syx"
-for bad in text cut; do
+for bad in text cut nostatus; do
     "$cli" import "$work/empty.syx" "$work/$bad.mid" --part 4 -o "$work/bad.syx" > /dev/null 2> "$work/err"
     check "import of a $bad file exits 1" test $? -eq 1
-    check "import of a $bad file names the reason" grep -q -e '^Not a' -e '^The file ends early' "$work/err"
+    check "import of a $bad file names the reason" grep -q -e '^Not a' -e '^The file ends early' -e '^The file is damaged' "$work/err"
     check "import of a $bad file writes nothing" test ! -e "$work/bad.syx"
 done
+printf 'MThd\0\0\0\6\0\1\0\0\0\140' > "$work/none.mid"
+"$cli" import "$work/empty.syx" "$work/none.mid" --part 4 -o "$work/bad.syx" > /dev/null 2> "$work/err"
+check "import of a file with nothing to import exits 1" test $? -eq 1
+check "import of nothing says so" test "$(cat "$work/err")" = "The file holds nothing to import"
+check "import of nothing writes nothing" test ! -e "$work/bad.syx"
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 -o "$work/one.syx" > "$work/out"
 check "import exits 0" test $? -eq 0
 check "import tells the assignment" test "$(cat "$work/out")" = "$(printf 'File track 2 "Track 2" -> device track 1\nFile track 3 "Track 3" -> device track 2')"
@@ -75,8 +93,13 @@ check "no tracks exits 1" test $? -eq 1
 check "no tracks message" test "$(cat "$work/err")" = "No tracks selected."
 "$cli" import "$work/empty.syx" "$work/demo.mid" --song 0 -o "$work/x.syx" 2> "$work/err"
 check "song without steps exits 1" test $? -eq 1
-check "no parts message" test "$(cat "$work/err")" = "No parts selected."
+check "song without steps message" \
+    test "$(cat "$work/err")" = "Song 00 has no steps, so there is no part to import into."
 check "nothing written on failure" test ! -e "$work/x.syx"
+"$cli" import "$work/empty.syx" "$work/demo.mid" --songs 0,1 -o "$work/x.syx" 2> "$work/err"
+check "songs without steps exit 1" test $? -eq 1
+check "songs without steps: the first is named" \
+    test "$(cat "$work/err")" = "Song 00 has no steps, so there is no part to import into."
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --assign 9=1 -o "$work/x.syx" 2> /dev/null
 check "assignment of a missing track exits 1" test $? -eq 1
 "$cli" import "$work/empty.syx" "$work/demo.mid" --part 4 --assign 1=9 -o "$work/x.syx" 2> /dev/null

@@ -105,10 +105,10 @@ CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats)
     for (int i = 0; i < count; ++i) {
         CMmt8Event event = RandomEvent(random);
         event.time = static_cast<uint16_t>(times[static_cast<size_t>(i)]);
-        // The flag is required where the time changes, and may be set where it does not.
-        event.hasTime = i == 0 ||
-                        times[static_cast<size_t>(i)] != times[static_cast<size_t>(i - 1)] ||
-                        Uniform(random, 0, 9) == 0;
+        // The flag is set on the first event and where the time changes, nowhere else: an
+        // event at the time before it carries no time.
+        event.hasTime =
+            i == 0 || times[static_cast<size_t>(i)] != times[static_cast<size_t>(i - 1)];
         track.events.push_back(event);
     }
     return track;
@@ -163,6 +163,7 @@ CMmt8Document DocumentOfSize(uint32_t size) {
     events.assign(untimed, CMmt8Event::Program(0, 1));
     for (uint32_t i = 0; i < timed; ++i) {
         CMmt8Event& event = events.emplace_back(CMmt8Event::Program(0, 2));
+        event.time = static_cast<uint16_t>(i + 1);
         event.hasTime = true;
     }
     return document;

@@ -21,7 +21,7 @@ TEST_F(DumpTool, ShowsTheListingOfTheChosenFile) {
     RunMidiFileDump(prompter);
     ASSERT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_EQ(prompter.fileRequests[0].filters,
-              (std::vector<std::string>{"MIDI Files (*.mid *.midi)", "All Files (*)"}));
+              (std::vector<std::string>{"MIDI Files (*.mid *.midi *.rmi)", "All Files (*)"}));
     ASSERT_EQ(prompter.texts.size(), 1u);
     EXPECT_EQ(prompter.texts[0].title, "MIDI File Dump");
     CMidiReadResult result;

@@ -69,7 +69,7 @@ TEST_F(ImportDialog, StartsWithAFileChoiceAndListsItsTracks) {
     Open();
     ASSERT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_EQ(prompter.fileRequests[0].filters,
-              (std::vector<std::string>{"MIDI Files (*.mid *.midi)", "All Files (*)"}));
+              (std::vector<std::string>{"MIDI Files (*.mid *.midi *.rmi)", "All Files (*)"}));
     EXPECT_EQ(dialog->windowTitle(), "MIDI File Import");
     EXPECT_EQ(dialog->GetPathEdit()->text().toStdString(), dir.File("a.mid"));
     QTreeWidget* list = dialog->GetList();
@@ -191,8 +191,9 @@ TEST_F(ImportCommand, RefusedSelections) {
     EXPECT_FALSE(RunImportCommand(nullptr, document, noTracks, key, prompter));
     const CSelection emptySong{kOneSong, 3, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, emptySong, key, prompter));
-    EXPECT_EQ(prompter.errors,
-              (std::vector<std::string>{"No tracks selected.\n", "No parts selected.\n"}));
+    EXPECT_EQ(prompter.errors, (std::vector<std::string>{
+                                   "No tracks selected.\n",
+                                   "Song 03 has no steps, so there is no part to import into.\n"}));
     EXPECT_TRUE(prompter.fileRequests.empty()) << "no dialog";
 }
 
@@ -203,6 +204,22 @@ TEST_F(ImportCommand, CancelChangesNothing) {
     EXPECT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_FALSE(document.IsModified());
     EXPECT_EQ(document.parts, before.parts);
+}
+
+TEST_F(ImportCommand, AFileWithNothingToImportChangesNothingAndSaysSo) {
+    test::WriteSampleFile(dir.File("empty.mid"), 0); // the conductor track alone
+    document.parts[7].beatCount = 2;
+    document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
+    const CMmt8Document before = document;
+    ModalDriver<CMidiImportDlg> ok([](CMidiImportDlg& dialog) {
+        dialog.accept();
+        return true;
+    });
+    const CSelection part{kOnePart, 7, false, {}};
+    EXPECT_FALSE(RunImportCommand(nullptr, document, part, key, prompter, dir.File("empty.mid")));
+    EXPECT_EQ(prompter.errors, std::vector<std::string>{"The file holds nothing to import\n"});
+    EXPECT_EQ(document.parts, before.parts);
+    EXPECT_FALSE(document.IsModified());
 }
 
 TEST_F(ImportCommand, ADroppedFileNeedsNoFileChoice) {

@@ -78,6 +78,12 @@ TEST_F(EditCommandsTest, RenameKeepsFourteenCharactersWithoutTrailingBlanks) {
         {MakeNodeKey(kOneSong, 3), "Intro   ", true, "Intro"},
         {MakeNodeKey(kOneSong, 4), "", true, ""},
         {MakeNodeKey(kOnePart, 8), " lead", true, " lead"},
+        // Typed names are kept in the device's characters.
+        {MakeNodeKey(kOnePart, 9),
+         "\xC3\x9Cn\xC3\xAF"
+         "c\xC3\xB8"
+         "d\xC3\xA9 \xC2\xBD",
+         true, "Unicode ?"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RenameNode(document, c.key, c.text), c.renamed) << c.text;

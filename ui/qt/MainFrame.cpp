@@ -651,7 +651,7 @@ void CMainFrame::StartRename() {
 }
 
 bool CMainFrame::Rename(uint32_t node, const QString& text) {
-    const std::string name = text.toLatin1().toStdString();
+    const std::string name = text.toStdString();
     const bool renamed =
         session.Edit([&](CMmt8Document& document) { return RenameNode(document, node, name); });
     if (renamed)

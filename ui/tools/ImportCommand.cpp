@@ -14,8 +14,13 @@ bool RunImportCommand(QWidget* parent, CMmt8Document& document, const CSelection
         return false;
     }
     CMidiImportDlg dialog(job, key, prompter, parent);
-    if (dialog.Run(path) != QDialog::Accepted || !job.RunImport())
+    if (dialog.Run(path) != QDialog::Accepted)
         return false;
+    if (!job.RunImport(message)) {
+        if (!message.empty())
+            prompter.ShowError(message);
+        return false;
+    }
     document.SetModified(1);
     // What did not fit is said, one line for each kind.
     std::string leftOut;

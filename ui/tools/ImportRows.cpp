@@ -25,7 +25,7 @@ void CImportRows::SetTicked(size_t row, bool tick) {
         return;
     job.ticked.resize(GetCount());
     job.ticked[row] = tick;
-    AssignTracks(job.midiFile, job.ticked, job.trackMask);
+    job.AssignTicked();
 }
 
 const CMidiFileTrack& CImportRows::GetTrack(size_t row) const {
