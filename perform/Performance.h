@@ -10,7 +10,8 @@
 //      (or none) ends right after its note-on;
 //   3. at the last tick of a part or song step: the note-offs of the notes still sounding;
 //   4. at the last tick of the performance: sustain off (Bn 40 00) on channels 1 to 16.
-// So a note that ends where the same note starts again does not cut the new one short.
+// So a note that ends where the same note starts again does not cut the new one short. The
+// sustain offs come where the device stops, so within a song only after its last step.
 
 #include "model/Mmt8Document.h"
 

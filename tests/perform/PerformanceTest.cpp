@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,4 +371,42 @@ TEST(Performance, StopSilencesWhatSounds) {
     EXPECT_EQ(GetSilencingNoteOffsAt(cut, 95), (std::vector<size_t>{1}));
     EXPECT_EQ(Line(cut, 1), "95 83 40 40");
     EXPECT_EQ(cut.longestNote, 95u);
+}
+
+// Random memories: every song and part in tick order, each note-on ended once by a note-off of
+// the same key after it, nothing sounding at the end.
+TEST(Performance, RandomMaterialKeepsItsRules) {
+    std::mt19937 random(7);
+    for (int round = 0; round < 20; ++round) {
+        CMmt8Document document;
+        test::FillRandom(document, random, 60);
+        for (uint32_t n = 0; n < 100; ++n) {
+            for (const CPerformance& p :
+                 {PerformSong(document, n),
+                  PerformPart(document, n, static_cast<uint8_t>(random()), random() % 300)}) {
+                std::vector<int> ended(p.messages.size());
+                for (size_t i = 0; i < p.messages.size(); ++i) {
+                    const CPerformedMessage& m = p.messages[i];
+                    ASSERT_LT(m.tick, p.length);
+                    if (i > 0) {
+                        ASSERT_LE(p.messages[i - 1].tick, m.tick);
+                    }
+                    if (m.noteOnDistance == 0)
+                        continue;
+                    ASSERT_LE(m.noteOnDistance, i);
+                    const size_t on = i - m.noteOnDistance;
+                    const auto onBytes = p.Bytes(on);
+                    const auto offBytes = p.Bytes(i);
+                    ASSERT_EQ(onBytes[0], 0x90 | (offBytes[0] & 0x0F));
+                    ASSERT_EQ(onBytes[1], offBytes[1]);
+                    ASSERT_LE(m.tick - p.messages[on].tick, p.longestNote);
+                    ++ended[on];
+                }
+                for (size_t i = 0; i < p.messages.size(); ++i)
+                    ASSERT_EQ(ended[i], (p.Bytes(i)[0] & 0xF0) == 0x90 ? 1 : 0) << i;
+                ASSERT_TRUE(GetSilencingNoteOffsAt(p, p.length).empty());
+                ASSERT_EQ(FirstMessageAt(p, p.length), p.messages.size());
+            }
+        }
+    }
 }
