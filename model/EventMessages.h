@@ -45,7 +45,7 @@ inline size_t GetPlayedEnd(const CMmt8Track& track) {
 // before an event of another kind. Each message goes to emit(first event, tick, bytes).
 class CTrackMessages {
 public:
-    explicit CTrackMessages(const CMmt8Track& track) : track(track) {}
+    explicit CTrackMessages(const CMmt8Track& source) : track(source) {}
 
     template <typename Emit> void Add(const CMmt8Event& event, uint64_t tick, Emit&& emit) {
         if (event.GetType() != kSysexEvent) {

@@ -25,7 +25,7 @@ constexpr uint32_t kNoNoteOn = std::numeric_limits<uint32_t>::max();
 
 class CPerformer {
 public:
-    CPerformer(const CMmt8Document& document, uint32_t tempo) : document(document) {
+    CPerformer(const CMmt8Document& source, uint32_t tempo) : document(source) {
         performance.tempo = GetPlayTempo(tempo);
     }
 
