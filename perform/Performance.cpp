@@ -29,6 +29,21 @@ public:
         performance.tempo = GetPlayTempo(tempo);
     }
 
+    // Room for the steps' events, each a message or a note's two.
+    void Reserve(std::span<const CMmt8Step> steps) {
+        size_t events = 0;
+        for (const CMmt8Step& step : steps) {
+            if (step.partNumber >= kPartCount)
+                continue;
+            for (uint32_t k = 0; k < kTrackCount; ++k) {
+                if (step.trackMask & (1u << k))
+                    events += document.parts[step.partNumber].tracks[k].events.size();
+            }
+        }
+        performance.messages.reserve(2 * events + kChannelCount);
+        performance.bytes.reserve(6 * events + 3 * kChannelCount);
+    }
+
     void PlayStep(const CMmt8Step& step) {
         if (step.partNumber >= kPartCount)
             return;
@@ -139,6 +154,7 @@ uint32_t GetPlayTempo(uint32_t value) {
 CPerformance PerformSteps(const CMmt8Document& document, std::span<const CMmt8Step> steps,
                           uint32_t tempo) {
     CPerformer performer(document, tempo);
+    performer.Reserve(steps);
     for (const CMmt8Step& step : steps)
         performer.PlayStep(step);
     return performer.Finish();
