@@ -1,6 +1,7 @@
 #include "midifile/MidiExport.h"
 
 #include "midifile/MidiFile.h"
+#include "model/EventMessages.h"
 #include "model/Mmt8Document.h"
 #include "streams/Format.h"
 
@@ -88,46 +89,25 @@ public:
 private:
     void PlaceTrack(const CMmt8Track& track, uint32_t k, uint64_t start, uint64_t length) {
         auto& out = tracks[k];
-        const bool fixed = track.channel >= 1 && track.channel <= 16;
-        std::vector<uint8_t> message;
-        uint64_t messageTick = 0;
-        bool open = false;
         // The last note of each channel and pitch: where its Note off waits, and its start.
         struct Sounding {
             size_t off;
             uint64_t on;
         };
         std::unordered_map<uint32_t, Sounding> sounding;
-        auto flush = [&] {
-            if (open && !message.empty()) {
-                message.push_back(0xF7);
-                out.push_back({messageTick,
-                               kRankEvent,
-                               order++,
-                               {CMidiFileEvent::MakeSysex(0, 0xF0), std::move(message)}});
+        auto emit = [&](const CMmt8Event& e, uint64_t tick, std::span<const uint8_t> bytes) {
+            if (bytes[0] == 0xF0) {
+                out.push_back(
+                    {tick,
+                     kRankEvent,
+                     order++,
+                     {CMidiFileEvent::MakeSysex(0, 0xF0), {bytes.begin() + 1, bytes.end()}}});
+                return;
             }
-            message.clear();
-            open = false;
-        };
-        for (const CMmt8Event& e : track.events) {
-            if (e.time >= length)
-                continue;
-            if (!used[k]) {
-                used[k] = true;
-                channels[k] = track.channel;
-            } else if (channels[k] != track.channel) {
-                channels[k] = 0; // the events carry their channels; no prefix speaks for all
-            }
-            const uint64_t tick = start + e.time;
-            if (e.GetType() != kSysexEvent)
-                flush();
-            const uint8_t channel = fixed ? track.channel - 1 : e.GetChannel() & 0x0F;
-            switch (e.GetType()) {
-            case kNoteEvent: {
-                const uint64_t duration = std::min<uint64_t>(e.GetDuration(), length - e.time);
+            if (e.GetType() == kNoteEvent) {
                 // A second note-on before the first one's Note off would leave a reader to
                 // guess which note each Note off ends: the first ends where this one starts.
-                const uint32_t key = uint32_t{channel} << 7 | e.GetNote();
+                const uint32_t key = uint32_t{bytes[0] & 0x0Fu} << 7 | bytes[1];
                 if (const auto it = sounding.find(key); it != sounding.end()) {
                     Pending& off = out[it->second.off];
                     if (off.tick > tick) {
@@ -138,52 +118,31 @@ private:
                     }
                 }
                 sounding[key] = {out.size() + 1, tick};
-                const uint64_t on = order++;
-                out.push_back(
-                    {tick, kRankEvent, on, Channel(0x90 | channel, e.GetNote(), e.GetVelocity())});
-                // A note of no length ends right after it starts, not before.
-                out.push_back({tick + duration, duration == 0 ? kRankEvent : kRankNoteOff,
-                               duration == 0 ? order++ : on,
-                               Channel(0x80 | channel, e.GetNote(), 0x40)});
-                break;
             }
-            case kControlEvent:
-                out.push_back({tick, kRankEvent, order++,
-                               Channel(0xB0 | channel, e.GetController(), e.GetValue())});
-                break;
-            case kProgramEvent:
-                out.push_back({tick, kRankEvent, order++, Channel(0xC0 | channel, e.GetProgram())});
-                break;
-            case kAftertouchEvent:
-                out.push_back(
-                    {tick, kRankEvent, order++, Channel(0xD0 | channel, e.GetPressure())});
-                break;
-            case kPitchBendEvent:
-                out.push_back({tick, kRankEvent, order++,
-                               Channel(0xE0 | channel, static_cast<uint8_t>(e.GetBend()),
-                                       static_cast<uint8_t>(e.GetBend() >> 8))});
-                break;
-            default:
-                // A message ends at an empty slot, before a packet with its own time, and
-                // before an event of another kind.
-                if (e.hasTime || (open && tick != messageTick))
-                    flush();
-                if (!open) {
-                    open = true;
-                    messageTick = tick;
-                }
-                for (int slot = 0; slot < 3; ++slot) {
-                    const uint8_t b = e.GetSysexByte(slot);
-                    if (b == kEmptySysexSlot) {
-                        flush();
-                        break;
-                    }
-                    message.push_back(b);
-                }
-                break;
+            const uint64_t on = order++;
+            out.push_back({tick, kRankEvent, on,
+                           Channel(bytes[0], bytes[1], bytes.size() > 2 ? bytes[2] : 0)});
+            if (e.GetType() != kNoteEvent)
+                return;
+            // A note of no length ends right after it starts, not before.
+            const uint64_t duration = std::min<uint64_t>(e.GetDuration(), start + length - tick);
+            const auto off = GetNoteOff(bytes);
+            out.push_back({tick + duration, duration == 0 ? kRankEvent : kRankNoteOff,
+                           duration == 0 ? order++ : on, Channel(off[0], off[1], off[2])});
+        };
+        CTrackMessages messages(track);
+        for (const CMmt8Event& e : track.events) {
+            if (e.time >= length)
+                continue;
+            if (!used[k]) {
+                used[k] = true;
+                channels[k] = track.channel;
+            } else if (channels[k] != track.channel) {
+                channels[k] = 0; // the events carry their channels; no prefix speaks for all
             }
+            messages.Add(e, start + e.time, emit);
         }
-        flush();
+        messages.Finish(emit);
     }
 
     static std::unique_ptr<CMidiFileTrack> MakeTrack(std::vector<Pending>& events, uint64_t end) {

@@ -1,5 +1,7 @@
 #include "tests/support/TestSupport.h"
 
+#include "model/ImageCodec.h"
+
 #include <algorithm>
 #include <csignal>
 #include <fstream>
@@ -147,6 +149,18 @@ void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEvent
         if (Uniform(random, 0, 3) == 0)
             song = RandomSong(random);
     }
+}
+
+CMmt8Document FullMemory(uint32_t spare) {
+    std::mt19937 random(2024);
+    CMmt8Document document;
+    for (CMmt8Part& part : document.parts) {
+        const CMmt8Part previous = part;
+        part = RandomPart(random, 120);
+        if (document.GetImageSize() > kUsableCapacity - spare)
+            part = previous;
+    }
+    return document;
 }
 
 CMmt8Document DocumentOfSize(uint32_t size) {

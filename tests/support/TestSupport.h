@@ -57,6 +57,9 @@ CMmt8Track RandomTrack(std::mt19937& random, uint32_t maxEvents, uint32_t beats)
 CMmt8Part RandomPart(std::mt19937& random, uint32_t maxEventsPerTrack);
 CMmt8Song RandomSong(std::mt19937& random);
 void FillRandom(CMmt8Document& document, std::mt19937& random, uint32_t maxEventsPerTrack);
+// The parts of random(2024) with up to 120 events a track, as many as fit with spare bytes of the
+// device's usable capacity left: a full memory.
+CMmt8Document FullMemory(uint32_t spare);
 // A document whose image is exactly size bytes (at least 652): part 0 full of program changes.
 CMmt8Document DocumentOfSize(uint32_t size);
 
