@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using test::Note;
@@ -321,6 +323,61 @@ TEST_F(HitTest, LaneAndBand) {
     EXPECT_EQ(
         GetNotesInBand(part, index, g, {0x01, 0x01}, CViewRect::Spanning({100, 260}, {110, 270})),
         CNoteSelection{});
+}
+
+// Halving finds what a walk over every note finds: the note under a point, and every note the
+// roll shows, at random zooms and scrolls of random parts.
+TEST(HitTestByHalving, FindsWhatAWalkFinds) {
+    std::mt19937 random(9);
+    auto uniform = [&](double lo, double hi) {
+        return std::uniform_real_distribution<double>(lo, hi)(random);
+    };
+    int hits = 0;
+    for (int round = 0; round < 40; ++round) {
+        const CMmt8Part part = test::RandomPart(random, 60);
+        const CPartViewIndex index(part);
+        CPartViewGeometry g;
+        g.SetViewSize(900, 700);
+        g.SetPixelsPerBeat(uniform(0.5, 2000), 48);
+        g.SetScrollTick(uniform(0, 65536));
+        g.SetScrollY(uniform(0, 1280));
+        const CTrackMasks masks{static_cast<uint8_t>(random()), static_cast<uint8_t>(random())};
+        for (int k = 0; k < 200; ++k) {
+            const CViewPoint point{uniform(0, 900), uniform(0, 700)};
+            CNoteHit walked;
+            for (uint8_t t : GetDrawOrder(masks)) {
+                const auto& events = part.tracks[t].events;
+                for (uint32_t i = 0; i < events.size(); ++i) {
+                    if (events[i].GetType() != kNoteEvent || !g.Roll().Contains(point))
+                        continue;
+                    const CViewRect rect = g.NoteRect(events[i]);
+                    if (rect.Contains(point) && g.PitchAtY(point.y) == events[i].GetNote()) {
+                        const double edge = std::min(CPartViewGeometry::kEdgeWidth, rect.width / 2);
+                        walked = {point.x >= rect.Right() - edge ? CNoteHit::RightEdge
+                                                                 : CNoteHit::Body,
+                                  {t, i}};
+                    }
+                }
+            }
+            ASSERT_EQ(HitTestNote(part, index, g, masks, point), walked) << round << " " << k;
+            hits += walked.kind != CNoteHit::None;
+        }
+        // Every note whose rectangle meets the roll's width lies in the range drawn.
+        for (uint32_t t = 0; t < kTrackCount; ++t) {
+            const auto [first, last] =
+                index.GetRange(part, t, g.FirstVisibleTick(), g.LastVisibleTick());
+            const auto& events = part.tracks[t].events;
+            for (size_t i = 0; i < events.size(); ++i) {
+                const CViewRect rect = g.NoteRect(events[i]);
+                const bool shows = events[i].GetType() == kNoteEvent &&
+                                   rect.Right() > g.Roll().left + 1 && rect.left < g.Roll().Right();
+                if (shows) {
+                    EXPECT_TRUE(i >= first && i < last) << round << " " << t << " " << i;
+                }
+            }
+        }
+    }
+    EXPECT_GT(hits, 100);
 }
 
 TEST(SelectionTest, AddToggleMergeAndAll) {
