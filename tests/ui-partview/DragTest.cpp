@@ -11,7 +11,7 @@ using test::Select;
 using test::TrackOf;
 using Mode = CPartViewDrag::Mode;
 
-// At the default zoom (half a pixel a tick) with C6 in the top row: track 1's N60 lies at
+// At the default zoom (half a pixel a tick) with C5 in the top row: track 1's N60 lies at
 // x 48..96, y 264..274 and its N64 at x 144..192, y 224..234; track 2's N60 at x 240..264.
 class DragTest : public testing::Test {
 protected:

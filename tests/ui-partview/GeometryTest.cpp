@@ -133,7 +133,7 @@ TEST(GeometryTest, TimeToXAndPitchToY) {
     g.SetScrollTick(0);
     EXPECT_EQ(g.TimeAtX(-1000), 0u);
 
-    g.SetScrollY(430); // C6 (84) in the top row
+    g.SetScrollY(430); // C5 (84) in the top row
     const struct {
         int pitch;
         double top;
@@ -219,6 +219,23 @@ TEST(GeometryTest, RulerMarksAndLabels) {
             ticks.push_back(mark.tick);
     }
     EXPECT_EQ(ticks, (std::vector<uint32_t>{0, 64, 96, 128, 192, 256, 288}));
+}
+
+TEST(GeometryTest, KeyboardRows) {
+    CPartViewGeometry g;
+    g.SetViewSize(800, 600);
+    g.SetScrollY(430);
+    const std::vector<CKeyRow> rows = g.GetKeyRows();
+    ASSERT_EQ(rows.size(), 52u); // 84 down to 33, the last one cut by the lane
+    EXPECT_EQ(rows.front(), (CKeyRow{84, 24, false, "C5"}));
+    EXPECT_EQ(rows[84 - 61], (CKeyRow{61, 254, true, ""}));
+    EXPECT_EQ(rows[84 - 60], (CKeyRow{60, 264, false, "C3"}));
+    EXPECT_EQ(rows.back().pitch, 33);
+
+    g.SetScrollY(1e9); // the bottom: C-2 is the last row
+    EXPECT_EQ(g.GetKeyRows().back(), (CKeyRow{0, 526, false, "C-2"}));
+    g.SetViewSize(800, 80);
+    EXPECT_TRUE(g.GetKeyRows().empty());
 }
 
 TEST(GeometryTest, FitThePart) {

@@ -15,9 +15,17 @@ constexpr char kPastLastTick[] =
     "The notes can't reach past tick 65535, the last time the device holds.";
 constexpr char kEmptyPart[] = "The part is empty: give it a beat count first.";
 
-std::string Named(const char* verb, size_t count) {
-    return count == 1 ? Format("%s Note", verb) : Format("%s %zu Notes", verb, count);
-}
+// "Move Note", "Move 12 Notes"; a name without a count stays as it is ("Change Length").
+struct EditName {
+    const char* verb;
+    bool counted = true;
+
+    std::string For(size_t count) const {
+        if (!counted)
+            return verb;
+        return count == 1 ? Format("%s Note", verb) : Format("%s %zu Notes", verb, count);
+    }
+};
 
 CEditResult Refused(std::string reason) {
     CEditResult result;
@@ -83,7 +91,7 @@ using NoteChange = std::function<std::optional<std::string>(CMmt8Event&)>;
 
 // Runs change on copies of the selected notes; only when every one is accepted and at least one
 // differs is the part changed. A note that keeps its time keeps its place among the events.
-CEditResult ChangeNotes(CMmt8Part& part, const CNoteSelection& selection, const char* verb,
+CEditResult ChangeNotes(CMmt8Part& part, const CNoteSelection& selection, EditName name,
                         const std::string& unchanged, const NoteChange& change) {
     const CNoteSelection notes = NotesOnly(part, selection);
     if (notes.IsEmpty())
@@ -103,7 +111,7 @@ CEditResult ChangeNotes(CMmt8Part& part, const CNoteSelection& selection, const 
     }
     if (!any)
         return Refused(unchanged);
-    CEditResult result{true, Named(verb, notes.Count()), "", {}};
+    CEditResult result{true, name.For(notes.Count()), "", {}};
     for (uint32_t t = 0; t < kTrackCount; ++t) {
         auto& events = part.tracks[t].events;
         std::vector<uint32_t> stay;
@@ -153,7 +161,7 @@ std::optional<std::string> MovePitch(CMmt8Event& note, int64_t pitch) {
 
 CEditResult Shift(CMmt8Part& part, const CNoteSelection& selection, int32_t ticks,
                   int32_t semitones, const char* verb) {
-    return ChangeNotes(part, selection, verb, "", [&](CMmt8Event& note) {
+    return ChangeNotes(part, selection, {verb}, "", [&](CMmt8Event& note) {
         const uint16_t time = note.time;
         auto reason = MovePitch(note, int64_t{note.GetNote()} + semitones);
         note.time = time;
@@ -175,7 +183,7 @@ CEditResult TransposeNotes(CMmt8Part& part, const CNoteSelection& selection, int
 }
 
 CEditResult ChangeLengths(CMmt8Part& part, const CNoteSelection& selection, int32_t ticks) {
-    CEditResult result = ChangeNotes(part, selection, "", "", [&](CMmt8Event& note) {
+    return ChangeNotes(part, selection, {"Change Length", false}, "", [&](CMmt8Event& note) {
         const int64_t length = int64_t{note.GetDuration()} + ticks;
         if (length < 1)
             return std::optional<std::string>("A note can't be shorter than 1 tick.");
@@ -184,29 +192,23 @@ CEditResult ChangeLengths(CMmt8Part& part, const CNoteSelection& selection, int3
         note.SetDuration(static_cast<uint16_t>(length));
         return std::optional<std::string>();
     });
-    if (result.kept)
-        result.name = "Change Length";
-    return result;
 }
 
 CEditResult ChangeVelocities(CMmt8Part& part, const CNoteSelection& selection, int32_t delta) {
-    CEditResult result = ChangeNotes(
-        part, selection, "", "The velocity stays between 1 and 127.", [&](CMmt8Event& note) {
-            const auto velocity = static_cast<uint8_t>(
-                std::clamp<int64_t>(int64_t{note.GetVelocity()} + delta, 1, 127));
-            const uint16_t time = note.time;
-            note =
-                CMmt8Event::Note(note.GetChannel(), note.GetNote(), velocity, note.GetDuration());
-            note.time = time;
-            return std::optional<std::string>();
-        });
-    if (result.kept)
-        result.name = "Change Velocity";
-    return result;
+    return ChangeNotes(part, selection, {"Change Velocity", false},
+                       "The velocity stays between 1 and 127.", [&](CMmt8Event& note) {
+                           const auto velocity = static_cast<uint8_t>(
+                               std::clamp<int64_t>(int64_t{note.GetVelocity()} + delta, 1, 127));
+                           const uint16_t time = note.time;
+                           note = CMmt8Event::Note(note.GetChannel(), note.GetNote(), velocity,
+                                                   note.GetDuration());
+                           note.time = time;
+                           return std::optional<std::string>();
+                       });
 }
 
 CEditResult QuantizeNotes(CMmt8Part& part, const CNoteSelection& selection, const CGrid& grid) {
-    return ChangeNotes(part, selection, "Quantize", "The notes already lie on the grid.",
+    return ChangeNotes(part, selection, {"Quantize"}, "The notes already lie on the grid.",
                        [&](CMmt8Event& note) {
                            note.time = static_cast<uint16_t>(grid.Snap(note.time));
                            return std::optional<std::string>();
@@ -221,7 +223,7 @@ CEditResult DeleteNotes(CMmt8Part& part, const CNoteSelection& selection) {
         if (!notes.tracks[t].empty())
             Place(part.tracks[t].events, notes.tracks[t], {});
     }
-    return {true, Named("Delete", notes.Count()), "", {}};
+    return {true, EditName{"Delete"}.For(notes.Count()), "", {}};
 }
 
 CEditResult DrawNote(CMmt8Part& part, uint32_t track, uint32_t time, uint8_t pitch,
@@ -265,7 +267,7 @@ CEditResult PasteNotes(CMmt8Part& part, const NoteClip& clip, uint32_t time) {
         return Refused("The clipboard holds no notes.");
     if (part.IsEmpty())
         return Refused(kEmptyPart);
-    CEditResult result{true, Named("Paste", count), "", {}};
+    CEditResult result{true, EditName{"Paste"}.For(count), "", {}};
     for (uint32_t t = 0; t < kTrackCount; ++t) {
         std::vector<CMmt8Event> placed = clip[t];
         for (CMmt8Event& note : placed)

@@ -189,6 +189,21 @@ CViewRect CPartViewGeometry::NoteRect(const CMmt8Event& note) const {
     return {left, YOfPitch(note.GetNote() & 0x7F), w, kRowHeight};
 }
 
+std::vector<CKeyRow> CPartViewGeometry::GetKeyRows() const {
+    std::vector<CKeyRow> rows;
+    const CViewRect keys = Keyboard();
+    if (keys.height <= 0)
+        return rows;
+    for (int pitch = PitchAtY(keys.top); pitch >= 0 && YOfPitch(pitch) < keys.Bottom(); --pitch) {
+        const int inOctave = pitch % 12;
+        const bool black =
+            inOctave == 1 || inOctave == 3 || inOctave == 6 || inOctave == 8 || inOctave == 10;
+        rows.push_back({static_cast<uint8_t>(pitch), YOfPitch(pitch), black,
+                        inOctave == 0 ? NoteName(static_cast<uint8_t>(pitch)) : ""});
+    }
+    return rows;
+}
+
 std::vector<CRulerMark> CPartViewGeometry::GetRulerMarks() const {
     std::vector<CRulerMark> marks;
     const uint32_t first = FirstVisibleTick();

@@ -60,6 +60,17 @@ struct CRulerMark {
     bool operator==(const CRulerMark&) const = default;
 };
 
+// A row of the keyboard: its pitch, its top, whether its key is black, and the note's name on
+// the C keys, as the track dump names notes (60 is C3).
+struct CKeyRow {
+    uint8_t pitch = 0;
+    double top = 0;
+    bool black = false;
+    std::string label;
+
+    bool operator==(const CKeyRow&) const = default;
+};
+
 // Time to x and pitch to y at a zoom and a scroll; where the strips lie in the view.
 class CPartViewGeometry {
 public:
@@ -121,6 +132,8 @@ public:
 
     CViewRect NoteRect(const CMmt8Event& note) const;
     double PartEndX(const CMmt8Part& part) const { return XOfTick(part.beatCount * kTicksPerBeat); }
+    // The rows the keyboard shows, from the top.
+    std::vector<CKeyRow> GetKeyRows() const;
     // The bars, beats and grid steps the roll shows, in time order.
     std::vector<CRulerMark> GetRulerMarks() const;
 
@@ -135,5 +148,5 @@ private:
     double height = 600;
     double pixelsPerBeat = kDefaultPixelsPerBeat;
     double scrollTick = 0;
-    double scrollY = (127 - 84) * kRowHeight; // C6 at the top at first
+    double scrollY = (127 - 84) * kRowHeight; // C5 at the top at first
 };
