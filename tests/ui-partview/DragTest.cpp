@@ -191,6 +191,16 @@ TEST_F(DragTest, VelocityInTheLane) {
     EXPECT_EQ(Drag({400, 550}, {400, 540}), CPartEdit{});
 }
 
+TEST_F(DragTest, APartChangedUnderTheDragEndsIt) {
+    drag.Press(Context(), {60, 268}, {});
+    drag.MoveTo(Context(), {100, 268}, {});
+    ASSERT_EQ(drag.GetMode(), Mode::Move);
+    part.tracks[0].events.clear(); // an undo while dragging
+    index.Rebuild(part);
+    EXPECT_EQ(drag.Release(Context(), {120, 268}, {}), CPartEdit{});
+    EXPECT_EQ(drag.GetMode(), Mode::Idle);
+}
+
 TEST_F(DragTest, AppliedEditsLandWhereThePreviewSaid) {
     const CPartEdit edit = Drag({60, 268}, {113, 248});
     ASSERT_EQ(edit, (CPartEdit{CPartEdit::Move, 96, 2}));

@@ -361,6 +361,22 @@ TEST(PartEditsTest, DeviceCheck) {
     EXPECT_EQ(CheckPartForDevice(part), "The part is 683 beats long; the device holds 682.");
 }
 
+// A SysEx message is a run of packets at one tick, only the first with a time: a note moved or
+// drawn at that tick goes behind the run, never into it.
+TEST(PartEditsTest, SysexRunsStayWhole) {
+    CMmt8Part part;
+    part.beatCount = 4;
+    part.tracks[0] = TrackOf({{0, Note(60)},
+                              {96, CMmt8Event::Sysex(0x43, 0x10, 0x4C)},
+                              {96, CMmt8Event::Sysex(0x00, 0x00, kEmptySysexSlot)},
+                              {192, Note(62)}});
+    ASSERT_TRUE(MoveNotes(part, Select({{0, 0}, {0, 3}}), 96, 0).kept);
+    EXPECT_EQ(Summary(part.tracks[0]), "96:E125 =E125 =N60 288:N62");
+    ASSERT_TRUE(DrawNote(part, 0, 96, 64, 24).kept);
+    EXPECT_EQ(Summary(part.tracks[0]), "96:E125 =E125 =N60 =N64 288:N62");
+    EXPECT_EQ(CheckPartForDevice(part), "");
+}
+
 // A track as the device sent it, with a timed event at the time of the one before it: the
 // device stops playing it there. An edit of the track leaves it playable.
 TEST(PartEditsTest, AnEditMendsARepeatedTime) {

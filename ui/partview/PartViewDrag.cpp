@@ -11,8 +11,12 @@ CNoteSelection Only(CNoteRef note) {
     return selection;
 }
 
-const CMmt8Event& EventOf(const CPartViewContext& context, CNoteRef note) {
-    return context.part.tracks[note.track].events[note.index];
+// The grabbed note; none when the part changed under the drag.
+const CMmt8Event* EventOf(const CPartViewContext& context, CNoteRef note) {
+    const auto& events = context.part.tracks[note.track % kTrackCount].events;
+    return note.index < events.size() && events[note.index].GetType() == kNoteEvent
+               ? &events[note.index]
+               : nullptr;
 }
 
 int32_t TicksBetween(const CPartViewGeometry& geometry, CViewPoint from, CViewPoint to) {
@@ -95,10 +99,15 @@ void CPartViewDrag::Update(const CPartViewContext& context, CViewPoint point,
                            CModifiers modifiers) {
     const CPartViewGeometry& geometry = context.geometry;
     const CGrid& grid = geometry.grid;
+    const CMmt8Event* grabbedNote = EventOf(context, grabbed);
+    if (grabbedNote == nullptr && mode != Mode::Draw && mode != Mode::RubberBand) {
+        Cancel(context);
+        return;
+    }
     switch (mode) {
     case Mode::Move: {
         // The grabbed note lands on the grid; the others keep their distance to it.
-        const CMmt8Event& note = EventOf(context, grabbed);
+        const CMmt8Event& note = *grabbedNote;
         const int64_t target = int64_t{note.time} + TicksBetween(geometry, pressPoint, point);
         const int64_t ticks = int64_t{SnapClamped(grid, target, modifiers.shift)} - note.time;
         const int32_t semitones = geometry.PitchAtY(point.y) - geometry.PitchAtY(pressPoint.y);
@@ -109,7 +118,7 @@ void CPartViewDrag::Update(const CPartViewContext& context, CViewPoint point,
         break;
     }
     case Mode::Resize: {
-        const CMmt8Event& note = EventOf(context, grabbed);
+        const CMmt8Event& note = *grabbedNote;
         const int64_t end = int64_t{note.time} + note.GetDuration();
         const int64_t target = end + TicksBetween(geometry, pressPoint, point);
         // Ends past the last tick need no grid.
@@ -121,7 +130,7 @@ void CPartViewDrag::Update(const CPartViewContext& context, CViewPoint point,
         break;
     }
     case Mode::Velocity:
-        preview.velocity = geometry.VelocityAtY(point.y) - EventOf(context, grabbed).GetVelocity();
+        preview.velocity = geometry.VelocityAtY(point.y) - grabbedNote->GetVelocity();
         break;
     case Mode::Draw: {
         const int64_t end = SnapClamped(grid, geometry.TimeAtX(point.x), modifiers.shift);
