@@ -163,6 +163,9 @@ TEST(GeometryTest, ZoomKeepsTheAnchorAndItsLimits) {
     EXPECT_DOUBLE_EQ(g.PixelsPerBeat(), 120);
     EXPECT_NEAR(g.TickAtX(400), 48 + 352.0 / 1, 1e-9);
 
+    g.Zoom(-0.5, 400); // half a notch and back
+    g.Zoom(0.5, 400);
+    EXPECT_DOUBLE_EQ(g.PixelsPerBeat(), 120);
     g.Zoom(100, 400);
     EXPECT_DOUBLE_EQ(g.PixelsPerBeat(), CPartViewGeometry::kMaxPixelsPerBeat);
     EXPECT_FALSE(g.CanZoomIn());

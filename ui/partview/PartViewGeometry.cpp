@@ -111,7 +111,7 @@ void CPartViewGeometry::SetPixelsPerBeat(double value, double anchorX) {
     ClampScroll();
 }
 
-void CPartViewGeometry::Zoom(int steps, double anchorX) {
+void CPartViewGeometry::Zoom(double steps, double anchorX) {
     SetPixelsPerBeat(pixelsPerBeat * std::pow(kZoomStep, steps), anchorX);
 }
 

@@ -102,8 +102,9 @@ public:
     double PixelsPerTick() const { return pixelsPerBeat / kTicksPerBeat; }
     // Sets the zoom within its limits, keeping the time under anchorX where it is.
     void SetPixelsPerBeat(double value, double anchorX);
-    // Zooms by steps (Ctrl+wheel notches, Ctrl++ as 1, Ctrl+- as -1).
-    void Zoom(int steps, double anchorX);
+    // Zooms by steps: Ctrl+wheel notches (a touchpad gives parts of one), Ctrl++ as 1, Ctrl+- as
+    // -1.
+    void Zoom(double steps, double anchorX);
     bool CanZoomIn() const { return pixelsPerBeat < kMaxPixelsPerBeat; }
     bool CanZoomOut() const { return pixelsPerBeat > kMinPixelsPerBeat; }
 
