@@ -1,7 +1,9 @@
-// Any bytes as clipboard data of each format, pasted on the tree and on the list.
+// Any bytes as clipboard data of each format, pasted on the tree and on the list, and read as
+// copied notes.
 
 #include "model/Clipboard.h"
 #include "model/Mmt8Document.h"
+#include "model/NoteClipboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static CMmt8Document document;
@@ -14,5 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong})
         CopyFromTree(document, kind, 1);
+    NoteClip notes;
+    if (ReadNotesClipboard(block, notes, message))
+        MakeNotesClipboard(notes);
     return 0;
 }

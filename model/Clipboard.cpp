@@ -7,9 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace {
-
-ClipboardData MakeBlock(const char* format, const CStream& payload) {
+ClipboardData MakeClipboardBlock(const char* format, const CStream& payload) {
     ClipboardData data{format, {}};
     const uint32_t length = payload.GetSize();
     data.bytes.reserve(4 + length);
@@ -19,9 +17,7 @@ ClipboardData MakeBlock(const char* format, const CStream& payload) {
     return data;
 }
 
-// The payload of a block for reading; a length beyond the block is cut to what is there, so
-// the counts then overrun and the paste is refused.
-CStream OpenPayload(std::span<const uint8_t> block) {
+CStream OpenClipboardPayload(std::span<const uint8_t> block) {
     CStream header;
     header.SetLoadData(block.data(), static_cast<uint32_t>(std::min<size_t>(block.size(), 4)));
     uint32_t length = 0;
@@ -31,6 +27,8 @@ CStream OpenPayload(std::span<const uint8_t> block) {
                         static_cast<uint32_t>(std::min<size_t>(length, block.size() - 4)));
     return payload;
 }
+
+namespace {
 
 template <typename Item> std::vector<Item> ReadItems(CStream& stream) {
     uint32_t count = 0;
@@ -71,14 +69,14 @@ void ApplyItems(const std::vector<Item>& items, size_t first, size_t limit, Targ
 }
 
 bool PasteParts(CMmt8Document& document, size_t first, std::span<const uint8_t> block) {
-    CStream payload = OpenPayload(block);
+    CStream payload = OpenClipboardPayload(block);
     const auto items = ReadItems<CMmt8Part>(payload);
     ApplyItems(items, first, kPartCount, [&](size_t i) -> CMmt8Part& { return document.parts[i]; });
     return true;
 }
 
 bool PasteSongs(CMmt8Document& document, size_t first, std::span<const uint8_t> block) {
-    CStream payload = OpenPayload(block);
+    CStream payload = OpenClipboardPayload(block);
     const auto items = ReadItems<CMmt8Song>(payload);
     ApplyItems(items, first, kSongCount, [&](size_t i) -> CMmt8Song& { return document.songs[i]; });
     return true;
@@ -204,24 +202,24 @@ std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_
         payload.PutU32(kPartCount);
         for (const CMmt8Part& part : document.parts)
             part.Serialize(payload);
-        return MakeBlock("Orvane_Parts", payload);
+        return MakeClipboardBlock("Orvane_Parts", payload);
     case kOnePart:
         if (index >= kPartCount)
             return std::nullopt;
         payload.PutU32(1);
         document.parts[index].Serialize(payload);
-        return MakeBlock("Orvane_Parts", payload);
+        return MakeClipboardBlock("Orvane_Parts", payload);
     case kAllSongs:
         payload.PutU32(kSongCount);
         for (const CMmt8Song& song : document.songs)
             song.Serialize(payload);
-        return MakeBlock("Orvane_Songs", payload);
+        return MakeClipboardBlock("Orvane_Songs", payload);
     case kOneSong:
         if (index >= kSongCount)
             return std::nullopt;
         payload.PutU32(1);
         document.songs[index].Serialize(payload);
-        return MakeBlock("Orvane_Songs", payload);
+        return MakeClipboardBlock("Orvane_Songs", payload);
     default:
         return std::nullopt;
     }
@@ -272,7 +270,7 @@ std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_
         }
         }
     }
-    return MakeBlock(format, payload);
+    return MakeClipboardBlock(format, payload);
 }
 
 // Paste
@@ -310,7 +308,7 @@ bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
         case kOnePart: {
             if (!anySelected || index >= kPartCount)
                 return false;
-            CStream payload = OpenPayload(block);
+            CStream payload = OpenClipboardPayload(block);
             const auto items = ReadItems<CMmt8Track>(payload);
             ApplyItems(items, first, kTrackCount,
                        [&](size_t i) -> CMmt8Track& { return document.parts[index].tracks[i]; });
@@ -319,7 +317,7 @@ bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
         case kOneSong: {
             if (index >= kSongCount)
                 return false;
-            CStream payload = OpenPayload(block);
+            CStream payload = OpenClipboardPayload(block);
             const auto steps = ReadSteps(payload);
             for (size_t k = 0; k < steps.size(); ++k)
                 PutStepAt(document.songs[index], first + k, steps[k]);

@@ -24,6 +24,11 @@ struct ClipboardData {
     std::vector<uint8_t> bytes;
 };
 
+// The block of a payload under a format; and the payload of a block for reading, where a length
+// beyond the block is cut to what is there, so the counts then overrun and the paste is refused.
+ClipboardData MakeClipboardBlock(const char* format, const CStream& payload);
+CStream OpenClipboardPayload(std::span<const uint8_t> block);
+
 // Copy with the tree focused: the node's part or song, or all 100 of them.
 std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_t nodeKind,
                                           uint32_t index);

@@ -1,0 +1,144 @@
+// The part view on the densest part a full memory can hold: 8,600 events in one part. An edit
+// with its undo snapshot, the size rule and the index the view draws from must stay within
+// 10 ms; finding the note under the pointer within 50 µs.
+
+#include "model/ImageCodec.h"
+#include "ui/DocumentSession.h"
+#include "ui/partview/PartEditHistory.h"
+#include "ui/partview/PartViewIndex.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr uint32_t kEvents = 8600;
+constexpr uint32_t kBeats = 64;
+
+// Part 0: 8 tracks of 1,075 notes over 64 beats, a chord now and then, and nothing else in the
+// memory; the image stays within the device's capacity.
+CMmt8Document DensestMemory() {
+    CMmt8Document document;
+    std::mt19937 random(8600);
+    CMmt8Part& part = document.parts[0];
+    part.beatCount = kBeats;
+    for (CMmt8Track& track : part.tracks) {
+        uint16_t time = 0;
+        for (uint32_t i = 0; i < kEvents / kTrackCount; ++i) {
+            CMmt8Event note = CMmt8Event::Note(0, static_cast<uint8_t>(36 + random() % 60),
+                                               static_cast<uint8_t>(1 + random() % 127),
+                                               static_cast<uint16_t>(12 + random() % 180));
+            if (i != 0 && random() % 10 != 0)
+                time = static_cast<uint16_t>(time + 1 + random() % 10);
+            note.time = time;
+            note.hasTime = track.events.empty() || track.events.back().time != time;
+            track.events.push_back(note);
+        }
+    }
+    return document;
+}
+
+struct Setup {
+    CDocumentSession session;
+    CPartEditHistory history{session};
+    CNoteSelection all;
+
+    Setup() {
+        session.Replace(DensestMemory(), "", "", false);
+        all = SelectAllNotes(session.Document().parts[0], 0xFF);
+    }
+};
+
+// One edit as the window makes it: the edit through the session's snapshot, the memory text's
+// size rule, and the index rebuilt for drawing.
+template <typename Edit> void RunEdit(benchmark::State& state, Edit edit) {
+    Setup setup;
+    CPartViewIndex index;
+    uint32_t size = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const CEditResult result =
+            setup.history.Apply(0, [&](CMmt8Part& part) { return edit(part, setup.all, round++); });
+        size = setup.session.Document().GetImageSize();
+        index.Rebuild(setup.session.Document().parts[0]);
+        if (!result.kept)
+            state.SkipWithError(result.reason.c_str());
+        setup.all = result.selection.IsEmpty() ? setup.all : result.selection;
+        benchmark::DoNotOptimize(size);
+    }
+    state.counters["events"] = static_cast<double>(kEvents);
+    state.counters["imageBytes"] = size;
+    if (size > kUsableCapacity)
+        state.SkipWithError("the memory is over the device's capacity");
+}
+
+void MoveEveryNote(benchmark::State& state) {
+    RunEdit(state, [](CMmt8Part& part, const CNoteSelection& all, int round) {
+        return MoveNotes(part, all, round % 2 ? -24 : 24, 0);
+    });
+}
+
+void QuantizeEveryNote(benchmark::State& state) {
+    RunEdit(state, [](CMmt8Part& part, const CNoteSelection& all, int round) {
+        // Shift them off the grid first, so that every round has notes to move.
+        MoveNotes(part, all, 5 + round % 3, 0);
+        return QuantizeNotes(part, SelectAllNotes(part, 0xFF), {4, GridStep::Sixteenth});
+    });
+}
+
+void TransposeEveryNote(benchmark::State& state) {
+    RunEdit(state, [](CMmt8Part& part, const CNoteSelection& all, int round) {
+        return TransposeNotes(part, all, round % 2 ? -1 : 1);
+    });
+}
+
+void DrawOneNote(benchmark::State& state) {
+    // Draw and delete the drawn note by turns, so the memory stays the same size.
+    RunEdit(state, [](CMmt8Part& part, const CNoteSelection& drawn, int round) {
+        return round % 2 ? DeleteNotes(part, drawn) : DrawNote(part, 0, 3000, 60, 24);
+    });
+}
+
+// The note under random points of the roll, at the default zoom and with the whole part shown.
+void HitTestPoint(benchmark::State& state) {
+    const CMmt8Document document = DensestMemory();
+    const CMmt8Part& part = document.parts[0];
+    const CPartViewIndex index(part);
+    CPartViewGeometry geometry;
+    geometry.SetViewSize(1280, 800);
+    if (state.range(0) == 0)
+        geometry.SetScrollTick(kBeats * kTicksPerBeat / 2);
+    else
+        geometry.FitPart(part);
+    std::mt19937 random(50);
+    const CViewRect roll = geometry.Roll();
+    std::vector<CViewPoint> points(4096);
+    for (CViewPoint& p : points)
+        p = {roll.left + random() % static_cast<uint32_t>(roll.width),
+             geometry.YOfPitch(static_cast<int>(36 + random() % 60)) + 5};
+    size_t i = 0;
+    size_t found = 0;
+    for (auto _ : state) {
+        const CNoteHit hit = HitTestNote(part, index, geometry, {}, points[i++ % points.size()]);
+        found += hit.kind != CNoteHit::None;
+        benchmark::DoNotOptimize(hit);
+    }
+    state.counters["hitShare"] = static_cast<double>(found) / static_cast<double>(i);
+}
+
+void RebuildIndex(benchmark::State& state) {
+    const CMmt8Document document = DensestMemory();
+    CPartViewIndex index;
+    for (auto _ : state)
+        index.Rebuild(document.parts[0]);
+}
+
+} // namespace
+
+BENCHMARK(MoveEveryNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(QuantizeEveryNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(TransposeEveryNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawOneNote)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitTestPoint)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(RebuildIndex)->Unit(benchmark::kMicrosecond);
