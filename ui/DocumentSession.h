@@ -19,6 +19,8 @@ public:
     const std::string& Path() const { return path; }
     const std::string& FileTitle() const { return fileTitle; }
     bool IsModified() const { return document.IsModified(); }
+    // A number that changes with every edit, undo, redo and replacement.
+    uint64_t State() const { return state; }
 
     // "Orvane", then " - " and the file title when there is one, then " *" while modified.
     std::string GetWindowTitle() const;

@@ -36,6 +36,8 @@ public:
     static const FileDialogRequest& DumpFileDialog();
 
 private:
+    // False, after saying why, when the document does not fit the device.
+    bool CheckCapacity();
     void AddRecent(const std::string& path);
 
     CDocumentSession& session;
@@ -46,3 +48,6 @@ private:
 
 // The file's name behind its last slash, or the whole path without one.
 std::string GetFileTitle(const std::string& path);
+// Why a document that is too large is neither saved nor sent, and what to do; empty while it
+// fits.
+std::string GetCapacityRefusal(uint32_t imageSize);

@@ -33,6 +33,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -401,7 +402,8 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
               "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
                   std::to_string(size - kUsableCapacity) + " bytes");
     EXPECT_TRUE(frame->IsWarningShown());
-    // The whole text can be read in a window of the first start's size.
+    // The whole text can be read in a window of the first start's size on a screen with room.
+    frame->resize(960, 600);
     QApplication::processEvents();
     for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
         if (label->text() == frame->StatusText(0)) {
@@ -446,12 +448,13 @@ TEST_F(MainFrameTest, SavedPlacementAndSplitter) {
     EXPECT_EQ(saved.right - saved.left, 900);
     EXPECT_EQ(ReadSplitterPosition(key), 180);
 
-    // Beyond the screen's right edge: the saved rectangle is not used.
+    // Beyond the screen's right edge: moved back onto the screen, whole.
     placement.left = 100000;
     placement.right = 100600;
     WriteWindowPlacement(key, placement);
     Open();
-    EXPECT_NE(frame->size(), QSize(600, 400));
+    EXPECT_EQ(frame->size(), QSize(600, 400));
+    EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->geometry()));
 }
 
 TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
@@ -460,7 +463,7 @@ TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Cancel};
     EXPECT_FALSE(frame->close());
-    EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
+    EXPECT_EQ(prompter.questions.back(), "Save the changes to a new file?");
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
     EXPECT_TRUE(frame->close());
 }
@@ -479,7 +482,8 @@ TEST_F(MainFrameFileTest, CommandLineFilesOpenAndABadOneIsReported) {
     Open({"--option", dir.File("missing.syx"), good});
     EXPECT_EQ(prompter.errors.size(), 1u);
     EXPECT_EQ(Cell(0, 1), "GOOD");
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + good);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - good.syx");
+    EXPECT_EQ(frame->windowFilePath().toStdString(), good);
 }
 
 TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
@@ -584,7 +588,7 @@ TEST_F(FrameTools, ReceiveReplacesTheDocumentAsAnEditThatUndoes) {
     EXPECT_TRUE(prompter.errors.empty()) << prompter.errors.front();
     EXPECT_EQ(EncodeDump(Document()), EncodeDump(memory));
     Idle();
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + dir.File("mine.syx") + " *");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - mine.syx *");
     frame->Dispatch(Command::Undo);
     EXPECT_EQ(Document().parts[0].name, "MINE");
     EXPECT_EQ(frame->Session().Path(), dir.File("mine.syx"));
@@ -596,14 +600,14 @@ TEST_F(FrameTools, SendGoesOutOrIsRefusedOverCapacity) {
     frame->Session().Replace(small, "", "", false);
     frame->Dispatch(Command::Send);
     EXPECT_TRUE(prompter.errors.empty());
-    EXPECT_EQ(frame->statusBar()->currentMessage(),
-              QString("Sent %1 bytes").arg(EncodeDump(small).size()));
+    EXPECT_EQ(frame->StatusText(0), QString("Sent %1 bytes").arg(EncodeDump(small).size()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mmt8->Device().GetDump() == EncodeDump(small); }));
 
     frame->Session().Replace(test::DocumentOfSize(kUsableCapacity + 10), "", "", false);
     frame->Dispatch(Command::Send);
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], GetMemoryText(kUsableCapacity + 10, nullptr));
+    EXPECT_EQ(prompter.errors[0], GetMemoryText(kUsableCapacity + 10, nullptr) +
+                                      "\nDelete or shorten parts to free 10 bytes.\n");
 }
 
 TEST_F(FrameTools, ExportFromThePartsListWritesAReadableFile) {
@@ -694,6 +698,18 @@ TEST_F(FrameTools, AStatusPaneDoubleClickOpensTheMidiOptions) {
     EXPECT_TRUE(midiIn.IsOpen());
 }
 
+TEST_F(FrameTools, ADumpThatArrivesWhileReceiveIsNotOpenIsNotLostInSilence) {
+    LoadDevice(test::DocumentOfSize(3000));
+    Open();
+    mmt8->PressDumpButtons();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.questions.empty(); }));
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0],
+              "The device sent a dump while Receive was not open; it was not kept.\nOpen "
+              "Receive now, then send the dump from the device again?");
+    EXPECT_FALSE(frame->Session().IsModified());
+}
+
 TEST_F(FrameTools, AboutOpens) {
     Open();
     ModalDriver<CAboutDlg> driver([](CAboutDlg& about) {
@@ -728,4 +744,82 @@ TEST_F(MainFrameTest, EditMenuMnemonicsAreDistinct) {
     std::sort(letters.begin(), letters.end());
     EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
         << std::string(letters.begin(), letters.end());
+}
+
+TEST_F(MainFrameTest, ARowOfAnotherKindOfListIsNeverActedOn) {
+    Open();
+    Document().songs[5].SetName("KEEP");
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{5});
+    frame->SelectNode(kAllSongs);
+    EXPECT_TRUE(frame->SelectedRows().empty());
+    QTest::keyClick(frame->Tree(), Qt::Key_Tab);
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{0});
+    QTest::keyClick(frame->List(), Qt::Key_Delete);
+    EXPECT_EQ(Document().songs[5].name, "KEEP");
+    // Opening a song carries its row over to the song's steps.
+    for (int i = 0; i < 8; ++i)
+        Document().songs[5].AppendStep(static_cast<uint32_t>(i), 1);
+    frame->SelectRows(std::vector<uint32_t>{5});
+    QTest::keyClick(frame->List(), Qt::Key_Return);
+    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOneSong, 5));
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{5});
+}
+
+TEST_F(MainFrameTest, OnlyThePaneWithTheKeysShowsTheActiveSelection) {
+    Open();
+    frame->FocusPane(Pane::List);
+    Idle();
+    auto highlight = [](const CPaneView* view) {
+        return view->palette().color(QPalette::Active, QPalette::Highlight);
+    };
+    // Drawn, not only set: the tree's selected row in the colour of an inactive selection.
+    auto drawn = [](CPaneView* view) {
+        const QModelIndex current = view->currentIndex();
+        const QRect row = view->visualRect(current);
+        return view->viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+    };
+    // The style may shade a selection a little.
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               8;
+    };
+    const QColor listActive = highlight(frame->List());
+    EXPECT_NE(highlight(frame->Tree()), listActive);
+    EXPECT_TRUE(near(drawn(frame->Tree()), highlight(frame->Tree())));
+    QTest::keyClick(frame->List(), Qt::Key_Tab);
+    EXPECT_EQ(highlight(frame->Tree()), listActive);
+    EXPECT_NE(highlight(frame->List()), listActive);
+    EXPECT_TRUE(near(drawn(frame->Tree()), listActive));
+}
+
+TEST_F(MainFrameTest, AMessageGivesWayWhenTheDocumentChangesAndNeverHidesTheWarning) {
+    Open();
+    frame->ShowMessage("Sent 10 bytes");
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->Dispatch(Command::Delete);
+    Idle();
+    EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
+    // Over capacity: the sign stays beside a message and beside a menu item's prompt.
+    frame->Session().Replace(test::DocumentOfSize(kUsableCapacity + 10), "", "", false);
+    frame->ShowMessage("Sent 10 bytes");
+    Idle();
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+    EXPECT_TRUE(frame->IsWarningShown());
+    QStatusTipEvent tip("Open existing SysEx file");
+    QApplication::sendEvent(frame.get(), &tip);
+    EXPECT_EQ(frame->StatusText(0), "Open existing SysEx file");
+    EXPECT_TRUE(frame->IsWarningShown());
+    QStatusTipEvent away("");
+    QApplication::sendEvent(frame.get(), &away);
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+}
+
+TEST_F(MainFrameTest, TheFirstWindowFitsTheScreen) {
+    Open();
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_LE(frame->width(), screen.width() * 9 / 10);
+    EXPECT_LE(frame->height(), screen.height() * 9 / 10);
 }

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPixmap>
-#include <QStatusBar>
 
 #include <chrono>
 #include <cstdio>
@@ -96,7 +95,7 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         return QApplication::activeModalWidget() == nullptr;
     }
     if (verb == "status") {
-        std::printf("%s\n", qPrintable(frame.statusBar()->currentMessage()));
+        std::printf("%s\n", qPrintable(frame.StatusMessage()));
         std::fflush(stdout);
         return true;
     }

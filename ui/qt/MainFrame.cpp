@@ -5,6 +5,7 @@
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
 #include "ui/EditCommands.h"
+#include "ui/FrameRules.h"
 #include "ui/dialogs/Icons.h"
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/ListModel.h"
@@ -29,6 +30,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -38,8 +40,10 @@ namespace {
 
 // Enable states and the status bar follow outside changes at least this often.
 constexpr int kIdleTickMs = 15000;
-// The system icon's size: a saved window must leave at least that much on the screen.
-constexpr int kIconSize = 32;
+// A message in the status bar gives way to the memory text after this long.
+constexpr int kMessageMs = 5000;
+// How often the window looks for a dump that arrived while Receive was not open.
+constexpr int kUnaskedWatchMs = 500;
 // The toolbar buttons that may show their text beside the icon.
 constexpr Command kTextButtons[] = {Command::FileNew, Command::FileOpen, Command::FileSave,
                                     Command::Receive, Command::Send,     Command::Import,
@@ -90,6 +94,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
             activePane = Pane::Tree;
         else if (IsInside(list, now))
             activePane = Pane::List;
+        MarkActivePane();
         ScheduleIdleUpdate();
     });
     if (QClipboard* system = QGuiApplication::clipboard())
@@ -97,6 +102,9 @@ CMainFrame::CMainFrame(const FrameServices& services)
     auto* tick = new QTimer(this);
     connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
     tick->start(kIdleTickMs);
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &CMainFrame::CheckUnaskedDump);
+    watch->start(kUnaskedWatchMs);
     RunIdleUpdate();
 }
 
@@ -145,6 +153,7 @@ void CMainFrame::CreateMenus() {
     add(fileMenu, {Command::Import, Command::Export});
     fileMenu->addSeparator();
     recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
+    recentMenu->setToolTipsVisible(true);
     fileMenu->addSeparator();
     add(fileMenu, {Command::Exit});
 
@@ -270,6 +279,9 @@ void CMainFrame::CreateStatusBar() {
     warningIcon = iconLabel("warning");
     warningIcon->hide();
     memoryText = new QLabel;
+    messageTimer = new QTimer(this);
+    messageTimer->setSingleShot(true);
+    connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
     memoryLayout->addWidget(warningIcon);
     memoryLayout->addWidget(memoryText, 1);
     bar->addWidget(memoryPane, 1);
@@ -355,23 +367,40 @@ void CMainFrame::CreatePanes() {
     tree->setFocus();
 }
 
+namespace {
+
+FrameRect ToFrameRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+QRect ToQRect(const FrameRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+} // namespace
+
 void CMainFrame::RestorePlacement() {
-    // Wide enough for the memory warning beside the two port panes.
-    resize(960, 600);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+    // Wide enough for the memory warning beside the two port panes, where the screen allows.
+    const QSize first(960, 600);
+    resize(screen != nullptr
+               ? ToQRect(FitFirstWindow(first.width(), first.height(), ToFrameRect(work))).size()
+               : first);
     WindowPlacement saved;
     if (!ReadWindowPlacement(key, saved))
         return;
     maximizeOnShow = saved.showCmd == 3;
-    const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    const QRect work = screen->availableGeometry();
-    const QRect full = screen->geometry();
     QRect rect(QPoint(saved.left, saved.top), QPoint(saved.right - 1, saved.bottom - 1));
     rect.translate(work.topLeft());
-    if (rect.isValid() && rect.left() < full.width() - kIconSize &&
-        rect.top() < full.height() - kIconSize)
-        setGeometry(rect);
+    if (!rect.isValid())
+        return;
+    std::vector<FrameRect> screens;
+    for (const QScreen* each : QGuiApplication::screens())
+        screens.push_back(ToFrameRect(each->availableGeometry()));
+    setGeometry(ToQRect(FitRestoredWindow(ToFrameRect(rect), screens)));
 }
 
 void CMainFrame::ShowPlaced() {
@@ -386,12 +415,10 @@ void CMainFrame::ShowPlaced() {
 
 void CMainFrame::Start(std::span<const std::string> arguments) {
     OpenDevicesReport report;
-    report.status = [this](const std::string& text) {
-        statusBar()->showMessage(QString::fromStdString(text));
-    };
+    report.status = [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); };
     report.error = [this](const std::string& text) { prompter.ShowError(text); };
     OpenDevices(midiIn, midiOut, settings.GetMidiSettings(), report);
-    statusBar()->clearMessage();
+    ShowMessage({});
     RunIdleUpdate();
 
     const bool named = files.OpenCommandLine(arguments);
@@ -478,6 +505,7 @@ void CMainFrame::RebuildRecentMenu() {
         path.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
         action->setStatusTip(QStringLiteral("Open this document"));
+        action->setToolTip(QString::fromStdString(entries[i]));
         connect(action, &QAction::triggered, this, [this, i] {
             files.OpenRecent(i);
             AfterFileCommand();
@@ -668,6 +696,7 @@ void CMainFrame::OnTreeSelection() {
 
 void CMainFrame::ShowNode(uint32_t node) {
     treeModel->Repaint();
+    const uint32_t shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
     if (!listModel->ShowNode(node))
         return;
@@ -677,7 +706,8 @@ void CMainFrame::ShowNode(uint32_t node) {
         list->header()->resizeSection(1, 5 * unit);
         list->header()->resizeSection(2, 4 * unit);
     }
-    if (first && *first < listModel->rowCount())
+    if (first && *first < listModel->rowCount() &&
+        KeepsListRow(shown, node, static_cast<uint32_t>(*first)))
         SelectListRow(static_cast<uint32_t>(*first));
 }
 
@@ -735,6 +765,7 @@ void CMainFrame::SelectNode(uint32_t node) {
 
 void CMainFrame::FocusPane(Pane pane) {
     activePane = pane;
+    MarkActivePane();
     if (pane == Pane::Tree) {
         tree->setFocus();
     } else {
@@ -750,6 +781,7 @@ void CMainFrame::ShowContextMenu(Pane pane, const QPoint& globalPosition) {
     if (menu == nullptr)
         return;
     activePane = pane;
+    MarkActivePane();
     RunIdleUpdate();
     menu->exec(globalPosition);
 }
@@ -797,17 +829,53 @@ void CMainFrame::RunIdleUpdate() {
     const QString title = QString::fromStdString(session.GetWindowTitle());
     if (windowTitle() != title)
         setWindowTitle(title);
+    const QString path = QString::fromStdString(session.Path());
+    if (windowFilePath() != path)
+        setWindowFilePath(path);
     if (settings.showToolBarButtonText != appliedButtonText)
         ApplyToolBarTexts();
 
-    bool exceeds = false;
-    memoryText->setText(
-        QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds)));
-    warningIcon->setVisible(exceeds);
+    if (!message.isEmpty() && session.State() != messageState)
+        ShowMessage({});
+    ShowStatusText();
     portTexts[0]->setText(midiIn.IsOpen() ? QString::fromStdString(settings.midiInDevice)
                                           : QString());
     portTexts[1]->setText(midiOut.IsOpen() ? QString::fromStdString(settings.midiOutDevice)
                                            : QString());
+}
+
+void CMainFrame::ShowMessage(const QString& text) {
+    message = text;
+    messageState = session.State();
+    if (text.isEmpty())
+        messageTimer->stop();
+    else
+        messageTimer->start(kMessageMs);
+    ShowStatusText();
+}
+
+// Pane 0 shows a menu item's prompt, else a message, else the memory text; the warning sign
+// stays whatever the text, so that a message never hides it.
+void CMainFrame::ShowStatusText() {
+    bool exceeds = false;
+    const QString memory =
+        QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
+    memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
+    warningIcon->setVisible(exceeds);
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        statusTip = static_cast<QStatusTipEvent*>(event)->tip();
+        ShowStatusText();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::MarkActivePane() {
+    tree->ShowAsKeyboardPane(activePane == Pane::Tree);
+    list->ShowAsKeyboardPane(activePane == Pane::List);
 }
 
 QString CMainFrame::StatusText(int pane) const {
@@ -918,7 +986,7 @@ void CMainFrame::OnFileSend() {
     if (!IsCommandEnabled(Command::Send))
         return;
     if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
-        statusBar()->showMessage(QString::fromStdString(*sent));
+        ShowMessage(QString::fromStdString(*sent));
 }
 
 void CMainFrame::OnImport() {
@@ -952,21 +1020,31 @@ void CMainFrame::OnOptions() {
 // Pane 0 stands for the menu: the General page; status panes 1 and 2 open the MIDI page on
 // their port list.
 void CMainFrame::OpenOptions(int pane) {
-    const OptionsTarget target{settings, midiIn, midiOut, prompter,
-                               [this](const std::string& text) {
-                                   statusBar()->showMessage(QString::fromStdString(text));
-                               }};
+    const OptionsTarget target{
+        settings, midiIn, midiOut, prompter,
+        [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); }};
     const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
                                : pane == 2 ? OptionsFocus::OutputPorts
                                            : OptionsFocus::Default;
     RunOptions(this, target, pane == 0 ? OptionsPage::General : OptionsPage::Midi, focus);
-    statusBar()->clearMessage();
+    ShowMessage({});
     RefreshViews();
     RunIdleUpdate();
 }
 
 void CMainFrame::OnAbout() {
     RunAbout(this);
+}
+
+void CMainFrame::CheckUnaskedDump() {
+    const uint32_t count = midiIn.GetUnaskedCount();
+    if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
+        return;
+    unaskedSeen = count;
+    if (prompter.AskYesNo("The device sent a dump while Receive was not open; it was not "
+                          "kept.\nOpen Receive now, then send the dump from the device again?",
+                          "Orvane"))
+        OnFileReceive();
 }
 
 void CMainFrame::OnStatusPaneDoubleClick(int pane) {

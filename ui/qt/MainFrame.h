@@ -27,6 +27,7 @@ class CTreeModel;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 struct EditContext;
 
@@ -79,12 +80,17 @@ public:
     // The status bar's port panes 1 and 2.
     QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
     bool IsWarningShown() const;
+    // The message pane 0 shows instead of the memory text; empty for none.
+    QString StatusMessage() const { return message; }
+    // Shows the message in pane 0 for a few seconds or until the document changes.
+    void ShowMessage(const QString& text);
     int SplitterPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const { return recentMenu; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -110,6 +116,9 @@ private:
     void OnTreeSelection();
     void ShowContextMenu(Pane pane, const QPoint& globalPosition);
     void ScheduleIdleUpdate();
+    void ShowStatusText();
+    // The pane with the keyboard draws its selection in the active colours, the other one not.
+    void MarkActivePane();
     bool RouteKey(QObject* watched, QKeyEvent* event);
 
     void RunTreeCommand(Command command);
@@ -139,6 +148,9 @@ private:
     void OpenOptions(int pane);
     void OnAbout();
     void OnStatusPaneDoubleClick(int pane);
+    // A dump the device sent while Receive was not open is not kept: the user hears of it
+    // and may receive it again.
+    void CheckUnaskedDump();
 
     CAppSettings& settings;
     CRegistryKey& key;
@@ -167,6 +179,12 @@ private:
     QLabel* memoryText = nullptr;
     std::array<QWidget*, 2> portPanes{};
     std::array<QLabel*, 2> portTexts{};
+    QTimer* messageTimer = nullptr;
+    QString message;
+    // A menu item's prompt, shown while the pointer is on it.
+    QString statusTip;
+    uint64_t messageState = 0;
+    uint32_t unaskedSeen = 0;
 
     Pane activePane = Pane::Tree;
     uint32_t currentNode = 0;

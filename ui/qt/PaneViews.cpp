@@ -2,10 +2,32 @@
 
 #include "model/Mmt8Document.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
 
 CPaneView::CPaneView(QWidget* parent) : QTreeView(parent) {}
+
+void CPaneView::ShowAsKeyboardPane(bool keyboard) {
+    QPalette colours = QApplication::palette(this);
+    if (!keyboard) {
+        QColor highlight = colours.color(QPalette::Inactive, QPalette::Highlight);
+        QColor text = colours.color(QPalette::Inactive, QPalette::HighlightedText);
+        // A style whose inactive selection looks like the active one: a paler one of our own.
+        if (highlight == colours.color(QPalette::Active, QPalette::Highlight)) {
+            const QColor base = colours.color(QPalette::Active, QPalette::Base);
+            highlight = QColor((highlight.red() + 2 * base.red()) / 3,
+                               (highlight.green() + 2 * base.green()) / 3,
+                               (highlight.blue() + 2 * base.blue()) / 3);
+            text = colours.color(QPalette::Active, QPalette::Text);
+        }
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            colours.setColor(group, QPalette::Highlight, highlight);
+            colours.setColor(group, QPalette::HighlightedText, text);
+        }
+    }
+    setPalette(colours);
+}
 
 void CPaneView::contextMenuEvent(QContextMenuEvent* event) {
     QPoint position = event->globalPos();

@@ -13,6 +13,10 @@ class CPaneView : public QTreeView {
 public:
     explicit CPaneView(QWidget* parent = nullptr);
 
+    // The pane that takes the keys draws its selection in the active colours; the other one
+    // in the palette's inactive ones.
+    void ShowAsKeyboardPane(bool keyboard);
+
 signals:
     void ContextMenuAt(const QPoint& globalPosition);
 
