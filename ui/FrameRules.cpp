@@ -93,11 +93,124 @@ std::string ClashingMnemonics(std::span<const std::string> texts) {
     return clashing;
 }
 
-std::string GetPortHint(bool input, const std::string& chosenPort) {
-    if (!chosenPort.empty())
+std::string GetPortHint(bool input, const std::string& chosenPort, bool open) {
+    const std::string direction = input ? "input" : "output";
+    if (open)
         return {};
-    return std::string("No MIDI ") + (input ? "input" : "output") +
-           " chosen: Tools > Options > MIDI";
+    if (chosenPort.empty())
+        return "No MIDI " + direction + " chosen: Tools > Options > MIDI";
+    return "MIDI " + direction + " " + chosenPort + " is not open: Tools > Options > MIDI";
+}
+
+namespace {
+
+struct Noun {
+    const char* one;
+    const char* many;
+};
+
+// What a list of that kind holds.
+Noun RowNoun(uint32_t kind) {
+    switch (kind) {
+    case kAllParts:
+        return {"Part", "Parts"};
+    case kOnePart:
+        return {"Track", "Tracks"};
+    case kAllSongs:
+        return {"Song", "Songs"};
+    default:
+        return {"Step", "Steps"};
+    }
+}
+
+std::string TwoDigits(uint32_t number) {
+    return (number < 10 ? "0" : "") + std::to_string(number);
+}
+
+// Parts and songs by their number as the list shows it; tracks and steps counted from 1.
+std::string RowsName(uint32_t kind, std::span<const uint32_t> rows) {
+    const Noun noun = RowNoun(kind);
+    if (rows.size() != 1)
+        return std::to_string(rows.size()) + " " + noun.many;
+    const bool numbered = kind == kAllParts || kind == kAllSongs;
+    return std::string(noun.one) + " " +
+           (numbered ? TwoDigits(rows.front()) : std::to_string(rows.front() + 1));
+}
+
+std::string NodeName(uint32_t node) {
+    switch (GetNodeKind(node)) {
+    case kAllParts:
+        return "All Parts";
+    case kOnePart:
+        return "Part " + TwoDigits(GetNodeIndex(node));
+    case kAllSongs:
+        return "All Songs";
+    case kOneSong:
+        return "Song " + TwoDigits(GetNodeIndex(node));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+std::string GetEditName(Command command, uint32_t node, bool inList, std::span<const uint32_t> rows,
+                        uint32_t pasted) {
+    const uint32_t kind = GetNodeKind(node);
+    switch (command) {
+    case Command::Rename:
+        return "Rename " + NodeName(node);
+    case Command::Delete:
+        return "Delete " + (inList ? RowsName(kind, rows) : NodeName(node));
+    case Command::Paste: {
+        const bool parts = kind == kAllParts || kind == kOnePart;
+        const Noun noun = inList ? RowNoun(kind) : parts ? RowNoun(kAllParts) : RowNoun(kAllSongs);
+        return "Paste " +
+               (pasted == 1 ? std::string(noun.one) : std::to_string(pasted) + " " + noun.many);
+    }
+    case Command::InsertStep:
+        return "Insert Step";
+    case Command::Increment:
+        return "Increment Part";
+    case Command::Decrement:
+        return "Decrement Part";
+    case Command::Beats:
+        return "Set Beats of " + RowsName(kind, rows);
+    case Command::Channel:
+        return "Set Channel of " + RowsName(kind, rows);
+    case Command::Tempo:
+        return "Set Tempo of " + RowsName(kind, rows);
+    case Command::Assign:
+        return "Assign Parts to Song";
+    case Command::Import:
+        return "Import";
+    case Command::Receive:
+        return "Receive";
+    default:
+        return {};
+    }
+}
+
+std::string GetOpenRowEditName(uint32_t node, int column, std::span<const uint32_t> rows) {
+    switch (GetNodeKind(node)) {
+    case kAllParts:
+        return column == 2 ? GetEditName(Command::Beats, node, true, rows) : "";
+    case kOnePart:
+        return column == 1 ? GetEditName(Command::Channel, node, true, rows) : "";
+    case kAllSongs:
+        return column == 2 ? GetEditName(Command::Tempo, node, true, rows) : "";
+    case kOneSong:
+        return "Edit Steps of " + NodeName(node);
+    default:
+        return {};
+    }
+}
+
+uint32_t GetClipboardItemCount(std::span<const uint8_t> block) {
+    if (block.size() < 8)
+        return 0;
+    return static_cast<uint32_t>(block[4]) | static_cast<uint32_t>(block[5]) << 8 |
+           static_cast<uint32_t>(block[6]) << 16 | static_cast<uint32_t>(block[7]) << 24;
 }
 
 std::vector<int> FitListColumns(std::vector<int> widths, int available, int lastMinimum) {

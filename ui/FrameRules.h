@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/Commands.h"
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -32,8 +34,18 @@ FrameRect FitRestoredWindow(const FrameRect& window, std::span<const FrameRect> 
 std::string ClashingMnemonics(std::span<const std::string> texts);
 
 // The hint for a port pane and for Receive (input) or Send (output) while no port of that
-// direction is chosen; empty once one is.
-std::string GetPortHint(bool input, const std::string& chosenPort);
+// direction is open; empty while one is.
+std::string GetPortHint(bool input, const std::string& chosenPort, bool open);
+
+// The name an edit gives its undo step ("Rename Part 03", "Delete 4 Parts", "Paste Song"):
+// node is the current node, inList whether the list's rows are meant, and pasted the number
+// of items on the clipboard.
+std::string GetEditName(Command command, uint32_t node, bool inList, std::span<const uint32_t> rows,
+                        uint32_t pasted = 0);
+// The same for the edit that opening a row's column runs; empty where it edits nothing.
+std::string GetOpenRowEditName(uint32_t node, int column, std::span<const uint32_t> rows);
+// The number of items a clipboard block holds (its payload's first count); 0 when too short.
+uint32_t GetClipboardItemCount(std::span<const uint8_t> block);
 
 // Widths of the list's first three columns that leave the last one at least lastMinimum of
 // the available width: columns 1 and 2 give up room first, each down to column 0's width.

@@ -83,9 +83,56 @@ TEST(FrameRules, ClashingMnemonics) {
 }
 
 TEST(FrameRules, PortHints) {
-    EXPECT_EQ(GetPortHint(true, ""), "No MIDI input chosen: Tools > Options > MIDI");
-    EXPECT_EQ(GetPortHint(false, ""), "No MIDI output chosen: Tools > Options > MIDI");
-    EXPECT_EQ(GetPortHint(true, "ALSA: MMT-8"), "");
+    EXPECT_EQ(GetPortHint(true, "", false), "No MIDI input chosen: Tools > Options > MIDI");
+    EXPECT_EQ(GetPortHint(false, "", false), "No MIDI output chosen: Tools > Options > MIDI");
+    EXPECT_EQ(GetPortHint(true, "ALSA: MMT-8", true), "");
+    EXPECT_EQ(GetPortHint(false, "ALSA: MMT-8", false),
+              "MIDI output ALSA: MMT-8 is not open: Tools > Options > MIDI");
+}
+
+TEST(FrameRules, EditsNameTheirUndoSteps) {
+    struct Case {
+        Command command;
+        uint32_t node;
+        bool inList;
+        std::vector<uint32_t> rows;
+        uint32_t pasted;
+        const char* name;
+    };
+    const uint32_t part3 = MakeNodeKey(kOnePart, 3);
+    const uint32_t song7 = MakeNodeKey(kOneSong, 7);
+    const Case cases[] = {
+        {Command::Rename, part3, false, {}, 0, "Rename Part 03"},
+        {Command::Rename, MakeNodeKey(kOneSong, 12), false, {}, 0, "Rename Song 12"},
+        {Command::Delete, kAllParts, false, {}, 0, "Delete All Parts"},
+        {Command::Delete, song7, false, {}, 0, "Delete Song 07"},
+        {Command::Delete, kAllParts, true, {5}, 0, "Delete Part 05"},
+        {Command::Delete, kAllParts, true, {3, 4, 5, 6}, 0, "Delete 4 Parts"},
+        {Command::Delete, part3, true, {1}, 0, "Delete Track 2"},
+        {Command::Delete, song7, true, {0, 1}, 0, "Delete 2 Steps"},
+        {Command::Paste, kAllParts, true, {10}, 4, "Paste 4 Parts"},
+        {Command::Paste, part3, false, {}, 1, "Paste Part"},
+        {Command::Paste, song7, false, {}, 100, "Paste 100 Songs"},
+        {Command::Paste, part3, true, {0}, 2, "Paste 2 Tracks"},
+        {Command::Beats, kAllParts, true, {0, 1}, 0, "Set Beats of 2 Parts"},
+        {Command::Channel, part3, true, {7}, 0, "Set Channel of Track 8"},
+        {Command::Tempo, kAllSongs, true, {9}, 0, "Set Tempo of Song 09"},
+        {Command::InsertStep, song7, true, {0}, 0, "Insert Step"},
+        {Command::Increment, song7, true, {0}, 0, "Increment Part"},
+        {Command::Assign, kAllParts, true, {0}, 0, "Assign Parts to Song"},
+        {Command::Import, kAllParts, true, {0}, 0, "Import"},
+        {Command::Receive, kAllParts, false, {}, 0, "Receive"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GetEditName(c.command, c.node, c.inList, c.rows, c.pasted), c.name);
+    const std::vector<uint32_t> one = {2};
+    EXPECT_EQ(GetOpenRowEditName(kAllParts, 2, one), "Set Beats of Part 02");
+    EXPECT_EQ(GetOpenRowEditName(kAllParts, 1, one), "");
+    EXPECT_EQ(GetOpenRowEditName(part3, 1, one), "Set Channel of Track 3");
+    EXPECT_EQ(GetOpenRowEditName(kAllSongs, 2, one), "Set Tempo of Song 02");
+    EXPECT_EQ(GetOpenRowEditName(song7, 0, one), "Edit Steps of Song 07");
+    EXPECT_EQ(GetClipboardItemCount(std::vector<uint8_t>{8, 0, 0, 0, 4, 1, 0, 0}), 260u);
+    EXPECT_EQ(GetClipboardItemCount(std::vector<uint8_t>{8, 0, 0, 0, 4}), 0u);
 }
 
 TEST(FrameRules, TheLastListColumnKeepsItsRoom) {

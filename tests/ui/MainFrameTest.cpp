@@ -14,6 +14,7 @@
 #include "tests/ui-tools/MidiSamples.h"
 #include "tests/ui-tools/ModalDriver.h"
 #include "tests/ui/ScriptedPrompter.h"
+#include "ui/FrameRules.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
@@ -53,18 +54,6 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
     for (const QAction* action : menu->actions())
         texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return texts;
-}
-
-// The letters after "&" of a menu's items, each lower-cased.
-std::vector<char> Mnemonics(const QMenu* menu) {
-    std::vector<char> letters;
-    for (const QAction* action : menu->actions()) {
-        const QString text = action->text();
-        const qsizetype amp = text.indexOf(QLatin1Char('&'));
-        if (amp >= 0 && amp + 1 < text.size())
-            letters.push_back(static_cast<char>(text[amp + 1].toLower().toLatin1()));
-    }
-    return letters;
 }
 
 class MainFrameTest : public testing::Test {
@@ -138,7 +127,12 @@ TEST_F(MainFrameTest, FirstStart) {
     EXPECT_EQ(frame->SplitterPosition(), 240);
     EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
     EXPECT_FALSE(frame->IsWarningShown());
-    EXPECT_EQ(frame->StatusText(1), "");
+    // Greyed out, with a hint where to choose the ports.
+    EXPECT_EQ(frame->StatusText(1), "No MIDI input chosen: Tools > Options > MIDI");
+    EXPECT_EQ(frame->StatusText(2), "No MIDI output chosen: Tools > Options > MIDI");
+    EXPECT_EQ(frame->StatusPane(1)->toolTip(), frame->StatusText(1));
+    EXPECT_EQ(frame->Action(Command::Receive)->toolTip(), frame->StatusText(1));
+    EXPECT_EQ(frame->Action(Command::Send)->toolTip(), frame->StatusText(2));
     EXPECT_FALSE(Enabled(Command::Receive));
     EXPECT_FALSE(Enabled(Command::Send));
     EXPECT_TRUE(Enabled(Command::Copy));
@@ -160,7 +154,9 @@ TEST_F(MainFrameTest, DevicesOpenFromTheSettingsAndAFailureIsReported) {
     EXPECT_TRUE(Enabled(Command::Send));
     EXPECT_FALSE(Enabled(Command::Receive));
     EXPECT_EQ(frame->StatusText(2), "Loop");
-    EXPECT_EQ(frame->StatusText(1), "");
+    EXPECT_EQ(frame->StatusPane(2)->toolTip(), "Loop");
+    EXPECT_EQ(frame->Action(Command::Send)->toolTip(), "Send");
+    EXPECT_EQ(frame->StatusText(1), "MIDI input No such port is not open: Tools > Options > MIDI");
     frame->close();
     EXPECT_FALSE(midiOut.IsOpen());
 }
@@ -736,14 +732,81 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
 
 } // namespace
 
-TEST_F(MainFrameTest, EditMenuMnemonicsAreDistinct) {
+TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
     Open();
-    const QMenu* edit = frame->menuBar()->actions()[1]->menu();
-    ASSERT_EQ(edit->title(), "&Edit");
-    std::vector<char> letters = Mnemonics(edit);
-    std::sort(letters.begin(), letters.end());
-    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
-        << std::string(letters.begin(), letters.end());
+    std::vector<const QMenu*> menus;
+    std::vector<std::string> bar;
+    for (const QAction* action : frame->menuBar()->actions()) {
+        bar.push_back(action->text().toStdString());
+        menus.push_back(action->menu());
+    }
+    EXPECT_EQ(ClashingMnemonics(bar), "");
+    for (uint32_t node : std::initializer_list<uint32_t>{kAllParts, MakeNodeKey(kOnePart, 0),
+                                                         kAllSongs, MakeNodeKey(kOneSong, 0)}) {
+        frame->SelectNode(node);
+        menus.push_back(frame->ContextMenu(Pane::Tree));
+        menus.push_back(frame->ContextMenu(Pane::List));
+    }
+    for (const QMenu* menu : menus) {
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(ClashingMnemonics(MenuTexts(menu)), "") << menu->title().toStdString();
+    }
+    const QMenu* file = menus.front();
+    EXPECT_EQ(MenuTexts(file).back(), "E&xit");
+}
+
+TEST_F(MainFrameTest, DesktopKeysBesideTheDevicesOwn) {
+    Open();
+    Document().parts[3].SetName("THREE");
+    Document().songs[0].AppendStep(3, 1);
+    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    frame->FocusPane(Pane::List);
+    Idle();
+    QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 4u);
+    QTest::keyClick(frame->List(), Qt::Key_Minus);
+    QTest::keyClick(frame->List(), Qt::Key_Minus);
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 2u);
+    // In the tree the keys open and close a root as before.
+    frame->SelectNode(kAllParts);
+    Idle();
+    QTest::keyClick(frame->Tree(), Qt::Key_Plus);
+    EXPECT_TRUE(frame->Tree()->isExpanded(frame->Tree()->currentIndex()));
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 2u);
+    EXPECT_TRUE(frame->Action(Command::FileSaveAs)
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    prompter.files.push_back(configDir.File("as.syx"));
+    QTest::keyClick(frame->Tree(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frame->Session().Path(), configDir.File("as.syx"));
+    QTest::keyClick(frame->Tree(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainFrameTest, UndoAndRedoSayWhatTheyTakeBack) {
+    Open();
+    auto texts = [&] {
+        Idle();
+        return std::pair(frame->Action(Command::Undo)->text().toStdString(),
+                         frame->Action(Command::Redo)->text().toStdString());
+    };
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(texts(), (P{"&Undo", "Red&o"}));
+    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->Tree()->model()->setData(frame->Tree()->currentIndex(), "VERSE");
+    EXPECT_EQ(texts(), (P{"&Undo Rename Part 03", "Red&o"}));
+    frame->SelectNode(kAllParts);
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{3, 4, 5, 6});
+    frame->Dispatch(Command::Copy);
+    frame->SelectRows(std::vector<uint32_t>{10});
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(texts(), (P{"&Undo Paste 4 Parts", "Red&o"}));
+    frame->Dispatch(Command::Undo);
+    EXPECT_EQ(texts(), (P{"&Undo Rename Part 03", "Red&o Paste 4 Parts"}));
+    frame->SelectRows(std::vector<uint32_t>{3, 4});
+    frame->Dispatch(Command::Delete);
+    EXPECT_EQ(texts(), (P{"&Undo Delete 2 Parts", "Red&o"}));
 }
 
 TEST_F(MainFrameTest, ARowOfAnotherKindOfListIsNeverActedOn) {

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "midi/OpenDevices.h"
+#include "model/Clipboard.h"
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
 #include "ui/EditCommands.h"
@@ -575,9 +576,24 @@ void CMainFrame::Dispatch(Command command) {
     ScheduleIdleUpdate();
 }
 
-bool CMainFrame::ApplyEdit(const std::function<bool(const EditContext&)>& edit) {
+std::string CMainFrame::EditName(Command command) const {
+    const bool inList = activePane == Pane::List;
+    uint32_t pasted = 0;
+    if (command == Command::Paste) {
+        const uint32_t kind = GetNodeKind(currentNode);
+        const char* format = inList ? GetClipboardFormat(kind) : GetTreePasteFormat(kind);
+        if (format != nullptr) {
+            if (const auto block = clipboard.GetData(format))
+                pasted = GetClipboardItemCount(*block);
+        }
+    }
+    return GetEditName(command, currentNode, inList, SelectedRows(), pasted);
+}
+
+bool CMainFrame::ApplyEdit(const std::string& name,
+                           const std::function<bool(const EditContext&)>& edit) {
     const std::vector<uint32_t> rows = SelectedRows();
-    const bool changed = session.Edit([&](CMmt8Document& document) {
+    const bool changed = session.Edit(name, [&](CMmt8Document& document) {
         return edit(EditContext{document, currentNode, rows, prompter, clipboard});
     });
     if (changed)
@@ -607,13 +623,13 @@ void CMainFrame::RunTreeCommand(Command command) {
         StartRename();
         break;
     case Command::Delete:
-        ApplyEdit(DeleteTreeNode);
+        ApplyEdit(EditName(command), DeleteTreeNode);
         break;
     case Command::Copy:
         CopyTreeNode(EditContext{session.Document(), currentNode, {}, prompter, clipboard});
         break;
     case Command::Paste:
-        ApplyEdit(PasteOnTreeNode);
+        ApplyEdit(EditName(command), PasteOnTreeNode);
         break;
     default:
         break;
@@ -636,7 +652,7 @@ void CMainFrame::RunListCommand(Command command) {
     };
     for (const auto& [edited, edit] : kEdits) {
         if (edited == command) {
-            ApplyEdit(edit);
+            ApplyEdit(EditName(command), edit);
             return;
         }
     }
@@ -647,7 +663,7 @@ void CMainFrame::RunListCommand(Command command) {
         list->selectAll();
     } else if (command == Command::Delete) {
         ListDeleteResult result;
-        ApplyEdit([&](const EditContext& context) {
+        ApplyEdit(EditName(command), [&](const EditContext& context) {
             result = DeleteListRows(context);
             return result.changed;
         });
@@ -658,10 +674,11 @@ void CMainFrame::RunListCommand(Command command) {
 
 void CMainFrame::OpenRow(int column) {
     OpenRowResult result;
-    ApplyEdit([&](const EditContext& context) {
-        result = OpenListRow(context, column);
-        return result.changed;
-    });
+    ApplyEdit(GetOpenRowEditName(currentNode, column, SelectedRows()),
+              [&](const EditContext& context) {
+                  result = OpenListRow(context, column);
+                  return result.changed;
+              });
     if (result.selectNode != 0)
         SelectNode(result.selectNode);
     else
@@ -678,7 +695,8 @@ void CMainFrame::StartRename() {
 bool CMainFrame::Rename(uint32_t node, const QString& text) {
     const std::string name = text.toLatin1().toStdString();
     const bool renamed =
-        session.Edit([&](CMmt8Document& document) { return RenameNode(document, node, name); });
+        session.Edit(GetEditName(Command::Rename, node, false, {}),
+                     [&](CMmt8Document& document) { return RenameNode(document, node, name); });
     if (renamed)
         QTimer::singleShot(0, this, [this] { ShowNode(currentNode); });
     return renamed;
@@ -823,8 +841,7 @@ void CMainFrame::RunIdleUpdate() {
         actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
     for (const auto& [command, action] : contextActions)
         action->setEnabled(states.IsEnabled(command));
-    Action(Command::Undo)->setEnabled(session.CanUndo());
-    Action(Command::Redo)->setEnabled(session.CanRedo());
+    ShowUndoTexts();
 
     const QString title = QString::fromStdString(session.GetWindowTitle());
     if (windowTitle() != title)
@@ -838,10 +855,7 @@ void CMainFrame::RunIdleUpdate() {
     if (!message.isEmpty() && session.State() != messageState)
         ShowMessage({});
     ShowStatusText();
-    portTexts[0]->setText(midiIn.IsOpen() ? QString::fromStdString(settings.midiInDevice)
-                                          : QString());
-    portTexts[1]->setText(midiOut.IsOpen() ? QString::fromStdString(settings.midiOutDevice)
-                                           : QString());
+    ShowPortStates();
 }
 
 void CMainFrame::ShowMessage(const QString& text) {
@@ -878,10 +892,53 @@ void CMainFrame::MarkActivePane() {
     list->ShowAsKeyboardPane(activePane == Pane::List);
 }
 
+// The port panes name the open ports; without one they, and the tooltips of Receive and Send,
+// say where to choose one.
+void CMainFrame::ShowPortStates() {
+    const struct {
+        Command command;
+        bool open;
+        const std::string& port;
+    } states[] = {{Command::Receive, midiIn.IsOpen(), settings.midiInDevice},
+                  {Command::Send, midiOut.IsOpen(), settings.midiOutDevice}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& state = states[i];
+        const QString hint = QString::fromStdString(GetPortHint(i == 0, state.port, state.open));
+        const QString port = QString::fromStdString(state.port);
+        const QString text = state.open ? port : hint;
+        // The pane is narrow: what does not fit ends in an ellipsis; the tooltip has it whole.
+        QLabel* label = portTexts[i];
+        const QString shown =
+            label->width() > 0
+                ? label->fontMetrics().elidedText(text, Qt::ElideRight, label->width())
+                : text;
+        if (label->text() != shown)
+            label->setText(shown);
+        portPanes[i]->setToolTip(text);
+        const QString tooltip =
+            hint.isEmpty() ? PromptPart(GetCommandInfo(state.command).prompt, true) : hint;
+        Action(state.command)->setToolTip(tooltip);
+    }
+}
+
+void CMainFrame::ShowUndoTexts() {
+    const std::pair<Command, std::string> steps[] = {{Command::Undo, session.UndoName()},
+                                                     {Command::Redo, session.RedoName()}};
+    for (const auto& [command, name] : steps) {
+        QAction* action = Action(command);
+        QString text = QString::fromLatin1(GetCommandInfo(command).text);
+        if (!name.empty())
+            text += QLatin1Char(' ') + QString::fromStdString(name);
+        if (action->text() != text)
+            action->setText(text);
+        action->setEnabled(command == Command::Undo ? session.CanUndo() : session.CanRedo());
+    }
+}
+
 QString CMainFrame::StatusText(int pane) const {
     if (pane == 0)
         return memoryText->text();
-    return pane == 1 || pane == 2 ? portTexts[pane - 1]->text() : QString();
+    return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
 }
 
 bool CMainFrame::IsWarningShown() const {
@@ -917,7 +974,15 @@ bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
     if (labelEditing && nameDelegate->Editor() != nullptr &&
         IsInside(nameDelegate->Editor(), watched))
         return false;
-    const QKeySequence pressed(event->keyCombination());
+    // "+" is a shifted key on most layouts; the tree keeps + and - for opening and closing.
+    QKeyCombination combination = event->keyCombination();
+    const bool plusOrMinus = keyCode == Qt::Key_Plus || keyCode == Qt::Key_Minus;
+    if (plusOrMinus && watched != list)
+        return false;
+    if (keyCode == Qt::Key_Plus)
+        combination = QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier,
+                                      combination.key());
+    const QKeySequence pressed(combination);
     for (size_t i = 0; i < kCommandCount; ++i) {
         for (const QKeySequence& sequence : actions[i]->shortcuts()) {
             if (sequence == pressed) {
@@ -975,7 +1040,7 @@ bool CMainFrame::IsCommandEnabled(Command command) const {
 void CMainFrame::OnFileReceive() {
     if (!IsCommandEnabled(Command::Receive))
         return;
-    const bool received = session.Edit([&](CMmt8Document& document) {
+    const bool received = session.Edit(EditName(Command::Receive), [&](CMmt8Document& document) {
         return ReceiveDump(this, midiIn, midiOut, document, prompter);
     });
     if (received)
@@ -997,7 +1062,7 @@ void CMainFrame::Import(const std::string& path) {
     if (!IsCommandEnabled(Command::Import))
         return;
     const CSelection selection = Selection();
-    const bool imported = session.Edit([&](CMmt8Document& document) {
+    const bool imported = session.Edit(EditName(Command::Import), [&](CMmt8Document& document) {
         return RunImportCommand(this, document, selection, key, prompter, path);
     });
     if (imported)

@@ -75,7 +75,7 @@ public:
     uint32_t CurrentNode() const { return currentNode; }
     std::vector<uint32_t> SelectedRows() const;
     bool IsLabelEditing() const { return labelEditing; }
-    // Pane 0 shows the memory text, panes 1 and 2 the open ports.
+    // Pane 0 shows the memory text, panes 1 and 2 the open ports (whole, as their tooltips).
     QString StatusText(int pane) const;
     // The status bar's port panes 1 and 2.
     QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
@@ -124,7 +124,11 @@ private:
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
     // Runs a document edit as one undo step and shows the node again when it changed it.
-    bool ApplyEdit(const std::function<bool(const EditContext&)>& edit);
+    bool ApplyEdit(const std::string& name, const std::function<bool(const EditContext&)>& edit);
+    // The name of the undo step a command of the active pane records.
+    std::string EditName(Command command) const;
+    void ShowUndoTexts();
+    void ShowPortStates();
     void StartRename();
     bool Rename(uint32_t key, const QString& text);
     void SelectListRow(std::optional<uint32_t> row);
