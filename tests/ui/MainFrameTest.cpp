@@ -139,7 +139,10 @@ TEST_F(MainFrameTest, FirstStart) {
     EXPECT_FALSE(Enabled(Command::Rename));
     EXPECT_FALSE(Enabled(Command::SelectAll));
     EXPECT_EQ(MenuTexts(frame->RecentFilesMenu()), std::vector<std::string>{"(empty)"});
-    // The list's unit width follows its font; column 3 fills the rest.
+    // The list's unit width follows its font; column 3 fills the rest (in a window as wide as
+    // the first one on a screen with room).
+    frame->resize(960, 600);
+    QApplication::processEvents();
     const int unit = frame->List()->fontMetrics().horizontalAdvance("XXXXX");
     EXPECT_EQ(frame->List()->header()->sectionSize(0), unit);
     EXPECT_EQ(frame->List()->header()->sectionSize(1), 5 * unit);
@@ -720,7 +723,7 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
     EXPECT_EQ(CQtClipboard::MimeType("Orvane_Parts"), "application/x-orvane-parts");
     EXPECT_EQ(CQtClipboard::MimeType("Orvane_Steps"), "application/x-orvane-steps");
     CQtClipboard clipboard;
-    clipboard.SetData(ClipboardData{"Orvane_Tracks", {4, 0, 0, 0, 0, 0, 0, 0}});
+    clipboard.SetData(ClipboardData{"Orvane_Tracks", {4, 0, 0, 0, 0, 0, 0, 0}}, "");
     EXPECT_TRUE(clipboard.HasFormat("Orvane_Tracks"));
     EXPECT_FALSE(clipboard.HasFormat("Orvane_Parts"));
     EXPECT_EQ(clipboard.GetData("Orvane_Tracks"), (std::vector<uint8_t>{4, 0, 0, 0, 0, 0, 0, 0}));
@@ -885,4 +888,36 @@ TEST_F(MainFrameTest, TheFirstWindowFitsTheScreen) {
     const QRect screen = frame->screen()->availableGeometry();
     EXPECT_LE(frame->width(), screen.width() * 9 / 10);
     EXPECT_LE(frame->height(), screen.height() * 9 / 10);
+}
+
+TEST_F(MainFrameTest, ADoubleClickOnASelectedRowKeepsTheSelection) {
+    Open();
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{2, 3, 4});
+    Idle();
+    const QRect cell = frame->List()->visualRect(ListModel()->index(3, 2));
+    prompter.numbers = {16};
+    QTest::mouseClick(frame->List()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(frame->List()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    for (uint32_t part : {2u, 3u, 4u})
+        EXPECT_EQ(Document().parts[part].beatCount, 16u) << part;
+    EXPECT_EQ(Document().parts[5].beatCount, 0u);
+    EXPECT_EQ(frame->SelectedRows(), (std::vector<uint32_t>{2, 3, 4}));
+}
+
+TEST_F(MainFrameTest, ListColumnsKeepTheirWidthsAndLeaveTheSizesInView) {
+    Open();
+    frame->List()->header()->resizeSection(1, 150);
+    frame->SelectNode(kAllSongs);
+    EXPECT_EQ(frame->List()->header()->sectionSize(1), 150);
+    frame.reset();
+    Open();
+    EXPECT_EQ(frame->List()->header()->sectionSize(1), 150);
+    // Half a narrow screen: the last column keeps room for its numbers.
+    frame->resize(480, 400);
+    QApplication::processEvents();
+    const QHeaderView* header = frame->List()->header();
+    const int unit = frame->List()->fontMetrics().horizontalAdvance("XXXXX");
+    EXPECT_GE(header->sectionSize(3), 2 * unit);
+    EXPECT_LE(header->sectionPosition(3) + 2 * unit, frame->List()->viewport()->width());
 }

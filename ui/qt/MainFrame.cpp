@@ -351,6 +351,15 @@ void CMainFrame::CreatePanes() {
     list->header()->setContextMenuPolicy(Qt::PreventContextMenu);
     list->header()->setStretchLastSection(true);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list->header()->setMinimumSectionSize(
+        list->fontMetrics().horizontalAdvance(QStringLiteral("XX")));
+    columnWidths = ReadListColumnWidths();
+    connect(list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!fittingColumns && column < 3)
+            columnWidths[static_cast<size_t>(column)] = width;
+    });
+    list->viewport()->installEventFilter(this);
     connect(list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenRow(index.column()); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -453,6 +462,36 @@ void CMainFrame::Shutdown() {
     placement.bottom = normal.bottom() + 1 - origin.y();
     WriteWindowPlacement(key, placement);
     WriteSplitterPosition(key, SplitterPosition());
+    WriteListColumnWidths();
+}
+
+namespace {
+
+constexpr const char* kColumnWidthsName = "ListColumnWidths";
+
+} // namespace
+
+std::array<int, 3> CMainFrame::ReadListColumnWidths() {
+    std::array<int, 3> widths{};
+    uint8_t bytes[12] = {};
+    if (key.ReadBinary("", kColumnWidthsName, bytes, sizeof bytes) != kRegOk)
+        return widths;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const uint32_t width = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                               static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
+        widths[i] = width < 10000 ? static_cast<int>(width) : 0;
+    }
+    return widths;
+}
+
+void CMainFrame::WriteListColumnWidths() {
+    uint8_t bytes[12] = {};
+    for (size_t i = 0; i < columnWidths.size(); ++i) {
+        const auto width = static_cast<uint32_t>(std::max(0, columnWidths[i]));
+        for (size_t b = 0; b < 4; ++b)
+            bytes[4 * i + b] = static_cast<uint8_t>(width >> (8 * b));
+    }
+    key.WriteBinary("", kColumnWidthsName, bytes, sizeof bytes);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -718,15 +757,27 @@ void CMainFrame::ShowNode(uint32_t node) {
     const std::optional<int> first = FirstSelectedRow();
     if (!listModel->ShowNode(node))
         return;
-    const int unit = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX"));
-    if (listModel->columnCount() > 0) {
-        list->header()->resizeSection(0, unit);
-        list->header()->resizeSection(1, 5 * unit);
-        list->header()->resizeSection(2, 4 * unit);
-    }
+    if (listModel->columnCount() > 0)
+        FitListColumns();
     if (first && *first < listModel->rowCount() &&
         KeepsListRow(shown, node, static_cast<uint32_t>(*first)))
         SelectListRow(static_cast<uint32_t>(*first));
+}
+
+// The widths the user gave columns 0 to 2, else the unit width's 1, 5 and 4; the last column
+// fills the rest and keeps room for its numbers.
+void CMainFrame::FitListColumns() {
+    const int unit = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX"));
+    std::vector<int> widths = {unit, 5 * unit, 4 * unit};
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (columnWidths[i] > 0)
+            widths[i] = columnWidths[i];
+    }
+    widths = ::FitListColumns(widths, list->viewport()->width(), 2 * unit);
+    fittingColumns = true;
+    for (int i = 0; i < 3; ++i)
+        list->header()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    fittingColumns = false;
 }
 
 std::optional<int> CMainFrame::FirstSelectedRow() const {
@@ -1014,6 +1065,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             }
         }
         ScheduleIdleUpdate();
+        return false;
+    case QEvent::Resize:
+        if (watched == list->viewport() && listModel->columnCount() > 0)
+            FitListColumns();
         return false;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:

@@ -129,6 +129,9 @@ private:
     std::string EditName(Command command) const;
     void ShowUndoTexts();
     void ShowPortStates();
+    void FitListColumns();
+    std::array<int, 3> ReadListColumnWidths();
+    void WriteListColumnWidths();
     void StartRename();
     bool Rename(uint32_t key, const QString& text);
     void SelectListRow(std::optional<uint32_t> row);
@@ -189,6 +192,9 @@ private:
     QString statusTip;
     uint64_t messageState = 0;
     uint32_t unaskedSeen = 0;
+    // The widths the user gave the list's first three columns; 0 for the unit's.
+    std::array<int, 3> columnWidths{};
+    bool fittingColumns = false;
 
     Pane activePane = Pane::Tree;
     uint32_t currentNode = 0;

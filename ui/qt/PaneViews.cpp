@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 CPaneView::CPaneView(QWidget* parent) : QTreeView(parent) {}
 
@@ -43,6 +44,32 @@ void CPaneView::contextMenuEvent(QContextMenuEvent* event) {
     }
     event->accept();
     emit ContextMenuAt(position);
+}
+
+void CPaneView::mousePressEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    // The second press of a double-click finds the selection the first click's release left.
+    const bool second = pressedSelection.contains(index) &&
+                        event->timestamp() - pressedTime <=
+                            static_cast<quint64>(QApplication::doubleClickInterval());
+    if (!second) {
+        const bool plain = event->modifiers() == Qt::NoModifier;
+        pressedSelection = plain && index.isValid() && selectionModel()->isSelected(index)
+                               ? selectionModel()->selection()
+                               : QItemSelection();
+        pressedTime = event->timestamp();
+    }
+    QTreeView::mousePressEvent(event);
+}
+
+void CPaneView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && pressedSelection.contains(index)) {
+        selectionModel()->select(pressedSelection, QItemSelectionModel::ClearAndSelect);
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    }
+    pressedSelection.clear();
+    QTreeView::mouseDoubleClickEvent(event);
 }
 
 QWidget* CNameDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,

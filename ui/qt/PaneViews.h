@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -22,6 +23,14 @@ signals:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A double-click on a row of a multiple selection keeps the selection, as file managers
+    // do, so that the command it runs takes every selected row.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QItemSelection pressedSelection;
+    quint64 pressedTime = 0;
 };
 
 // Edits a part's or song's bare name in place; the field holds at most 14 characters.
