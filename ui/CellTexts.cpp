@@ -163,3 +163,28 @@ std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
     }
     return text;
 }
+
+std::string GetSongLengthText(const CMmt8Document& document, uint32_t key) {
+    const uint32_t song = GetNodeIndex(key);
+    if (GetNodeKind(key) != kOneSong || song >= kSongCount)
+        return {};
+    uint32_t beats = 0;
+    for (const CMmt8Step& step : document.songs[song].steps) {
+        if (step.partNumber < kPartCount)
+            beats += document.parts[step.partNumber].beatCount;
+    }
+    return Format("Song %02u: %u beats", song, beats);
+}
+
+std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part) {
+    std::string songs;
+    for (uint32_t song = 0; song < kSongCount; ++song) {
+        for (const CMmt8Step& step : document.songs[song].steps) {
+            if (step.partNumber == part) {
+                songs += (songs.empty() ? "" : ", ") + Format("%02u", song);
+                break;
+            }
+        }
+    }
+    return songs.empty() ? std::string() : "Played by songs " + songs;
+}

@@ -921,3 +921,17 @@ TEST_F(MainFrameTest, ListColumnsKeepTheirWidthsAndLeaveTheSizesInView) {
     EXPECT_GE(header->sectionSize(3), 2 * unit);
     EXPECT_LE(header->sectionPosition(3) + 2 * unit, frame->List()->viewport()->width());
 }
+
+TEST_F(MainFrameTest, ASongsLengthAndTheSongsThatPlayAPart) {
+    Open();
+    Document().parts[2].beatCount = 16;
+    Document().songs[4].AppendStep(2, 0xFF);
+    Document().songs[4].AppendStep(2, 0xFF);
+    Idle();
+    EXPECT_EQ(ListModel()->index(2, 1).data(Qt::ToolTipRole).toString(), "Played by songs 04");
+    EXPECT_FALSE(ListModel()->index(3, 1).data(Qt::ToolTipRole).isValid());
+    EXPECT_EQ(frame->SongLengthText(), "");
+    frame->SelectNode(MakeNodeKey(kOneSong, 4));
+    Idle();
+    EXPECT_EQ(frame->SongLengthText(), "Song 04: 32 beats");
+}

@@ -5,6 +5,7 @@
 #include "model/Clipboard.h"
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
+#include "ui/CellTexts.h"
 #include "ui/EditCommands.h"
 #include "ui/FrameRules.h"
 #include "ui/dialogs/Icons.h"
@@ -285,6 +286,8 @@ void CMainFrame::CreateStatusBar() {
     connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
     memoryLayout->addWidget(warningIcon);
     memoryLayout->addWidget(memoryText, 1);
+    songLength = new QLabel;
+    memoryLayout->addWidget(songLength);
     bar->addWidget(memoryPane, 1);
 
     // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
@@ -926,6 +929,7 @@ void CMainFrame::ShowStatusText() {
     const QString memory =
         QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
     memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
+    songLength->setText(QString::fromStdString(GetSongLengthText(session.Document(), currentNode)));
     warningIcon->setVisible(exceeds);
 }
 
@@ -990,6 +994,10 @@ QString CMainFrame::StatusText(int pane) const {
     if (pane == 0)
         return memoryText->text();
     return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
+}
+
+QString CMainFrame::SongLengthText() const {
+    return songLength->text();
 }
 
 bool CMainFrame::IsWarningShown() const {
