@@ -19,8 +19,8 @@ constexpr int kListColumnCount = 4;
 const char* GetListColumnTitle(uint32_t kind, int column);
 uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key);
 std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column);
-// "Song 03: 64 beats": the beats of the song's steps added up; empty for a node that is not a
-// song.
+// A song node's tooltip, "Song 03: 64 beats": the beats of its steps added up; empty for a
+// node that is not a song.
 std::string GetSongLengthText(const CMmt8Document& document, uint32_t key);
 // A part row's tooltip, "Played by songs 00, 03"; empty when no song plays the part.
 std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part);

@@ -217,7 +217,8 @@ std::vector<int> FitListColumns(std::vector<int> widths, int available, int last
     if (widths.size() < 3)
         return widths;
     int excess = widths[0] + widths[1] + widths[2] + lastMinimum - available;
-    for (size_t column : {size_t{1}, size_t{2}}) {
+    // The names in column 1 give way last.
+    for (size_t column : {size_t{2}, size_t{1}}) {
         if (excess <= 0)
             break;
         const int give = std::clamp(widths[column] - widths[0], 0, excess);

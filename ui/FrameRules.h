@@ -48,5 +48,5 @@ std::string GetOpenRowEditName(uint32_t node, int column, std::span<const uint32
 uint32_t GetClipboardItemCount(std::span<const uint8_t> block);
 
 // Widths of the list's first three columns that leave the last one at least lastMinimum of
-// the available width: columns 1 and 2 give up room first, each down to column 0's width.
+// the available width: column 2, then column 1 give up room, each down to column 0's width.
 std::vector<int> FitListColumns(std::vector<int> widths, int available, int lastMinimum);

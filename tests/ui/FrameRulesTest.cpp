@@ -143,11 +143,11 @@ TEST(FrameRules, TheLastListColumnKeepsItsRoom) {
     };
     const Case cases[] = {
         {{40, 200, 160}, 800, {40, 200, 160}},
-        {{40, 200, 160}, 400, {40, 100, 160}},
-        {{40, 200, 160}, 300, {40, 40, 120}},
+        {{40, 200, 160}, 400, {40, 200, 60}},
+        {{40, 200, 160}, 300, {40, 120, 40}},
         // Narrower still: columns 1 and 2 stay as wide as column 0.
         {{40, 200, 160}, 100, {40, 40, 40}},
-        {{40, 30, 160}, 300, {40, 30, 130}},
+        {{40, 160, 30}, 300, {40, 130, 30}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitListColumns(c.widths, c.available, 100), c.fitted) << c.available;

@@ -930,8 +930,10 @@ TEST_F(MainFrameTest, ASongsLengthAndTheSongsThatPlayAPart) {
     Idle();
     EXPECT_EQ(ListModel()->index(2, 1).data(Qt::ToolTipRole).toString(), "Played by songs 04");
     EXPECT_FALSE(ListModel()->index(3, 1).data(Qt::ToolTipRole).isValid());
-    EXPECT_EQ(frame->SongLengthText(), "");
-    frame->SelectNode(MakeNodeKey(kOneSong, 4));
-    Idle();
-    EXPECT_EQ(frame->SongLengthText(), "Song 04: 32 beats");
+    const QAbstractItemModel* tree = frame->Tree()->model();
+    const QModelIndex songs = tree->index(1, 0);
+    EXPECT_EQ(tree->index(4, 0, songs).data(Qt::ToolTipRole).toString(), "Song 04: 32 beats");
+    EXPECT_EQ(tree->index(2, 0, tree->index(0, 0)).data(Qt::ToolTipRole).toString(),
+              "Played by songs 04");
+    EXPECT_FALSE(songs.data(Qt::ToolTipRole).isValid());
 }

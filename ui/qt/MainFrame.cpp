@@ -286,8 +286,6 @@ void CMainFrame::CreateStatusBar() {
     connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
     memoryLayout->addWidget(warningIcon);
     memoryLayout->addWidget(memoryText, 1);
-    songLength = new QLabel;
-    memoryLayout->addWidget(songLength);
     bar->addWidget(memoryPane, 1);
 
     // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
@@ -776,7 +774,12 @@ void CMainFrame::FitListColumns() {
         if (columnWidths[i] > 0)
             widths[i] = columnWidths[i];
     }
-    widths = ::FitListColumns(widths, list->viewport()->width(), 2 * unit);
+    // The last column keeps room for its title, so the sizes never slide out of view.
+    const QFontMetrics metrics = list->header()->fontMetrics();
+    const QString last = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int lastMinimum =
+        std::max(2 * unit, metrics.horizontalAdvance(last) + 2 * metrics.averageCharWidth());
+    widths = ::FitListColumns(widths, list->viewport()->width(), lastMinimum);
     fittingColumns = true;
     for (int i = 0; i < 3; ++i)
         list->header()->resizeSection(i, widths[static_cast<size_t>(i)]);
@@ -929,7 +932,6 @@ void CMainFrame::ShowStatusText() {
     const QString memory =
         QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
     memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
-    songLength->setText(QString::fromStdString(GetSongLengthText(session.Document(), currentNode)));
     warningIcon->setVisible(exceeds);
 }
 
@@ -961,12 +963,15 @@ void CMainFrame::ShowPortStates() {
         const QString hint = QString::fromStdString(GetPortHint(i == 0, state.port, state.open));
         const QString port = QString::fromStdString(state.port);
         const QString text = state.open ? port : hint;
-        // The pane is narrow: what does not fit ends in an ellipsis; the tooltip has it whole.
+        // The pane is narrow: it says what is missing, and what does not fit ends in an
+        // ellipsis; the tooltip has it all, with where to choose a port.
+        const QString paneText =
+            state.open ? port : hint.left(hint.lastIndexOf(QStringLiteral(": ")));
         QLabel* label = portTexts[i];
         const QString shown =
             label->width() > 0
-                ? label->fontMetrics().elidedText(text, Qt::ElideRight, label->width())
-                : text;
+                ? label->fontMetrics().elidedText(paneText, Qt::ElideRight, label->width())
+                : paneText;
         if (label->text() != shown)
             label->setText(shown);
         portPanes[i]->setToolTip(text);
@@ -994,10 +999,6 @@ QString CMainFrame::StatusText(int pane) const {
     if (pane == 0)
         return memoryText->text();
     return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
-}
-
-QString CMainFrame::SongLengthText() const {
-    return songLength->text();
 }
 
 bool CMainFrame::IsWarningShown() const {

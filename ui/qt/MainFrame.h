@@ -80,8 +80,6 @@ public:
     // The status bar's port panes 1 and 2.
     QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
     bool IsWarningShown() const;
-    // The length of the song the tree has selected, beside the memory text.
-    QString SongLengthText() const;
     // The message pane 0 shows instead of the memory text; empty for none.
     QString StatusMessage() const { return message; }
     // Shows the message in pane 0 for a few seconds or until the document changes.
@@ -186,7 +184,6 @@ private:
     CNameDelegate* nameDelegate = nullptr;
     QLabel* warningIcon = nullptr;
     QLabel* memoryText = nullptr;
-    QLabel* songLength = nullptr;
     std::array<QWidget*, 2> portPanes{};
     std::array<QLabel*, 2> portTexts{};
     QTimer* messageTimer = nullptr;
