@@ -26,6 +26,10 @@ void CMidiInDevice::HandleNotification(IMidiConnection* from, uint32_t notificat
         lostBytes += static_cast<uint64_t>(param1);
         return;
     }
+    if (notification == kMidiInUnasked) {
+        ++unaskedCount;
+        return;
+    }
     CMidiDevice::HandleNotification(from, notification, param1);
 }
 

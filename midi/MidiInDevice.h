@@ -19,6 +19,8 @@ public:
     bool IsReceiving() const { return receiving.load() != 0; }
     // Bytes of this reception that the driver had to drop because no buffer was free.
     uint64_t GetLostBytes() const { return lostBytes.load(); }
+    // SysEx messages that began while no reception was running, since the device was made.
+    uint32_t GetUnaskedCount() const { return unaskedCount.load(); }
 
     uint32_t GetMessageCount();
     // A copy of message i, taken under the device's lock; false when there is none.
@@ -40,5 +42,6 @@ private:
 
     std::atomic<uint32_t> receiving{0};
     std::atomic<uint64_t> lostBytes{0};
+    std::atomic<uint32_t> unaskedCount{0};
     CPointerRing returnQueue;
 };

@@ -28,6 +28,8 @@ enum : uint32_t {
     kMidiOutOpen = 0x3C7,
     kMidiOutClose = 0x3C8,
     kMidiOutDone = 0x3C9,
+    // A SysEx message began while the input was not recording; its bytes are not kept.
+    kMidiInUnasked = 0x3CA,
 };
 
 // Result codes; 0 is success. Codes from kMidiFirstDriverError on carry a backend's own text.

@@ -100,6 +100,8 @@ size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::mi
         if (b >= 0xF8)
             continue;
         if (!started || closed) {
+            if (b == 0xF0 && !closed)
+                callback(this, kMidiInUnasked, context, 0, 0);
             ++lost;
             continue;
         }

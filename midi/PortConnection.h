@@ -31,7 +31,8 @@ public:
     // The backend's receiving thread hands over the bytes that arrived. A buffer holds at most
     // one SysEx message; real-time bytes are dropped. When no buffer is free the bytes wait up
     // to wait for one (not at all for 0) and are lost after that, which the input buffer error
-    // notification reports while recording. Returns the number of bytes lost.
+    // notification reports while recording; a SysEx message that begins while not recording
+    // is announced by kMidiInUnasked. Returns the number of bytes lost.
     size_t Deliver(std::span<const uint8_t> bytes,
                    std::chrono::milliseconds wait = std::chrono::milliseconds(1000));
     // Bytes the backend itself had to drop while recording.

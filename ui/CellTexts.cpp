@@ -4,6 +4,8 @@
 #include "model/Selection.h"
 #include "streams/Format.h"
 
+#include <functional>
+
 namespace {
 
 // A count that shows empty when it is 0.
@@ -139,4 +141,50 @@ std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_
     default:
         return StepCell(document, document.songs[index], row, column);
     }
+}
+
+std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
+                            std::span<const uint32_t> rows) {
+    const uint32_t kind = GetNodeKind(key);
+    auto line = [](const std::function<std::string(int)>& cell) {
+        std::string text;
+        for (int column = 0; column < kListColumnCount; ++column)
+            text += (column > 0 ? "\t" : "") + cell(column);
+        return text + "\n";
+    };
+    std::string text =
+        line([&](int column) { return std::string(GetListColumnTitle(kind, column)); });
+    for (uint32_t row : rows) {
+        text += line([&](int column) {
+            // The list's leading blank only aligns the numbers.
+            std::string cell = GetListCellText(document, key, row, column);
+            return column == 0 && !cell.empty() && cell.front() == ' ' ? cell.substr(1) : cell;
+        });
+    }
+    return text;
+}
+
+std::string GetSongLengthText(const CMmt8Document& document, uint32_t key) {
+    const uint32_t song = GetNodeIndex(key);
+    if (GetNodeKind(key) != kOneSong || song >= kSongCount)
+        return {};
+    uint32_t beats = 0;
+    for (const CMmt8Step& step : document.songs[song].steps) {
+        if (step.partNumber < kPartCount)
+            beats += document.parts[step.partNumber].beatCount;
+    }
+    return Format("Song %02u: %u beats", song, beats);
+}
+
+std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part) {
+    std::string songs;
+    for (uint32_t song = 0; song < kSongCount; ++song) {
+        for (const CMmt8Step& step : document.songs[song].steps) {
+            if (step.partNumber == part) {
+                songs += (songs.empty() ? "" : ", ") + Format("%02u", song);
+                break;
+            }
+        }
+    }
+    return songs.empty() ? std::string() : "Played by songs " + songs;
 }

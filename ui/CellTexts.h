@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 class CMmt8Document;
@@ -18,3 +19,13 @@ constexpr int kListColumnCount = 4;
 const char* GetListColumnTitle(uint32_t kind, int column);
 uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key);
 std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column);
+// A song node's tooltip, "Song 03: 64 beats": the beats of its steps added up; empty for a
+// node that is not a song.
+std::string GetSongLengthText(const CMmt8Document& document, uint32_t key);
+// A part row's tooltip, "Played by songs 00, 03"; empty when no song plays the part.
+std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part);
+
+// The column titles and the rows as the list of that node shows them: cells separated by tabs,
+// each line ending in a line feed.
+std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
+                            std::span<const uint32_t> rows);

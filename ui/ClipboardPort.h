@@ -12,8 +12,9 @@
 class IClipboard {
 public:
     virtual ~IClipboard() = default;
-    // Replaces everything on the clipboard with the block.
-    virtual void SetData(const ClipboardData& data) = 0;
+    // Replaces everything on the clipboard with the block and, for mail and forum posts, the
+    // same items as plain text (device characters, read as Latin-1).
+    virtual void SetData(const ClipboardData& data, const std::string& text) = 0;
     // The block stored under the format, or nothing when there is none.
     virtual std::optional<std::vector<uint8_t>> GetData(const std::string& format) = 0;
     virtual bool HasFormat(const std::string& format) = 0;

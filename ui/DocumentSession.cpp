@@ -18,8 +18,9 @@ std::string CDocumentSession::GetWindowTitle() const {
     return title;
 }
 
-bool CDocumentSession::Edit(const std::function<bool(CMmt8Document&)>& edit) {
-    Snapshot before{document, state};
+bool CDocumentSession::Edit(const std::string& name,
+                            const std::function<bool(CMmt8Document&)>& edit) {
+    Snapshot before{document, state, name};
     if (!edit(document)) {
         // An edit that reports no change may still have refused half-way: keep what was.
         const uint8_t modified = document.modified;
@@ -39,7 +40,7 @@ bool CDocumentSession::Edit(const std::function<bool(CMmt8Document&)>& edit) {
 void CDocumentSession::Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to) {
     Snapshot target = std::move(from.back());
     from.pop_back();
-    to.push_back(Snapshot{std::move(document), state});
+    to.push_back(Snapshot{std::move(document), state, target.name});
     document = std::move(target.document);
     state = target.state;
     UpdateModified();

@@ -19,15 +19,26 @@ public:
     const std::string& Path() const { return path; }
     const std::string& FileTitle() const { return fileTitle; }
     bool IsModified() const { return document.IsModified(); }
+    // A number that changes with every edit, undo, redo and replacement.
+    uint64_t State() const { return state; }
 
     // "Orvane", then " - " and the file title when there is one, then " *" while modified.
     std::string GetWindowTitle() const;
 
     // Runs the edit; when it reports a change the document as it was becomes an undo step and
     // the document counts as modified. Returns the edit's result.
-    bool Edit(const std::function<bool(CMmt8Document&)>& edit);
+    bool Edit(const std::function<bool(CMmt8Document&)>& edit) { return Edit({}, edit); }
+    // The same, the undo step named as Undo and Redo show it ("Rename Part 03").
+    bool Edit(const std::string& name, const std::function<bool(CMmt8Document&)>& edit);
     bool CanUndo() const { return !undoSteps.empty(); }
     bool CanRedo() const { return !redoSteps.empty(); }
+    // The names of the steps Undo and Redo would take; empty for none or an unnamed one.
+    std::string UndoName() const {
+        return undoSteps.empty() ? std::string() : undoSteps.back().name;
+    }
+    std::string RedoName() const {
+        return redoSteps.empty() ? std::string() : redoSteps.back().name;
+    }
     bool Undo();
     bool Redo();
 
@@ -41,6 +52,7 @@ private:
     struct Snapshot {
         CMmt8Document document;
         uint64_t state;
+        std::string name;
     };
     void Restore(std::vector<Snapshot>& from, std::vector<Snapshot>& to);
     void UpdateModified() { document.SetModified(state != savedState); }

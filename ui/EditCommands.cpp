@@ -5,6 +5,7 @@
 #include "model/Selection.h"
 #include "model/TrackDump.h"
 #include "streams/Format.h"
+#include "ui/CellTexts.h"
 #include "ui/Commands.h"
 
 #include <algorithm>
@@ -102,8 +103,19 @@ bool DeleteTreeNode(const EditContext& context) {
 }
 
 void CopyTreeNode(const EditContext& context) {
-    if (auto data = CopyFromTree(context.document, Kind(context), Index(context)))
-        context.clipboard.SetData(*data);
+    const auto data = CopyFromTree(context.document, Kind(context), Index(context));
+    if (!data)
+        return;
+    // As text: the node's row of the parts or songs list, or all of that list's rows.
+    const bool parts = Kind(context) == kAllParts || Kind(context) == kOnePart;
+    const bool whole = Kind(context) == kAllParts || Kind(context) == kAllSongs;
+    std::vector<uint32_t> rows;
+    for (uint32_t row = whole ? 0 : Index(context); row < (whole ? kPartCount : Index(context) + 1);
+         ++row)
+        rows.push_back(row);
+    static_assert(kPartCount == kSongCount);
+    context.clipboard.SetData(
+        *data, GetListRowsText(context.document, parts ? kAllParts : kAllSongs, rows));
 }
 
 bool PasteOnTreeNode(const EditContext& context) {
@@ -178,7 +190,8 @@ ListDeleteResult DeleteListRows(const EditContext& context) {
 
 void CopyListRows(const EditContext& context) {
     if (auto data = CopyFromList(context.document, Kind(context), Index(context), context.rows))
-        context.clipboard.SetData(*data);
+        context.clipboard.SetData(*data,
+                                  GetListRowsText(context.document, context.node, context.rows));
 }
 
 bool PasteOnListRows(const EditContext& context) {

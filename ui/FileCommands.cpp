@@ -1,5 +1,6 @@
 #include "ui/FileCommands.h"
 
+#include "model/ImageCodec.h"
 #include "sysex/SysexFile.h"
 
 #include <utility>
@@ -7,6 +8,15 @@
 std::string GetFileTitle(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string GetCapacityRefusal(uint32_t imageSize) {
+    bool exceeds = false;
+    const std::string memoryText = GetMemoryText(imageSize, &exceeds);
+    if (!exceeds)
+        return {};
+    return memoryText + "\nDelete or shorten parts to free " +
+           std::to_string(imageSize - kUsableCapacity) + " bytes.\n";
 }
 
 CFileCommands::CFileCommands(CDocumentSession& session, IPrompter& prompter,
@@ -22,8 +32,9 @@ bool CFileCommands::QuerySaveChanges() {
     if (!session.IsModified())
         return true;
     const std::string& title = session.FileTitle();
-    const std::string text =
-        "Save changes to " + (title.empty() ? std::string("the device memory") : title) + "?";
+    // Without a file the question must not read as if it would send to the device.
+    const std::string text = title.empty() ? std::string("Save the changes to a new file?")
+                                           : "Save changes to " + title + "?";
     switch (prompter.AskSaveChanges(text)) {
     case IPrompter::SaveAnswer::Save:
         return Save();
@@ -107,7 +118,16 @@ bool CFileCommands::Save() {
     return SaveTo(session.Path());
 }
 
+bool CFileCommands::CheckCapacity() {
+    const std::string refusal = GetCapacityRefusal(session.Document().GetImageSize());
+    if (!refusal.empty())
+        prompter.ShowError(refusal);
+    return refusal.empty();
+}
+
 bool CFileCommands::SaveAs() {
+    if (!CheckCapacity())
+        return false;
     FileDialogRequest request = DumpFileDialog();
     request.initialName = session.FileTitle();
     const auto path = prompter.ChooseSaveFile(request);
@@ -115,6 +135,8 @@ bool CFileCommands::SaveAs() {
 }
 
 bool CFileCommands::SaveTo(const std::string& path) {
+    if (!CheckCapacity())
+        return false;
     std::string message;
     if (!SaveSysexFile(session.Document(), path, message)) {
         prompter.ShowError(message);
@@ -136,7 +158,7 @@ bool CFileCommands::OpenCommandLine(std::span<const std::string> arguments) {
         if (argument.empty() || argument.front() == '-')
             continue;
         named = true;
-        OpenFile(argument, argument);
+        OpenFile(argument, GetFileTitle(argument));
     }
     return named;
 }

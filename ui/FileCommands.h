@@ -39,6 +39,8 @@ public:
 
 private:
     void OpenSalvaged(const std::string& path, const std::string& title);
+    // False, after saying why, when the document does not fit the device.
+    bool CheckCapacity();
     void AddRecent(const std::string& path);
 
     CDocumentSession& session;
@@ -51,3 +53,6 @@ inline constexpr const char* kSalvageChoice = "Open what can be read";
 
 // The file's name behind its last slash, or the whole path without one.
 std::string GetFileTitle(const std::string& path);
+// Why a document that is too large is neither saved nor sent, and what to do; empty while it
+// fits.
+std::string GetCapacityRefusal(uint32_t imageSize);

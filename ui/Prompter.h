@@ -11,12 +11,13 @@
 // Every file dialog offers this choice after its own.
 inline constexpr const char* kAllFilesFilter = "All Files (*)";
 
-// One file dialog: filters as "SysEx Files (*.syx)", the suffix added to a bare name, and the
-// name proposed.
+// One file dialog: filters as "SysEx Files (*.syx)", the suffix added to a bare name, the
+// name proposed, and the caption ("Open" or "Save As" when empty).
 struct FileDialogRequest {
     std::vector<std::string> filters;
     std::string defaultSuffix;
     std::string initialName;
+    std::string caption = {};
 };
 
 // What the "Assign parts to song" dialog gives back.

@@ -28,10 +28,17 @@ TEST(AboutDialog, ShowsTheBuildsTextsAndOpensItsLinks) {
     EXPECT_EQ(about.windowTitle(), "About Orvane");
     EXPECT_EQ(about.GetVersionLine()->text().toStdString(), texts.versionLine);
     EXPECT_EQ(about.GetLegalNotice()->text().toStdString(), texts.legalNotice);
-    const QString mail = QString::fromStdString(texts.mailLink);
-    EXPECT_TRUE(about.GetLink(1)->text().contains(">" + mail + "<"));
-    emit about.GetLink(1)->linkActivated(mail);
-    EXPECT_EQ(about.opened, std::vector<QString>{mail});
+    ASSERT_FALSE(texts.links.empty());
+    for (size_t i = 0; i < texts.links.size(); ++i) {
+        const QString link = QString::fromStdString(texts.links[i]);
+        ASSERT_NE(about.GetLink(i), nullptr);
+        EXPECT_TRUE(about.GetLink(i)->text().contains(">" + link + "<"));
+    }
+    EXPECT_EQ(about.GetLink(texts.links.size()), nullptr);
+    const QString first = QString::fromStdString(texts.links[0]);
+    emit about.GetLink(0)->linkActivated(first);
+    EXPECT_EQ(about.opened, std::vector<QString>{first});
+    EXPECT_EQ(about.GetLicence()->isVisibleTo(&about), !texts.licence.empty());
     EXPECT_FALSE(about.GetIcon()->pixmap().isNull()) << "the program icon";
     QTest::keyClick(&about, Qt::Key_Return);
     EXPECT_FALSE(about.isVisible());

@@ -19,8 +19,19 @@ TEST(AboutText, TheBuildsOwnVersion) {
     const AboutTexts texts = GetAboutTexts();
     EXPECT_EQ(texts.versionLine, FormatAboutLine("Orvane", major, minor, 45));
     EXPECT_FALSE(texts.legalNotice.empty());
-    EXPECT_EQ(texts.mailLink.rfind("mailto:", 0), 0u);
-    EXPECT_EQ(texts.webPage.rfind("https://", 0), 0u);
+    for (const std::string& link : texts.links)
+        EXPECT_EQ(link.find("example.org"), std::string::npos) << link;
+}
+
+TEST(AboutText, LinksToTheInstalledDocumentationWithoutAWebPage) {
+    using V = std::vector<std::string>;
+    const std::string readme = "/usr/share/doc/orvane/README.md";
+    const std::string man = "/usr/share/man/man1/orvane.1";
+    EXPECT_EQ(GetAboutLinks("", "", readme, man),
+              (V{"file:///usr/share/doc/orvane/README.md", "file:///usr/share/man/man1/orvane.1"}));
+    EXPECT_EQ(GetAboutLinks("https://orvane.test/", "me@orvane.test", readme, man),
+              (V{"https://orvane.test/", "mailto:me@orvane.test"}));
+    EXPECT_EQ(GetAboutLinks("", "me@orvane.test", readme, man).back(), "mailto:me@orvane.test");
 }
 
 } // namespace

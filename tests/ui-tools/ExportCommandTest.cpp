@@ -63,6 +63,7 @@ TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
         EXPECT_EQ(request.filters,
                   (std::vector<std::string>{"MIDI Files (*.mid)", "All Files (*)"}));
         EXPECT_EQ(request.defaultSuffix, "mid");
+        EXPECT_EQ(request.caption, "Export");
         EXPECT_EQ(file->GetFormat(), 1) << c.proposed;
         EXPECT_GE(file->GetTrackCount(), 2u) << "a conductor and a device track";
         EXPECT_EQ(file->GetDivision(), 96);
@@ -95,8 +96,9 @@ TEST(ExportName, NamesBecomeFileNames) {
         std::string proposed;
     };
     const Case cases[] = {
-        {"Verse", "Verse.mid"},   {"  Lead", "Lead.mid"}, {"A/B", "A_B.mid"},
-        {"\xE9t\xE9", "été.mid"}, {"", "Parts.mid"},      {"..", "Parts.mid"},
+        {"Verse", "Verse.mid"},   {"  Lead", "Lead.mid"},   {"A/B", "A_B.mid"},
+        {"\xE9t\xE9", "été.mid"}, {"", "Parts.mid"},        {"..", "Parts.mid"},
+        {"LOOP.mid", "LOOP.mid"}, {"LOOP.MID", "LOOP.MID"}, {".mid", ".mid.mid"},
     };
     for (const Case& c : cases) {
         document.parts[0].name = c.name;

@@ -6,11 +6,14 @@
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/dialogs/NumberField.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -100,17 +103,46 @@ TEST_F(Options, AFieldWithoutANumberBeeps) {
 
 TEST_F(Options, TheStartUpActionsExcludeEachOther) {
     auto sheet = Open();
+    EXPECT_TRUE(sheet->GetStartNothing()->isChecked());
+    EXPECT_NE(qobject_cast<QRadioButton*>(sheet->GetStartBox(0)), nullptr);
     sheet->GetStartBox(0)->click();
     sheet->GetStartBox(1)->click();
     EXPECT_FALSE(sheet->GetStartBox(0)->isChecked());
     sheet->GetStartBox(0)->click();
     EXPECT_FALSE(sheet->GetStartBox(1)->isChecked());
-    sheet->GetStartBox(0)->click();
-    EXPECT_FALSE(sheet->GetStartBox(1)->isChecked()) << "clearing changes nothing else";
+    sheet->GetStartNothing()->click();
+    EXPECT_FALSE(sheet->GetStartBox(0)->isChecked());
+    Press(*sheet, QDialogButtonBox::Apply);
+    EXPECT_EQ(settings.loadDeviceOnStart, 0u);
+    EXPECT_EQ(settings.loadLastFileOnStart, 0u);
     sheet->GetStartBox(1)->click();
     Press(*sheet, QDialogButtonBox::Ok);
     EXPECT_EQ(settings.loadDeviceOnStart, 0u);
     EXPECT_EQ(settings.loadLastFileOnStart, 1u);
+    // Both asked for, as an older settings file may: the last file, which the start-up takes.
+    settings.loadDeviceOnStart = 1;
+    sheet = Open();
+    EXPECT_TRUE(sheet->GetStartBox(1)->isChecked());
+    EXPECT_FALSE(sheet->GetStartBox(0)->isChecked());
+}
+
+TEST_F(Options, NumberFieldsShowTheirUnits) {
+    auto sheet = Open(OptionsPage::Midi);
+    QApplication::processEvents();
+    const std::vector<std::string> expected = {"bytes", "", "bytes", "", "ms", "ms"};
+    std::vector<std::string> units;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const QWidget* field = sheet->GetNumberEdit(i);
+        std::string unit;
+        for (const QLabel* label : field->parentWidget()->findChildren<QLabel*>()) {
+            // The label just right of the field, on its line.
+            if (label->buddy() == nullptr && label->x() > field->x() &&
+                field->geometry().contains(field->x(), label->geometry().center().y()))
+                unit = label->text().toStdString();
+        }
+        units.push_back(unit);
+    }
+    EXPECT_EQ(units, expected);
 }
 
 TEST_F(Options, AMidiPageNeverShownLeavesTheDevicesAlone) {

@@ -173,7 +173,8 @@ TEST_F(TransferCommands, SendRefusals) {
     rig.out.Close();
     EXPECT_FALSE(SendDump(nullptr, rig.in, rig.out, RandomDocument(9), prompter).has_value());
     EXPECT_EQ(prompter.errors,
-              (std::vector<std::string>{memoryText, "Midi Output device is not open\n"}));
+              (std::vector<std::string>{memoryText + "\nDelete or shorten parts to free 1 bytes.\n",
+                                        "Midi Output device is not open\n"}));
     EXPECT_EQ(rig.mmt8->Device().GetStats().loadedDumps, 0u);
 }
 

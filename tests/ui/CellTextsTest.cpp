@@ -91,6 +91,33 @@ TEST(ListRows, CountByKind) {
     EXPECT_EQ(GetListRowCount(document, kNoNode), 0u);
 }
 
+TEST(ListRows, AsPlainTextTheyReadAsTheListShowsThem) {
+    const CMmt8Document document = Sample();
+    const std::vector<uint32_t> parts = {12, 13};
+    EXPECT_EQ(GetListRowsText(document, kAllParts, parts),
+              "##\tPart name\tNumber of beats\tSize in bytes\n"
+              "12\tBASS+LEAD\t4\t" +
+                  GetListCellText(document, kAllParts, 12, 3) +
+                  "\n"
+                  "13\t\t\t98\n");
+    const std::vector<uint32_t> steps = {0};
+    EXPECT_EQ(GetListRowsText(document, MakeNodeKey(kOneSong, 3), steps),
+              "##\tPart name\tNumber of beats\tTracks enabled\n12\tBASS+LEAD\t4\t1 8 \n");
+}
+
+TEST(SongTexts, LengthAndPlayers) {
+    CMmt8Document document = Sample();
+    document.parts[0].beatCount = 8;
+    document.songs[0].AppendStep(12, 0xFF);
+    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOneSong, 3)), "Song 03: 12 beats");
+    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOneSong, 4)), "Song 04: 0 beats");
+    EXPECT_EQ(GetSongLengthText(document, kAllSongs), "");
+    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOnePart, 3)), "");
+    EXPECT_EQ(GetPartPlayersText(document, 12), "Played by songs 00, 03");
+    EXPECT_EQ(GetPartPlayersText(document, 0), "Played by songs 03");
+    EXPECT_EQ(GetPartPlayersText(document, 1), "");
+}
+
 TEST(ListColumns, TitlesByKind) {
     EXPECT_STREQ(GetListColumnTitle(kAllParts, 0), "##");
     EXPECT_STREQ(GetListColumnTitle(kAllParts, 3), "Size in bytes");

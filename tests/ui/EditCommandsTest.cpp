@@ -185,6 +185,16 @@ TEST_F(EditCommandsTest, ADamagedBlockPastesNothingAndSaysWhy) {
 TEST_F(EditCommandsTest, TreeCopyAndPasteOfAllParts) {
     NameParts();
     CopyTreeNode(At(kAllParts));
+    // Beside the private block the rows as text, for a mail or a forum post.
+    EXPECT_EQ(clipboard.plainText.substr(0, clipboard.plainText.find('\n', 50) + 1),
+              "##\tPart name\tNumber of beats\tSize in bytes\n00\tP0\t1\t98\n");
+    EXPECT_EQ(std::count(clipboard.plainText.begin(), clipboard.plainText.end(), '\n'), 101);
+    rows = {3};
+    CopyListRows(At(kAllParts));
+    EXPECT_EQ(clipboard.plainText,
+              "##\tPart name\tNumber of beats\tSize in bytes\n03\tP3\t4\t98\n");
+    CopyTreeNode(At(kAllParts));
+    rows.clear();
     const auto parts = document.parts;
     document.ClearPart(kAll);
     EXPECT_TRUE(PasteOnTreeNode(At(kAllParts)));

@@ -104,7 +104,7 @@ TEST_F(FileCommandsTest, QuerySaveChangesPaths) {
     Rename("EDITED");
     prompter.saveAnswers = {Answer::Cancel};
     EXPECT_FALSE(files.QuerySaveChanges());
-    EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
+    EXPECT_EQ(prompter.questions.back(), "Save the changes to a new file?");
     prompter.saveAnswers = {Answer::Discard};
     EXPECT_TRUE(files.QuerySaveChanges());
     // Save without a file runs Save As; a cancelled dialog stops the operation.
@@ -163,11 +163,16 @@ TEST_F(FileCommandsTest, ADocumentAboveCapacityIsNotSaved) {
     ASSERT_GT(size, kUsableCapacity);
     EXPECT_FALSE(files.Save());
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], "Size " + std::to_string(size) +
-                                      " bytes, exceeds Alesis MMT8 memory capacity by " +
-                                      std::to_string(size - kUsableCapacity) + " bytes\n");
+    const std::string over = std::to_string(size - kUsableCapacity);
+    EXPECT_EQ(prompter.errors[0],
+              "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
+                  over + " bytes\nDelete or shorten parts to free " + over + " bytes.\n");
     EXPECT_TRUE(session.IsModified());
     EXPECT_EQ(test::ReadFile(path), before);
+    // Save As says so before it asks for a name.
+    EXPECT_FALSE(files.SaveAs());
+    EXPECT_EQ(prompter.errors.size(), 2u);
+    EXPECT_TRUE(prompter.fileRequests.empty());
 }
 
 TEST_F(FileCommandsTest, AFailedSaveChangesNothing) {
@@ -186,7 +191,9 @@ TEST_F(FileCommandsTest, CommandLineOpensEveryFileInOrder) {
     const std::vector<std::string> args = {"-x", a, dir.File("missing.syx"), b};
     EXPECT_TRUE(files.OpenCommandLine(args));
     EXPECT_EQ(PartName(), "BRAVO");
-    EXPECT_EQ(session.FileTitle(), b);
+    // The title names the file alone, however the path was typed.
+    EXPECT_EQ(session.FileTitle(), "b c.syx");
+    EXPECT_EQ(session.Path(), b);
     EXPECT_EQ(prompter.errors.size(), 1u);
     const std::vector<std::string> options = {"--flag"};
     EXPECT_FALSE(files.OpenCommandLine(options));

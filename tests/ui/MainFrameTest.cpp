@@ -14,6 +14,7 @@
 #include "tests/ui-tools/MidiSamples.h"
 #include "tests/ui-tools/ModalDriver.h"
 #include "tests/ui/ScriptedPrompter.h"
+#include "ui/FrameRules.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
@@ -33,6 +34,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolBar>
@@ -52,18 +54,6 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
     for (const QAction* action : menu->actions())
         texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
     return texts;
-}
-
-// The letters after "&" of a menu's items, each lower-cased.
-std::vector<char> Mnemonics(const QMenu* menu) {
-    std::vector<char> letters;
-    for (const QAction* action : menu->actions()) {
-        const QString text = action->text();
-        const qsizetype amp = text.indexOf(QLatin1Char('&'));
-        if (amp >= 0 && amp + 1 < text.size())
-            letters.push_back(static_cast<char>(text[amp + 1].toLower().toLatin1()));
-    }
-    return letters;
 }
 
 class MainFrameTest : public testing::Test {
@@ -137,14 +127,22 @@ TEST_F(MainFrameTest, FirstStart) {
     EXPECT_EQ(frame->SplitterPosition(), 240);
     EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
     EXPECT_FALSE(frame->IsWarningShown());
-    EXPECT_EQ(frame->StatusText(1), "");
+    // Greyed out, with a hint where to choose the ports.
+    EXPECT_EQ(frame->StatusText(1), "No MIDI input chosen: Tools > Options > MIDI");
+    EXPECT_EQ(frame->StatusText(2), "No MIDI output chosen: Tools > Options > MIDI");
+    EXPECT_EQ(frame->StatusPane(1)->toolTip(), frame->StatusText(1));
+    EXPECT_EQ(frame->Action(Command::Receive)->toolTip(), frame->StatusText(1));
+    EXPECT_EQ(frame->Action(Command::Send)->toolTip(), frame->StatusText(2));
     EXPECT_FALSE(Enabled(Command::Receive));
     EXPECT_FALSE(Enabled(Command::Send));
     EXPECT_TRUE(Enabled(Command::Copy));
     EXPECT_FALSE(Enabled(Command::Rename));
     EXPECT_FALSE(Enabled(Command::SelectAll));
     EXPECT_EQ(MenuTexts(frame->RecentFilesMenu()), std::vector<std::string>{"(empty)"});
-    // The list's unit width follows its font; column 3 fills the rest.
+    // The list's unit width follows its font; column 3 fills the rest (in a window as wide as
+    // the first one on a screen with room).
+    frame->resize(960, 600);
+    QApplication::processEvents();
     const int unit = frame->List()->fontMetrics().horizontalAdvance("XXXXX");
     EXPECT_EQ(frame->List()->header()->sectionSize(0), unit);
     EXPECT_EQ(frame->List()->header()->sectionSize(1), 5 * unit);
@@ -159,7 +157,9 @@ TEST_F(MainFrameTest, DevicesOpenFromTheSettingsAndAFailureIsReported) {
     EXPECT_TRUE(Enabled(Command::Send));
     EXPECT_FALSE(Enabled(Command::Receive));
     EXPECT_EQ(frame->StatusText(2), "Loop");
-    EXPECT_EQ(frame->StatusText(1), "");
+    EXPECT_EQ(frame->StatusPane(2)->toolTip(), "Loop");
+    EXPECT_EQ(frame->Action(Command::Send)->toolTip(), "Send");
+    EXPECT_EQ(frame->StatusText(1), "MIDI input No such port is not open: Tools > Options > MIDI");
     frame->close();
     EXPECT_FALSE(midiOut.IsOpen());
 }
@@ -401,7 +401,8 @@ TEST_F(MainFrameTest, AboveCapacityShowsTheWarning) {
               "Size " + std::to_string(size) + " bytes, exceeds Alesis MMT8 memory capacity by " +
                   std::to_string(size - kUsableCapacity) + " bytes");
     EXPECT_TRUE(frame->IsWarningShown());
-    // The whole text can be read in a window of the first start's size.
+    // The whole text can be read in a window of the first start's size on a screen with room.
+    frame->resize(960, 600);
     QApplication::processEvents();
     for (const QLabel* label : frame->statusBar()->findChildren<QLabel*>()) {
         if (label->text() == frame->StatusText(0)) {
@@ -446,12 +447,13 @@ TEST_F(MainFrameTest, SavedPlacementAndSplitter) {
     EXPECT_EQ(saved.right - saved.left, 900);
     EXPECT_EQ(ReadSplitterPosition(key), 180);
 
-    // Beyond the screen's right edge: the saved rectangle is not used.
+    // Beyond the screen's right edge: moved back onto the screen, whole.
     placement.left = 100000;
     placement.right = 100600;
     WriteWindowPlacement(key, placement);
     Open();
-    EXPECT_NE(frame->size(), QSize(600, 400));
+    EXPECT_EQ(frame->size(), QSize(600, 400));
+    EXPECT_TRUE(frame->screen()->availableGeometry().contains(frame->geometry()));
 }
 
 TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
@@ -460,7 +462,7 @@ TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Cancel};
     EXPECT_FALSE(frame->close());
-    EXPECT_EQ(prompter.questions.back(), "Save changes to the device memory?");
+    EXPECT_EQ(prompter.questions.back(), "Save the changes to a new file?");
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
     EXPECT_TRUE(frame->close());
 }
@@ -479,7 +481,8 @@ TEST_F(MainFrameFileTest, CommandLineFilesOpenAndABadOneIsReported) {
     Open({"--option", dir.File("missing.syx"), good});
     EXPECT_EQ(prompter.errors.size(), 1u);
     EXPECT_EQ(Cell(0, 1), "GOOD");
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + good);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - good.syx");
+    EXPECT_EQ(frame->windowFilePath().toStdString(), good);
 }
 
 TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
@@ -584,7 +587,7 @@ TEST_F(FrameTools, ReceiveReplacesTheDocumentAsAnEditThatUndoes) {
     EXPECT_TRUE(prompter.errors.empty()) << prompter.errors.front();
     EXPECT_EQ(EncodeDump(Document()), EncodeDump(memory));
     Idle();
-    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - " + dir.File("mine.syx") + " *");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Orvane - mine.syx *");
     frame->Dispatch(Command::Undo);
     EXPECT_EQ(Document().parts[0].name, "MINE");
     EXPECT_EQ(frame->Session().Path(), dir.File("mine.syx"));
@@ -596,14 +599,14 @@ TEST_F(FrameTools, SendGoesOutOrIsRefusedOverCapacity) {
     frame->Session().Replace(small, "", "", false);
     frame->Dispatch(Command::Send);
     EXPECT_TRUE(prompter.errors.empty());
-    EXPECT_EQ(frame->statusBar()->currentMessage(),
-              QString("Sent %1 bytes").arg(EncodeDump(small).size()));
+    EXPECT_EQ(frame->StatusText(0), QString("Sent %1 bytes").arg(EncodeDump(small).size()));
     EXPECT_TRUE(QTest::qWaitFor([&] { return mmt8->Device().GetDump() == EncodeDump(small); }));
 
     frame->Session().Replace(test::DocumentOfSize(kUsableCapacity + 10), "", "", false);
     frame->Dispatch(Command::Send);
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], GetMemoryText(kUsableCapacity + 10, nullptr));
+    EXPECT_EQ(prompter.errors[0], GetMemoryText(kUsableCapacity + 10, nullptr) +
+                                      "\nDelete or shorten parts to free 10 bytes.\n");
 }
 
 TEST_F(FrameTools, ExportFromThePartsListWritesAReadableFile) {
@@ -682,16 +685,17 @@ TEST_F(FrameTools, PortsOfAStoppedSystemCloseAndOpenAgainWhenItIsBack) {
     frame->CheckPorts();
     EXPECT_FALSE(midiIn.IsOpen());
     EXPECT_FALSE(midiOut.IsOpen());
-    EXPECT_EQ(frame->statusBar()->currentMessage(),
+    EXPECT_EQ(frame->StatusText(0),
               "Virtual: the ports stopped. The MIDI ports open again when it is back.");
-    EXPECT_EQ(frame->StatusText(1), "");
+    EXPECT_EQ(frame->StatusText(1), QString("MIDI input %1 is not open: Tools > Options > MIDI")
+                                        .arg(kSimulatedMmt8Name));
     frame->CheckPorts();
     EXPECT_FALSE(midiIn.IsOpen()) << "still away";
     mmt8->SetStopped(kMidiOk);
     frame->CheckPorts();
     EXPECT_TRUE(midiIn.IsOpen());
     EXPECT_TRUE(midiOut.IsOpen());
-    EXPECT_EQ(frame->statusBar()->currentMessage(), "The MIDI ports are open again.");
+    EXPECT_EQ(frame->StatusText(0), "The MIDI ports are open again.");
     EXPECT_EQ(frame->StatusText(1), kSimulatedMmt8Name);
     EXPECT_TRUE(prompter.errors.empty());
 }
@@ -715,6 +719,18 @@ TEST_F(FrameTools, AStatusPaneDoubleClickOpensTheMidiOptions) {
     EXPECT_TRUE(midiIn.IsOpen());
 }
 
+TEST_F(FrameTools, ADumpThatArrivesWhileReceiveIsNotOpenIsNotLostInSilence) {
+    LoadDevice(test::DocumentOfSize(3000));
+    Open();
+    mmt8->PressDumpButtons();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.questions.empty(); }));
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0],
+              "The device sent a dump while Receive was not open; it was not kept.\nOpen "
+              "Receive now, then send the dump from the device again?");
+    EXPECT_FALSE(frame->Session().IsModified());
+}
+
 TEST_F(FrameTools, AboutOpens) {
     Open();
     ModalDriver<CAboutDlg> driver([](CAboutDlg& about) {
@@ -729,7 +745,7 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
     EXPECT_EQ(CQtClipboard::MimeType("Orvane_Parts"), "application/x-orvane-parts");
     EXPECT_EQ(CQtClipboard::MimeType("Orvane_Steps"), "application/x-orvane-steps");
     CQtClipboard clipboard;
-    clipboard.SetData(ClipboardData{"Orvane_Tracks", {4, 0, 0, 0, 0, 0, 0, 0}});
+    clipboard.SetData(ClipboardData{"Orvane_Tracks", {4, 0, 0, 0, 0, 0, 0, 0}}, "");
     EXPECT_TRUE(clipboard.HasFormat("Orvane_Tracks"));
     EXPECT_FALSE(clipboard.HasFormat("Orvane_Parts"));
     EXPECT_EQ(clipboard.GetData("Orvane_Tracks"), (std::vector<uint8_t>{4, 0, 0, 0, 0, 0, 0, 0}));
@@ -741,12 +757,205 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
 
 } // namespace
 
-TEST_F(MainFrameTest, EditMenuMnemonicsAreDistinct) {
+TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
     Open();
-    const QMenu* edit = frame->menuBar()->actions()[1]->menu();
-    ASSERT_EQ(edit->title(), "&Edit");
-    std::vector<char> letters = Mnemonics(edit);
-    std::sort(letters.begin(), letters.end());
-    EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end())
-        << std::string(letters.begin(), letters.end());
+    std::vector<const QMenu*> menus;
+    std::vector<std::string> bar;
+    for (const QAction* action : frame->menuBar()->actions()) {
+        bar.push_back(action->text().toStdString());
+        menus.push_back(action->menu());
+    }
+    EXPECT_EQ(ClashingMnemonics(bar), "");
+    for (uint32_t node : std::initializer_list<uint32_t>{kAllParts, MakeNodeKey(kOnePart, 0),
+                                                         kAllSongs, MakeNodeKey(kOneSong, 0)}) {
+        frame->SelectNode(node);
+        menus.push_back(frame->ContextMenu(Pane::Tree));
+        menus.push_back(frame->ContextMenu(Pane::List));
+    }
+    for (const QMenu* menu : menus) {
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(ClashingMnemonics(MenuTexts(menu)), "") << menu->title().toStdString();
+    }
+    const QMenu* file = menus.front();
+    EXPECT_EQ(MenuTexts(file).back(), "E&xit");
+}
+
+TEST_F(MainFrameTest, DesktopKeysBesideTheDevicesOwn) {
+    Open();
+    Document().parts[3].SetName("THREE");
+    Document().songs[0].AppendStep(3, 1);
+    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    frame->FocusPane(Pane::List);
+    Idle();
+    QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::ShiftModifier);
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 4u);
+    QTest::keyClick(frame->List(), Qt::Key_Minus);
+    QTest::keyClick(frame->List(), Qt::Key_Minus);
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 2u);
+    // In the tree the keys open and close a root as before.
+    frame->SelectNode(kAllParts);
+    Idle();
+    QTest::keyClick(frame->Tree(), Qt::Key_Plus);
+    EXPECT_TRUE(frame->Tree()->isExpanded(frame->Tree()->currentIndex()));
+    EXPECT_EQ(Document().songs[0].steps[0].partNumber, 2u);
+    EXPECT_TRUE(frame->Action(Command::FileSaveAs)
+                    ->shortcuts()
+                    .contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)));
+    prompter.files.push_back(configDir.File("as.syx"));
+    QTest::keyClick(frame->Tree(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(frame->Session().Path(), configDir.File("as.syx"));
+    QTest::keyClick(frame->Tree(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(frame->isVisible());
+}
+
+TEST_F(MainFrameTest, UndoAndRedoSayWhatTheyTakeBack) {
+    Open();
+    auto texts = [&] {
+        Idle();
+        return std::pair(frame->Action(Command::Undo)->text().toStdString(),
+                         frame->Action(Command::Redo)->text().toStdString());
+    };
+    using P = std::pair<std::string, std::string>;
+    EXPECT_EQ(texts(), (P{"&Undo", "Red&o"}));
+    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->Tree()->model()->setData(frame->Tree()->currentIndex(), "VERSE");
+    EXPECT_EQ(texts(), (P{"&Undo Rename Part 03", "Red&o"}));
+    frame->SelectNode(kAllParts);
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{3, 4, 5, 6});
+    frame->Dispatch(Command::Copy);
+    frame->SelectRows(std::vector<uint32_t>{10});
+    frame->Dispatch(Command::Paste);
+    EXPECT_EQ(texts(), (P{"&Undo Paste 4 Parts", "Red&o"}));
+    frame->Dispatch(Command::Undo);
+    EXPECT_EQ(texts(), (P{"&Undo Rename Part 03", "Red&o Paste 4 Parts"}));
+    frame->SelectRows(std::vector<uint32_t>{3, 4});
+    frame->Dispatch(Command::Delete);
+    EXPECT_EQ(texts(), (P{"&Undo Delete 2 Parts", "Red&o"}));
+}
+
+TEST_F(MainFrameTest, ARowOfAnotherKindOfListIsNeverActedOn) {
+    Open();
+    Document().songs[5].SetName("KEEP");
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{5});
+    frame->SelectNode(kAllSongs);
+    EXPECT_TRUE(frame->SelectedRows().empty());
+    QTest::keyClick(frame->Tree(), Qt::Key_Tab);
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{0});
+    QTest::keyClick(frame->List(), Qt::Key_Delete);
+    EXPECT_EQ(Document().songs[5].name, "KEEP");
+    // Opening a song carries its row over to the song's steps.
+    for (int i = 0; i < 8; ++i)
+        Document().songs[5].AppendStep(static_cast<uint32_t>(i), 1);
+    frame->SelectRows(std::vector<uint32_t>{5});
+    QTest::keyClick(frame->List(), Qt::Key_Return);
+    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOneSong, 5));
+    EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{5});
+}
+
+TEST_F(MainFrameTest, OnlyThePaneWithTheKeysShowsTheActiveSelection) {
+    Open();
+    frame->FocusPane(Pane::List);
+    Idle();
+    auto highlight = [](const CPaneView* view) {
+        return view->palette().color(QPalette::Active, QPalette::Highlight);
+    };
+    // Drawn, not only set: the tree's selected row in the colour of an inactive selection.
+    auto drawn = [](CPaneView* view) {
+        const QModelIndex current = view->currentIndex();
+        const QRect row = view->visualRect(current);
+        return view->viewport()->grab().toImage().pixelColor(row.right() - 2, row.center().y());
+    };
+    // The style may shade a selection a little.
+    auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+                   std::abs(a.blue() - b.blue()) <
+               8;
+    };
+    const QColor listActive = highlight(frame->List());
+    EXPECT_NE(highlight(frame->Tree()), listActive);
+    EXPECT_TRUE(near(drawn(frame->Tree()), highlight(frame->Tree())));
+    QTest::keyClick(frame->List(), Qt::Key_Tab);
+    EXPECT_EQ(highlight(frame->Tree()), listActive);
+    EXPECT_NE(highlight(frame->List()), listActive);
+    EXPECT_TRUE(near(drawn(frame->Tree()), listActive));
+}
+
+TEST_F(MainFrameTest, AMessageGivesWayWhenTheDocumentChangesAndNeverHidesTheWarning) {
+    Open();
+    frame->ShowMessage("Sent 10 bytes");
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->Dispatch(Command::Delete);
+    Idle();
+    EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
+    // Over capacity: the sign stays beside a message and beside a menu item's prompt.
+    frame->Session().Replace(test::DocumentOfSize(kUsableCapacity + 10), "", "", false);
+    frame->ShowMessage("Sent 10 bytes");
+    Idle();
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+    EXPECT_TRUE(frame->IsWarningShown());
+    QStatusTipEvent tip("Open existing SysEx file");
+    QApplication::sendEvent(frame.get(), &tip);
+    EXPECT_EQ(frame->StatusText(0), "Open existing SysEx file");
+    EXPECT_TRUE(frame->IsWarningShown());
+    QStatusTipEvent away("");
+    QApplication::sendEvent(frame.get(), &away);
+    EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
+}
+
+TEST_F(MainFrameTest, TheFirstWindowFitsTheScreen) {
+    Open();
+    const QRect screen = frame->screen()->availableGeometry();
+    EXPECT_LE(frame->width(), screen.width() * 9 / 10);
+    EXPECT_LE(frame->height(), screen.height() * 9 / 10);
+}
+
+TEST_F(MainFrameTest, ADoubleClickOnASelectedRowKeepsTheSelection) {
+    Open();
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{2, 3, 4});
+    Idle();
+    const QRect cell = frame->List()->visualRect(ListModel()->index(3, 2));
+    prompter.numbers = {16};
+    QTest::mouseClick(frame->List()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseDClick(frame->List()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    for (uint32_t part : {2u, 3u, 4u})
+        EXPECT_EQ(Document().parts[part].beatCount, 16u) << part;
+    EXPECT_EQ(Document().parts[5].beatCount, 0u);
+    EXPECT_EQ(frame->SelectedRows(), (std::vector<uint32_t>{2, 3, 4}));
+}
+
+TEST_F(MainFrameTest, ListColumnsKeepTheirWidthsAndLeaveTheSizesInView) {
+    Open();
+    frame->List()->header()->resizeSection(1, 150);
+    frame->SelectNode(kAllSongs);
+    EXPECT_EQ(frame->List()->header()->sectionSize(1), 150);
+    frame.reset();
+    Open();
+    EXPECT_EQ(frame->List()->header()->sectionSize(1), 150);
+    // Half a narrow screen: the last column keeps room for its numbers.
+    frame->resize(480, 400);
+    QApplication::processEvents();
+    const QHeaderView* header = frame->List()->header();
+    const int unit = frame->List()->fontMetrics().horizontalAdvance("XXXXX");
+    EXPECT_GE(header->sectionSize(3), 2 * unit);
+    EXPECT_LE(header->sectionPosition(3) + 2 * unit, frame->List()->viewport()->width());
+}
+
+TEST_F(MainFrameTest, ASongsLengthAndTheSongsThatPlayAPart) {
+    Open();
+    Document().parts[2].beatCount = 16;
+    Document().songs[4].AppendStep(2, 0xFF);
+    Document().songs[4].AppendStep(2, 0xFF);
+    Idle();
+    EXPECT_EQ(ListModel()->index(2, 1).data(Qt::ToolTipRole).toString(), "Played by songs 04");
+    EXPECT_FALSE(ListModel()->index(3, 1).data(Qt::ToolTipRole).isValid());
+    const QAbstractItemModel* tree = frame->Tree()->model();
+    const QModelIndex songs = tree->index(1, 0);
+    EXPECT_EQ(tree->index(4, 0, songs).data(Qt::ToolTipRole).toString(), "Song 04: 32 beats");
+    EXPECT_EQ(tree->index(2, 0, tree->index(0, 0)).data(Qt::ToolTipRole).toString(),
+              "Played by songs 04");
+    EXPECT_FALSE(songs.data(Qt::ToolTipRole).isValid());
 }

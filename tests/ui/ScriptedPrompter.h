@@ -93,10 +93,13 @@ class MemoryClipboard : public IClipboard {
 public:
     std::map<std::string, std::vector<uint8_t>> blocks;
     bool text = false;
+    std::string plainText;
 
-    void SetData(const ClipboardData& data) override {
+    void SetData(const ClipboardData& data, const std::string& rows) override {
         blocks.clear();
         blocks[data.format] = data.bytes;
+        plainText = rows;
+        text = !rows.empty();
     }
     std::optional<std::vector<uint8_t>> GetData(const std::string& format) override {
         auto found = blocks.find(format);

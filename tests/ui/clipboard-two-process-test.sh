@@ -44,7 +44,7 @@ done
 
 # The title is the program's own: the window system adds nothing to it.
 titles=$(xwininfo -root -tree | grep -o '"Orvane - [^"]*"')
-if [[ $titles != "\"Orvane - $work/source.syx\"" ]]; then
+if [[ $titles != "\"Orvane - source.syx\"" ]]; then
     echo "window titles: $titles" >&2
     exit 1
 fi

@@ -13,7 +13,8 @@
 
 DialogFeedback::DialogFeedback()
     : beep([] { QApplication::beep(); }), showError([](QWidget* parent, const QString& text) {
-          QMessageBox box(QMessageBox::Critical, QString(), text, QMessageBox::Ok, parent);
+          QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvane"), text, QMessageBox::Ok,
+                          parent);
           box.exec();
       }) {}
 

@@ -7,7 +7,6 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPixmap>
-#include <QStatusBar>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@ namespace {
 
 // A transfer of a whole memory at MIDI speed takes about 25 s.
 constexpr int kWaitLimitMs = 120000;
+constexpr int kSettleMs = 300;
 
 const std::map<QString, Command>& CommandNames() {
     static const std::map<QString, Command> names = {
@@ -95,8 +95,25 @@ bool RunStep(CMainFrame& frame, const QString& step) {
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
         return QApplication::activeModalWidget() == nullptr;
     }
+    if (verb == "waitfor") {
+        // Real key presses reach the window meanwhile; the file says they have all been sent,
+        // and a little while more lets them all arrive. A closed window ends the wait too.
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (!QFile::exists(argument) && frame.isVisible() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QDeadlineTimer settle(kSettleMs);
+        while (frame.isVisible() && !settle.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return !deadline.hasExpired();
+    }
+    if (verb == "memory") {
+        std::printf("%s%s\n", frame.IsWarningShown() ? "(warning) " : "",
+                    qPrintable(frame.StatusText(0)));
+        std::fflush(stdout);
+        return true;
+    }
     if (verb == "status") {
-        std::printf("%s\n", qPrintable(frame.statusBar()->currentMessage()));
+        std::printf("%s\n", qPrintable(frame.StatusMessage()));
         std::fflush(stdout);
         return true;
     }
@@ -115,6 +132,9 @@ bool RunStep(CMainFrame& frame, const QString& step) {
 
 bool RunFrameScript(CMainFrame& frame, const QString& script) {
     for (const QString& step : script.split(QLatin1Char(';'))) {
+        // A window closed by a key of the test ends the script.
+        if (!frame.isVisible())
+            return true;
         QApplication::processEvents();
         frame.RunIdleUpdate();
         if (!RunStep(frame, step.trimmed())) {

@@ -20,6 +20,11 @@ int CListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant CListModel::data(const QModelIndex& index, int role) const {
+    if (index.isValid() && role == Qt::ToolTipRole && Kind() == kAllParts) {
+        const std::string players =
+            GetPartPlayersText(*document, static_cast<uint32_t>(index.row()));
+        return players.empty() ? QVariant() : QString::fromStdString(players);
+    }
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
     return QString::fromLatin1(

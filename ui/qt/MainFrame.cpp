@@ -2,9 +2,12 @@
 
 #include "app/AppSettings.h"
 #include "midi/OpenDevices.h"
+#include "model/Clipboard.h"
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
+#include "ui/CellTexts.h"
 #include "ui/EditCommands.h"
+#include "ui/FrameRules.h"
 #include "ui/dialogs/Icons.h"
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/ListModel.h"
@@ -29,6 +32,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
@@ -38,8 +42,10 @@ namespace {
 
 // Enable states and the status bar follow outside changes at least this often.
 constexpr int kIdleTickMs = 15000;
-// The system icon's size: a saved window must leave at least that much on the screen.
-constexpr int kIconSize = 32;
+// A message in the status bar gives way to the memory text after this long.
+constexpr int kMessageMs = 5000;
+// How often the window looks for a dump that arrived while Receive was not open.
+constexpr int kUnaskedWatchMs = 500;
 // The toolbar buttons that may show their text beside the icon.
 constexpr Command kTextButtons[] = {Command::FileNew, Command::FileOpen, Command::FileSave,
                                     Command::Receive, Command::Send,     Command::Import,
@@ -90,6 +96,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
             activePane = Pane::Tree;
         else if (IsInside(list, now))
             activePane = Pane::List;
+        MarkActivePane();
         ScheduleIdleUpdate();
     });
     if (QClipboard* system = QGuiApplication::clipboard())
@@ -97,6 +104,9 @@ CMainFrame::CMainFrame(const FrameServices& services)
     auto* tick = new QTimer(this);
     connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
     tick->start(kIdleTickMs);
+    auto* watch = new QTimer(this);
+    connect(watch, &QTimer::timeout, this, &CMainFrame::CheckUnaskedDump);
+    watch->start(kUnaskedWatchMs);
     RunIdleUpdate();
 }
 
@@ -145,6 +155,7 @@ void CMainFrame::CreateMenus() {
     add(fileMenu, {Command::Import, Command::Export});
     fileMenu->addSeparator();
     recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
+    recentMenu->setToolTipsVisible(true);
     fileMenu->addSeparator();
     add(fileMenu, {Command::Exit});
 
@@ -270,6 +281,9 @@ void CMainFrame::CreateStatusBar() {
     warningIcon = iconLabel("warning");
     warningIcon->hide();
     memoryText = new QLabel;
+    messageTimer = new QTimer(this);
+    messageTimer->setSingleShot(true);
+    connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
     memoryLayout->addWidget(warningIcon);
     memoryLayout->addWidget(memoryText, 1);
     bar->addWidget(memoryPane, 1);
@@ -338,6 +352,15 @@ void CMainFrame::CreatePanes() {
     list->header()->setContextMenuPolicy(Qt::PreventContextMenu);
     list->header()->setStretchLastSection(true);
     list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    list->header()->setSectionResizeMode(QHeaderView::Interactive);
+    list->header()->setMinimumSectionSize(
+        list->fontMetrics().horizontalAdvance(QStringLiteral("XX")));
+    columnWidths = ReadListColumnWidths();
+    connect(list->header(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (!fittingColumns && column < 3)
+            columnWidths[static_cast<size_t>(column)] = width;
+    });
+    list->viewport()->installEventFilter(this);
     connect(list, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex& index) { OpenRow(index.column()); });
     connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
@@ -355,23 +378,40 @@ void CMainFrame::CreatePanes() {
     tree->setFocus();
 }
 
+namespace {
+
+FrameRect ToFrameRect(const QRect& rect) {
+    return {rect.left(), rect.top(), rect.width(), rect.height()};
+}
+
+QRect ToQRect(const FrameRect& rect) {
+    return {rect.left, rect.top, rect.width, rect.height};
+}
+
+} // namespace
+
 void CMainFrame::RestorePlacement() {
-    // Wide enough for the memory warning beside the two port panes.
-    resize(960, 600);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen != nullptr ? screen->availableGeometry() : QRect();
+    // Wide enough for the memory warning beside the two port panes, where the screen allows.
+    const QSize first(960, 600);
+    resize(screen != nullptr
+               ? ToQRect(FitFirstWindow(first.width(), first.height(), ToFrameRect(work))).size()
+               : first);
     WindowPlacement saved;
     if (!ReadWindowPlacement(key, saved))
         return;
     maximizeOnShow = saved.showCmd == 3;
-    const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
         return;
-    const QRect work = screen->availableGeometry();
-    const QRect full = screen->geometry();
     QRect rect(QPoint(saved.left, saved.top), QPoint(saved.right - 1, saved.bottom - 1));
     rect.translate(work.topLeft());
-    if (rect.isValid() && rect.left() < full.width() - kIconSize &&
-        rect.top() < full.height() - kIconSize)
-        setGeometry(rect);
+    if (!rect.isValid())
+        return;
+    std::vector<FrameRect> screens;
+    for (const QScreen* each : QGuiApplication::screens())
+        screens.push_back(ToFrameRect(each->availableGeometry()));
+    setGeometry(ToQRect(FitRestoredWindow(ToFrameRect(rect), screens)));
 }
 
 void CMainFrame::ShowPlaced() {
@@ -386,12 +426,10 @@ void CMainFrame::ShowPlaced() {
 
 void CMainFrame::Start(std::span<const std::string> arguments) {
     OpenDevicesReport report;
-    report.status = [this](const std::string& text) {
-        statusBar()->showMessage(QString::fromStdString(text));
-    };
+    report.status = [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); };
     report.error = [this](const std::string& text) { prompter.ShowError(text); };
     OpenDevices(midiIn, midiOut, settings.GetMidiSettings(), report);
-    statusBar()->clearMessage();
+    ShowMessage({});
     RunIdleUpdate();
     auto* portTimer = new QTimer(this);
     connect(portTimer, &QTimer::timeout, this, &CMainFrame::CheckPorts);
@@ -428,6 +466,36 @@ void CMainFrame::Shutdown() {
     placement.bottom = normal.bottom() + 1 - origin.y();
     WriteWindowPlacement(key, placement);
     WriteSplitterPosition(key, SplitterPosition());
+    WriteListColumnWidths();
+}
+
+namespace {
+
+constexpr const char* kColumnWidthsName = "ListColumnWidths";
+
+} // namespace
+
+std::array<int, 3> CMainFrame::ReadListColumnWidths() {
+    std::array<int, 3> widths{};
+    uint8_t bytes[12] = {};
+    if (key.ReadBinary("", kColumnWidthsName, bytes, sizeof bytes) != kRegOk)
+        return widths;
+    for (size_t i = 0; i < widths.size(); ++i) {
+        const uint32_t width = bytes[4 * i] | bytes[4 * i + 1] << 8 | bytes[4 * i + 2] << 16 |
+                               static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
+        widths[i] = width < 10000 ? static_cast<int>(width) : 0;
+    }
+    return widths;
+}
+
+void CMainFrame::WriteListColumnWidths() {
+    uint8_t bytes[12] = {};
+    for (size_t i = 0; i < columnWidths.size(); ++i) {
+        const auto width = static_cast<uint32_t>(std::max(0, columnWidths[i]));
+        for (size_t b = 0; b < 4; ++b)
+            bytes[4 * i + b] = static_cast<uint8_t>(width >> (8 * b));
+    }
+    key.WriteBinary("", kColumnWidthsName, bytes, sizeof bytes);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -481,6 +549,7 @@ void CMainFrame::RebuildRecentMenu() {
         path.replace(QLatin1Char('&'), QLatin1String("&&"));
         QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
         action->setStatusTip(QStringLiteral("Open this document"));
+        action->setToolTip(QString::fromStdString(entries[i]));
         connect(action, &QAction::triggered, this, [this, i] {
             files.OpenRecent(i);
             AfterFileCommand();
@@ -550,9 +619,24 @@ void CMainFrame::Dispatch(Command command) {
     ScheduleIdleUpdate();
 }
 
-bool CMainFrame::ApplyEdit(const std::function<bool(const EditContext&)>& edit) {
+std::string CMainFrame::EditName(Command command) const {
+    const bool inList = activePane == Pane::List;
+    uint32_t pasted = 0;
+    if (command == Command::Paste) {
+        const uint32_t kind = GetNodeKind(currentNode);
+        const char* format = inList ? GetClipboardFormat(kind) : GetTreePasteFormat(kind);
+        if (format != nullptr) {
+            if (const auto block = clipboard.GetData(format))
+                pasted = GetClipboardItemCount(*block);
+        }
+    }
+    return GetEditName(command, currentNode, inList, SelectedRows(), pasted);
+}
+
+bool CMainFrame::ApplyEdit(const std::string& name,
+                           const std::function<bool(const EditContext&)>& edit) {
     const std::vector<uint32_t> rows = SelectedRows();
-    const bool changed = session.Edit([&](CMmt8Document& document) {
+    const bool changed = session.Edit(name, [&](CMmt8Document& document) {
         return edit(EditContext{document, currentNode, rows, prompter, clipboard});
     });
     if (changed)
@@ -582,13 +666,13 @@ void CMainFrame::RunTreeCommand(Command command) {
         StartRename();
         break;
     case Command::Delete:
-        ApplyEdit(DeleteTreeNode);
+        ApplyEdit(EditName(command), DeleteTreeNode);
         break;
     case Command::Copy:
         CopyTreeNode(EditContext{session.Document(), currentNode, {}, prompter, clipboard});
         break;
     case Command::Paste:
-        ApplyEdit(PasteOnTreeNode);
+        ApplyEdit(EditName(command), PasteOnTreeNode);
         break;
     default:
         break;
@@ -611,7 +695,7 @@ void CMainFrame::RunListCommand(Command command) {
     };
     for (const auto& [edited, edit] : kEdits) {
         if (edited == command) {
-            ApplyEdit(edit);
+            ApplyEdit(EditName(command), edit);
             return;
         }
     }
@@ -622,7 +706,7 @@ void CMainFrame::RunListCommand(Command command) {
         list->selectAll();
     } else if (command == Command::Delete) {
         ListDeleteResult result;
-        ApplyEdit([&](const EditContext& context) {
+        ApplyEdit(EditName(command), [&](const EditContext& context) {
             result = DeleteListRows(context);
             return result.changed;
         });
@@ -633,10 +717,11 @@ void CMainFrame::RunListCommand(Command command) {
 
 void CMainFrame::OpenRow(int column) {
     OpenRowResult result;
-    ApplyEdit([&](const EditContext& context) {
-        result = OpenListRow(context, column);
-        return result.changed;
-    });
+    ApplyEdit(GetOpenRowEditName(currentNode, column, SelectedRows()),
+              [&](const EditContext& context) {
+                  result = OpenListRow(context, column);
+                  return result.changed;
+              });
     if (result.selectNode != 0)
         SelectNode(result.selectNode);
     else
@@ -653,7 +738,8 @@ void CMainFrame::StartRename() {
 bool CMainFrame::Rename(uint32_t node, const QString& text) {
     const std::string name = text.toStdString();
     const bool renamed =
-        session.Edit([&](CMmt8Document& document) { return RenameNode(document, node, name); });
+        session.Edit(GetEditName(Command::Rename, node, false, {}),
+                     [&](CMmt8Document& document) { return RenameNode(document, node, name); });
     if (renamed)
         QTimer::singleShot(0, this, [this] { ShowNode(currentNode); });
     return renamed;
@@ -671,17 +757,36 @@ void CMainFrame::OnTreeSelection() {
 
 void CMainFrame::ShowNode(uint32_t node) {
     treeModel->Repaint();
+    const uint32_t shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
     if (!listModel->ShowNode(node))
         return;
-    const int unit = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX"));
-    if (listModel->columnCount() > 0) {
-        list->header()->resizeSection(0, unit);
-        list->header()->resizeSection(1, 5 * unit);
-        list->header()->resizeSection(2, 4 * unit);
-    }
-    if (first && *first < listModel->rowCount())
+    if (listModel->columnCount() > 0)
+        FitListColumns();
+    if (first && *first < listModel->rowCount() &&
+        KeepsListRow(shown, node, static_cast<uint32_t>(*first)))
         SelectListRow(static_cast<uint32_t>(*first));
+}
+
+// The widths the user gave columns 0 to 2, else the unit width's 1, 5 and 4; the last column
+// fills the rest and keeps room for its numbers.
+void CMainFrame::FitListColumns() {
+    const int unit = list->fontMetrics().horizontalAdvance(QStringLiteral("XXXXX"));
+    std::vector<int> widths = {unit, 5 * unit, 4 * unit};
+    for (size_t i = 0; i < widths.size(); ++i) {
+        if (columnWidths[i] > 0)
+            widths[i] = columnWidths[i];
+    }
+    // The last column keeps room for its title, so the sizes never slide out of view.
+    const QFontMetrics metrics = list->header()->fontMetrics();
+    const QString last = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int lastMinimum =
+        std::max(2 * unit, metrics.horizontalAdvance(last) + 2 * metrics.averageCharWidth());
+    widths = ::FitListColumns(widths, list->viewport()->width(), lastMinimum);
+    fittingColumns = true;
+    for (int i = 0; i < 3; ++i)
+        list->header()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    fittingColumns = false;
 }
 
 std::optional<int> CMainFrame::FirstSelectedRow() const {
@@ -738,6 +843,7 @@ void CMainFrame::SelectNode(uint32_t node) {
 
 void CMainFrame::FocusPane(Pane pane) {
     activePane = pane;
+    MarkActivePane();
     if (pane == Pane::Tree) {
         tree->setFocus();
     } else {
@@ -753,6 +859,7 @@ void CMainFrame::ShowContextMenu(Pane pane, const QPoint& globalPosition) {
     if (menu == nullptr)
         return;
     activePane = pane;
+    MarkActivePane();
     RunIdleUpdate();
     menu->exec(globalPosition);
 }
@@ -794,23 +901,101 @@ void CMainFrame::RunIdleUpdate() {
         actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
     for (const auto& [command, action] : contextActions)
         action->setEnabled(states.IsEnabled(command));
-    Action(Command::Undo)->setEnabled(session.CanUndo());
-    Action(Command::Redo)->setEnabled(session.CanRedo());
+    ShowUndoTexts();
 
     const QString title = QString::fromStdString(session.GetWindowTitle());
     if (windowTitle() != title)
         setWindowTitle(title);
+    const QString path = QString::fromStdString(session.Path());
+    if (windowFilePath() != path)
+        setWindowFilePath(path);
     if (settings.showToolBarButtonText != appliedButtonText)
         ApplyToolBarTexts();
 
+    if (!message.isEmpty() && session.State() != messageState)
+        ShowMessage({});
+    ShowStatusText();
+    ShowPortStates();
+}
+
+void CMainFrame::ShowMessage(const QString& text) {
+    message = text;
+    messageState = session.State();
+    if (text.isEmpty())
+        messageTimer->stop();
+    else
+        messageTimer->start(kMessageMs);
+    ShowStatusText();
+}
+
+// Pane 0 shows a menu item's prompt, else a message, else the memory text; the warning sign
+// stays whatever the text, so that a message never hides it.
+void CMainFrame::ShowStatusText() {
     bool exceeds = false;
-    memoryText->setText(
-        QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds)));
+    const QString memory =
+        QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
+    memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
     warningIcon->setVisible(exceeds);
-    portTexts[0]->setText(midiIn.IsOpen() ? QString::fromStdString(settings.midiInDevice)
-                                          : QString());
-    portTexts[1]->setText(midiOut.IsOpen() ? QString::fromStdString(settings.midiOutDevice)
-                                           : QString());
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        statusTip = static_cast<QStatusTipEvent*>(event)->tip();
+        ShowStatusText();
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void CMainFrame::MarkActivePane() {
+    tree->ShowAsKeyboardPane(activePane == Pane::Tree);
+    list->ShowAsKeyboardPane(activePane == Pane::List);
+}
+
+// The port panes name the open ports; without one they, and the tooltips of Receive and Send,
+// say where to choose one.
+void CMainFrame::ShowPortStates() {
+    const struct {
+        Command command;
+        bool open;
+        const std::string& port;
+    } states[] = {{Command::Receive, midiIn.IsOpen(), settings.midiInDevice},
+                  {Command::Send, midiOut.IsOpen(), settings.midiOutDevice}};
+    for (int i = 0; i < 2; ++i) {
+        const auto& state = states[i];
+        const QString hint = QString::fromStdString(GetPortHint(i == 0, state.port, state.open));
+        const QString port = QString::fromStdString(state.port);
+        const QString text = state.open ? port : hint;
+        // The pane is narrow: it says what is missing, and what does not fit ends in an
+        // ellipsis; the tooltip has it all, with where to choose a port.
+        const QString paneText =
+            state.open ? port : hint.left(hint.lastIndexOf(QStringLiteral(": ")));
+        QLabel* label = portTexts[i];
+        const QString shown =
+            label->width() > 0
+                ? label->fontMetrics().elidedText(paneText, Qt::ElideRight, label->width())
+                : paneText;
+        if (label->text() != shown)
+            label->setText(shown);
+        portPanes[i]->setToolTip(text);
+        const QString tooltip =
+            hint.isEmpty() ? PromptPart(GetCommandInfo(state.command).prompt, true) : hint;
+        Action(state.command)->setToolTip(tooltip);
+    }
+}
+
+void CMainFrame::ShowUndoTexts() {
+    const std::pair<Command, std::string> steps[] = {{Command::Undo, session.UndoName()},
+                                                     {Command::Redo, session.RedoName()}};
+    for (const auto& [command, name] : steps) {
+        QAction* action = Action(command);
+        QString text = QString::fromLatin1(GetCommandInfo(command).text);
+        if (!name.empty())
+            text += QLatin1Char(' ') + QString::fromStdString(name);
+        if (action->text() != text)
+            action->setText(text);
+        action->setEnabled(command == Command::Undo ? session.CanUndo() : session.CanRedo());
+    }
 }
 
 void CMainFrame::CheckPorts() {
@@ -828,14 +1013,14 @@ void CMainFrame::CheckPorts() {
                                     settings.midiOutDevice.empty() || midiOut.IsOpen());
     }
     if (action.status)
-        statusBar()->showMessage(QString::fromStdString(*action.status));
+        ShowMessage(QString::fromStdString(*action.status));
     RunIdleUpdate();
 }
 
 QString CMainFrame::StatusText(int pane) const {
     if (pane == 0)
         return memoryText->text();
-    return pane == 1 || pane == 2 ? portTexts[pane - 1]->text() : QString();
+    return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
 }
 
 bool CMainFrame::IsWarningShown() const {
@@ -871,7 +1056,15 @@ bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
     if (labelEditing && nameDelegate->Editor() != nullptr &&
         IsInside(nameDelegate->Editor(), watched))
         return false;
-    const QKeySequence pressed(event->keyCombination());
+    // "+" is a shifted key on most layouts; the tree keeps + and - for opening and closing.
+    QKeyCombination combination = event->keyCombination();
+    const bool plusOrMinus = keyCode == Qt::Key_Plus || keyCode == Qt::Key_Minus;
+    if (plusOrMinus && watched != list)
+        return false;
+    if (keyCode == Qt::Key_Plus)
+        combination = QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier,
+                                      combination.key());
+    const QKeySequence pressed(combination);
     for (size_t i = 0; i < kCommandCount; ++i) {
         for (const QKeySequence& sequence : actions[i]->shortcuts()) {
             if (sequence == pressed) {
@@ -904,6 +1097,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
         }
         ScheduleIdleUpdate();
         return false;
+    case QEvent::Resize:
+        if (watched == list->viewport() && listModel->columnCount() > 0)
+            FitListColumns();
+        return false;
     case QEvent::KeyRelease:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
@@ -929,7 +1126,7 @@ bool CMainFrame::IsCommandEnabled(Command command) const {
 void CMainFrame::OnFileReceive() {
     if (!IsCommandEnabled(Command::Receive))
         return;
-    const bool received = session.Edit([&](CMmt8Document& document) {
+    const bool received = session.Edit(EditName(Command::Receive), [&](CMmt8Document& document) {
         return ReceiveDump(this, midiIn, midiOut, document, prompter);
     });
     if (received)
@@ -940,7 +1137,7 @@ void CMainFrame::OnFileSend() {
     if (!IsCommandEnabled(Command::Send))
         return;
     if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
-        statusBar()->showMessage(QString::fromStdString(*sent));
+        ShowMessage(QString::fromStdString(*sent));
 }
 
 void CMainFrame::OnImport() {
@@ -951,7 +1148,7 @@ void CMainFrame::Import(const std::string& path) {
     if (!IsCommandEnabled(Command::Import))
         return;
     const CSelection selection = Selection();
-    const bool imported = session.Edit([&](CMmt8Document& document) {
+    const bool imported = session.Edit(EditName(Command::Import), [&](CMmt8Document& document) {
         return RunImportCommand(this, document, selection, key, prompter, path);
     });
     if (imported)
@@ -974,21 +1171,31 @@ void CMainFrame::OnOptions() {
 // Pane 0 stands for the menu: the General page; status panes 1 and 2 open the MIDI page on
 // their port list.
 void CMainFrame::OpenOptions(int pane) {
-    const OptionsTarget target{settings, midiIn, midiOut, prompter,
-                               [this](const std::string& text) {
-                                   statusBar()->showMessage(QString::fromStdString(text));
-                               }};
+    const OptionsTarget target{
+        settings, midiIn, midiOut, prompter,
+        [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); }};
     const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
                                : pane == 2 ? OptionsFocus::OutputPorts
                                            : OptionsFocus::Default;
     RunOptions(this, target, pane == 0 ? OptionsPage::General : OptionsPage::Midi, focus);
-    statusBar()->clearMessage();
+    ShowMessage({});
     RefreshViews();
     RunIdleUpdate();
 }
 
 void CMainFrame::OnAbout() {
     RunAbout(this);
+}
+
+void CMainFrame::CheckUnaskedDump() {
+    const uint32_t count = midiIn.GetUnaskedCount();
+    if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
+        return;
+    unaskedSeen = count;
+    if (prompter.AskYesNo("The device sent a dump while Receive was not open; it was not "
+                          "kept.\nOpen Receive now, then send the dump from the device again?",
+                          "Orvane"))
+        OnFileReceive();
 }
 
 void CMainFrame::OnStatusPaneDoubleClick(int pane) {

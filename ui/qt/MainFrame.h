@@ -28,6 +28,7 @@ class CTreeModel;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QToolBar;
 struct EditContext;
 
@@ -78,17 +79,22 @@ public:
     uint32_t CurrentNode() const { return currentNode; }
     std::vector<uint32_t> SelectedRows() const;
     bool IsLabelEditing() const { return labelEditing; }
-    // Pane 0 shows the memory text, panes 1 and 2 the open ports.
+    // Pane 0 shows the memory text, panes 1 and 2 the open ports (whole, as their tooltips).
     QString StatusText(int pane) const;
     // The status bar's port panes 1 and 2.
     QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
     bool IsWarningShown() const;
+    // The message pane 0 shows instead of the memory text; empty for none.
+    QString StatusMessage() const { return message; }
+    // Shows the message in pane 0 for a few seconds or until the document changes.
+    void ShowMessage(const QString& text);
     int SplitterPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const { return recentMenu; }
 
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -114,12 +120,22 @@ private:
     void OnTreeSelection();
     void ShowContextMenu(Pane pane, const QPoint& globalPosition);
     void ScheduleIdleUpdate();
+    void ShowStatusText();
+    // The pane with the keyboard draws its selection in the active colours, the other one not.
+    void MarkActivePane();
     bool RouteKey(QObject* watched, QKeyEvent* event);
 
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
     // Runs a document edit as one undo step and shows the node again when it changed it.
-    bool ApplyEdit(const std::function<bool(const EditContext&)>& edit);
+    bool ApplyEdit(const std::string& name, const std::function<bool(const EditContext&)>& edit);
+    // The name of the undo step a command of the active pane records.
+    std::string EditName(Command command) const;
+    void ShowUndoTexts();
+    void ShowPortStates();
+    void FitListColumns();
+    std::array<int, 3> ReadListColumnWidths();
+    void WriteListColumnWidths();
     void StartRename();
     bool Rename(uint32_t key, const QString& text);
     void SelectListRow(std::optional<uint32_t> row);
@@ -143,6 +159,9 @@ private:
     void OpenOptions(int pane);
     void OnAbout();
     void OnStatusPaneDoubleClick(int pane);
+    // A dump the device sent while Receive was not open is not kept: the user hears of it
+    // and may receive it again.
+    void CheckUnaskedDump();
 
     CAppSettings& settings;
     CRegistryKey& key;
@@ -171,6 +190,15 @@ private:
     QLabel* memoryText = nullptr;
     std::array<QWidget*, 2> portPanes{};
     std::array<QLabel*, 2> portTexts{};
+    QTimer* messageTimer = nullptr;
+    QString message;
+    // A menu item's prompt, shown while the pointer is on it.
+    QString statusTip;
+    uint64_t messageState = 0;
+    uint32_t unaskedSeen = 0;
+    // The widths the user gave the list's first three columns; 0 for the unit's.
+    std::array<int, 3> columnWidths{};
+    bool fittingColumns = false;
 
     Pane activePane = Pane::Tree;
     uint32_t currentNode = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QItemSelection>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTreeView>
@@ -13,11 +14,23 @@ class CPaneView : public QTreeView {
 public:
     explicit CPaneView(QWidget* parent = nullptr);
 
+    // The pane that takes the keys draws its selection in the active colours; the other one
+    // in the palette's inactive ones.
+    void ShowAsKeyboardPane(bool keyboard);
+
 signals:
     void ContextMenuAt(const QPoint& globalPosition);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A double-click on a row of a multiple selection keeps the selection, as file managers
+    // do, so that the command it runs takes every selected row.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QItemSelection pressedSelection;
+    quint64 pressedTime = 0;
 };
 
 // Edits a part's or song's bare name in place; the field holds at most 14 characters.

@@ -11,11 +11,13 @@ QString CQtClipboard::MimeType(const std::string& format) {
     return QStringLiteral("application/x-orvane-") + name;
 }
 
-void CQtClipboard::SetData(const ClipboardData& data) {
+void CQtClipboard::SetData(const ClipboardData& data, const std::string& text) {
     auto* mime = new QMimeData;
     mime->setData(MimeType(data.format),
                   QByteArray(reinterpret_cast<const char*>(data.bytes.data()),
                              static_cast<qsizetype>(data.bytes.size())));
+    if (!text.empty())
+        mime->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     QGuiApplication::clipboard()->setMimeData(mime);
 }
 

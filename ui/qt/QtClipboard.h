@@ -8,7 +8,7 @@
 // another running Orvane can paste it.
 class CQtClipboard : public IClipboard {
 public:
-    void SetData(const ClipboardData& data) override;
+    void SetData(const ClipboardData& data, const std::string& text) override;
     std::optional<std::vector<uint8_t>> GetData(const std::string& format) override;
     bool HasFormat(const std::string& format) override;
     bool HasText() override;

@@ -66,7 +66,10 @@ IPrompter::SaveAnswer CQtPrompter::AskSaveChanges(const std::string& text) {
 }
 
 std::optional<std::string> CQtPrompter::ChooseFile(const FileDialogRequest& request, bool save) {
-    QFileDialog dialog(Owner(), save ? QStringLiteral("Save As") : QStringLiteral("Open"));
+    const QString caption = !request.caption.empty() ? QString::fromStdString(request.caption)
+                            : save                   ? QStringLiteral("Save As")
+                                                     : QStringLiteral("Open");
+    QFileDialog dialog(Owner(), caption);
     QStringList filters;
     for (const std::string& filter : request.filters)
         filters << QString::fromStdString(filter);

@@ -61,6 +61,15 @@ QVariant CTreeModel::data(const QModelIndex& index, int role) const {
         if (auto name = GetEditableName(*document, KeyOf(index)))
             return QString::fromLatin1(*name);
     }
+    if (role == Qt::ToolTipRole) {
+        // A song's length in beats; the songs that play a part.
+        const uint32_t key = KeyOf(index);
+        const std::string tip = GetNodeKind(key) == kOnePart
+                                    ? GetPartPlayersText(*document, GetNodeIndex(key))
+                                    : GetSongLengthText(*document, key);
+        if (!tip.empty())
+            return QString::fromStdString(tip);
+    }
     return {};
 }
 

@@ -35,6 +35,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const AboutTexts texts = GetAboutTexts();
     versionLine = new QLabel(QString::fromStdString(texts.versionLine), this);
     legalNotice = new QLabel(QString::fromStdString(texts.legalNotice), this);
+    licence = new QLabel(QString::fromStdString(texts.licence), this);
+    licence->setVisible(!texts.licence.empty());
     icon = new QLabel(this);
     const QIcon programIcon = ProgramIcon();
     if (!programIcon.isNull())
@@ -43,20 +45,21 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     auto* frame = new QFrame(this);
     frame->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     auto* linkLayout = new QVBoxLayout(frame);
-    links[0] = AddLink(QString::fromStdString(texts.webPage));
-    links[1] = AddLink(QString::fromStdString(texts.mailLink));
-    for (QLabel* link : links) {
+    for (const std::string& target : texts.links) {
+        QLabel* link = AddLink(QString::fromStdString(target));
         link->setParent(frame);
         linkLayout->addWidget(link);
+        links.push_back(link);
     }
 
     auto* layout = new QGridLayout(this);
     layout->addWidget(versionLine, 0, 0);
     layout->addWidget(legalNotice, 1, 0);
+    layout->addWidget(licence, 2, 0);
     layout->addWidget(icon, 0, 1, 2, 1, Qt::AlignTop | Qt::AlignRight);
-    layout->setRowMinimumHeight(2, fontMetrics().lineSpacing() * 2);
-    layout->addWidget(new QLabel("For more information click:", this), 3, 0, 1, 2);
-    layout->addWidget(frame, 4, 0, 1, 2);
+    layout->setRowMinimumHeight(3, fontMetrics().lineSpacing() * 2);
+    layout->addWidget(new QLabel("For more information click:", this), 4, 0, 1, 2);
+    layout->addWidget(frame, 5, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QLabel;
 
 // "About Orvane": the version line, the legal notice, the maker's web page and mail address as
@@ -13,7 +15,9 @@ public:
 
     QLabel* GetVersionLine() const { return versionLine; }
     QLabel* GetLegalNotice() const { return legalNotice; }
-    QLabel* GetLink(int i) const { return links[i]; }
+    QLabel* GetLicence() const { return licence; }
+    // Link i, or nullptr beyond the last.
+    QLabel* GetLink(size_t i) const { return i < links.size() ? links[i] : nullptr; }
     QLabel* GetIcon() const { return icon; }
 
 protected:
@@ -26,8 +30,9 @@ private:
 
     QLabel* versionLine;
     QLabel* legalNotice;
+    QLabel* licence;
     QLabel* icon;
-    QLabel* links[2] = {};
+    std::vector<QLabel*> links;
 };
 
 void RunAbout(QWidget* parent);

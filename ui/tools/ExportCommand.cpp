@@ -15,7 +15,8 @@ bool RunExportCommand(const CMmt8Document& document, const CSelection& selection
     }
     const auto path = prompter.ChooseSaveFile({{kMidiSaveFilter, kAllFilesFilter},
                                                "mid",
-                                               ProposeExportName(document, selection, request)});
+                                               ProposeExportName(document, selection, request),
+                                               "Export"});
     if (!path)
         return false;
     if (!ExportMidiFile(document, request, *path, message)) {

@@ -5,6 +5,9 @@
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace {
 
 // Names are device bytes, shown as Latin-1; a slash would name a folder.
@@ -32,5 +35,12 @@ std::string ProposeExportName(const CMmt8Document& document, const CSelection& s
         name = FileNameOf(document.parts[request.parts.front().number].name);
     if (name.empty() || name == "." || name == "..")
         name = request.songs.empty() ? "Parts" : "Songs";
-    return name + ".mid";
+    // A name that already ends in the suffix keeps it once.
+    const std::string suffix = ".mid";
+    if (name.size() > suffix.size() &&
+        std::equal(suffix.begin(), suffix.end(),
+                   name.end() - static_cast<std::ptrdiff_t>(suffix.size()),
+                   [](char a, char b) { return std::tolower(static_cast<unsigned char>(b)) == a; }))
+        return name;
+    return name + suffix;
 }

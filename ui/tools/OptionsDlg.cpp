@@ -9,13 +9,17 @@
 #include "ui/tools/NumberText.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,15 +52,16 @@ struct NumberField {
     const char* label;
     uint32_t MidiSettings::*field;
     const MidiNumberSetting& range;
+    const char* unit; // shown after the field; nullptr for a count
 };
 // In control order; the first two belong to the input, the others to the output.
 const NumberField kNumberFields[6] = {
-    {"&Buffer size:", &MidiSettings::midiInBufSize, kMidiInBufSize},
-    {"N&umber:", &MidiSettings::midiInBufNumber, kMidiInBufNumber},
-    {"Bu&ffer size:", &MidiSettings::midiOutBufSize, kMidiOutBufSize},
-    {"Nu&mber:", &MidiSettings::midiOutBufNumber, kMidiOutBufNumber},
-    {"Sysex &delay:", &MidiSettings::midiOutSyxDelay, kMidiOutSyxDelay},
-    {"Buf d&elay:", &MidiSettings::midiOutBufDelay, kMidiOutBufDelay},
+    {"&Buffer size:", &MidiSettings::midiInBufSize, kMidiInBufSize, "bytes"},
+    {"N&umber:", &MidiSettings::midiInBufNumber, kMidiInBufNumber, nullptr},
+    {"Bu&ffer size:", &MidiSettings::midiOutBufSize, kMidiOutBufSize, "bytes"},
+    {"Nu&mber:", &MidiSettings::midiOutBufNumber, kMidiOutBufNumber, nullptr},
+    {"Sysex &delay:", &MidiSettings::midiOutSyxDelay, kMidiOutSyxDelay, "ms"},
+    {"Buf d&elay:", &MidiSettings::midiOutBufDelay, kMidiOutBufDelay, "ms"},
 };
 constexpr size_t kInputNumbers = 2;
 
@@ -80,18 +85,22 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
     auto* misc = new QGroupBox("Miscellaneous", generalPage);
     auto* startingLayout = new QVBoxLayout(starting);
     auto* miscLayout = new QVBoxLayout(misc);
+    // The start-up actions exclude each other: radio buttons, with one for neither.
+    auto* startChoices = new QButtonGroup(this);
     for (size_t i = 0; i < generalBoxes.size(); ++i) {
-        generalBoxes[i] = new QCheckBox(kGeneralBoxes[i].text, i < 2 ? starting : misc);
+        if (i < 2)
+            generalBoxes[i] = new QRadioButton(kGeneralBoxes[i].text, starting);
+        else
+            generalBoxes[i] = new QCheckBox(kGeneralBoxes[i].text, misc);
         (i < 2 ? startingLayout : miscLayout)->addWidget(generalBoxes[i]);
-        connect(generalBoxes[i], &QCheckBox::clicked, this, &COptionsSheet::MarkChanged);
+        connect(generalBoxes[i], &QAbstractButton::clicked, this, &COptionsSheet::MarkChanged);
+        if (i < 2)
+            startChoices->addButton(generalBoxes[i]);
     }
-    // The two start-up actions exclude each other.
-    for (size_t i = 0; i < 2; ++i) {
-        connect(generalBoxes[i], &QCheckBox::toggled, this, [this, i](bool on) {
-            if (on)
-                generalBoxes[1 - i]->setChecked(false);
-        });
-    }
+    startNothing = new QRadioButton("Do n&othing", starting);
+    startingLayout->addWidget(startNothing);
+    startChoices->addButton(startNothing);
+    connect(startNothing, &QAbstractButton::clicked, this, &COptionsSheet::MarkChanged);
     auto* generalLayout = new QVBoxLayout(generalPage);
     generalLayout->addWidget(starting);
     generalLayout->addWidget(misc);
@@ -115,8 +124,17 @@ COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, Opti
     for (size_t i = 0; i < numberEdits.size(); ++i) {
         const NumberField& field = kNumberFields[i];
         QGroupBox* group = i < kInputNumbers ? input : output;
+        QFormLayout* form = i < kInputNumbers ? inputForm : outputForm;
         numberEdits[i] = new CNumberField(field.range.min, field.range.max, group);
-        (i < kInputNumbers ? inputForm : outputForm)->addRow(field.label, numberEdits[i]);
+        // The field with its unit after it; the label's letter still reaches the field.
+        auto* row = new QHBoxLayout;
+        row->addWidget(numberEdits[i]);
+        if (field.unit != nullptr)
+            row->addWidget(new QLabel(field.unit, group));
+        row->addStretch();
+        auto* label = new QLabel(field.label, group);
+        label->setBuddy(numberEdits[i]);
+        form->addRow(label, row);
         connect(numberEdits[i]->Edit(), &QLineEdit::textChanged, this, &COptionsSheet::MarkChanged);
     }
     // The fields of both groups begin at the same place.
@@ -182,6 +200,11 @@ void COptionsSheet::FillGeneral() {
     filling = true;
     for (size_t i = 0; i < generalBoxes.size(); ++i)
         generalBoxes[i]->setChecked(general[i] != 0);
+    // Settings that ask for both open the last file, as the start-up does.
+    if (general[1] != 0)
+        generalBoxes[1]->setChecked(true);
+    else if (general[0] == 0)
+        startNothing->setChecked(true);
     filling = false;
 }
 

@@ -13,7 +13,8 @@ class CMidiInDevice;
 class CMidiOutDevice;
 class CNumberField;
 class IPrompter;
-class QCheckBox;
+class QAbstractButton;
+class QRadioButton;
 class QComboBox;
 class QDialogButtonBox;
 class QTabWidget;
@@ -46,8 +47,11 @@ public:
     void accept() override;
 
     QTabWidget* GetTabs() const { return tabs; }
-    QCheckBox* GetStartBox(size_t i) const { return generalBoxes[i]; }
-    QCheckBox* GetMiscBox(size_t i) const { return generalBoxes[2 + i]; }
+    // The start-up choices: receive from the device, open the last file; they and "Do nothing"
+    // exclude each other.
+    QAbstractButton* GetStartBox(size_t i) const { return generalBoxes[i]; }
+    QRadioButton* GetStartNothing() const { return startNothing; }
+    QAbstractButton* GetMiscBox(size_t i) const { return generalBoxes[2 + i]; }
     QComboBox* GetPortList(bool input) const { return input ? inPorts : outPorts; }
     // In control order: input buffer size, number; output buffer size, number, sysex delay,
     // buffer delay.
@@ -69,7 +73,8 @@ private:
     OptionsTarget target;
     QTabWidget* tabs;
     QDialogButtonBox* buttons;
-    std::array<QCheckBox*, 6> generalBoxes{};
+    std::array<QAbstractButton*, 6> generalBoxes{};
+    QRadioButton* startNothing = nullptr;
     QComboBox* inPorts = nullptr;
     QComboBox* outPorts = nullptr;
     std::array<CNumberField*, 6> numberEdits{};

@@ -4,6 +4,7 @@
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
 #include "streams/Format.h"
+#include "ui/FileCommands.h"
 #include "ui/Prompter.h"
 #include "ui/tools/MidiProgressDlg.h"
 
@@ -47,10 +48,9 @@ bool ReceiveDump(QWidget* parent, CMidiInDevice& in, CMidiOutDevice& out, CMmt8D
 
 std::optional<std::string> SendDump(QWidget* parent, CMidiInDevice& in, CMidiOutDevice& out,
                                     const CMmt8Document& document, IPrompter& prompter) {
-    bool exceeds = false;
-    const std::string memoryText = GetMemoryText(document.GetImageSize(), &exceeds);
-    if (exceeds) {
-        prompter.ShowError(memoryText);
+    const std::string refusal = GetCapacityRefusal(document.GetImageSize());
+    if (!refusal.empty()) {
+        prompter.ShowError(refusal);
         return std::nullopt;
     }
     const std::vector<uint8_t> dump = EncodeDump(document);
