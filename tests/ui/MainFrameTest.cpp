@@ -687,8 +687,8 @@ TEST_F(FrameTools, PortsOfAStoppedSystemCloseAndOpenAgainWhenItIsBack) {
     EXPECT_FALSE(midiOut.IsOpen());
     EXPECT_EQ(frame->StatusText(0),
               "Virtual: the ports stopped. The MIDI ports open again when it is back.");
-    EXPECT_EQ(frame->StatusText(1), QString("MIDI input %1 is not open: Tools > Options > MIDI")
-                                        .arg(kSimulatedMmt8Name));
+    EXPECT_EQ(frame->StatusText(1),
+              QString("MIDI input %1 is not open: Tools > Options > MIDI").arg(kSimulatedMmt8Name));
     frame->CheckPorts();
     EXPECT_FALSE(midiIn.IsOpen()) << "still away";
     mmt8->SetStopped(kMidiOk);
