@@ -383,7 +383,10 @@ CMidiReadResult DumpMidiFile(std::span<const uint8_t> bytes, CMidiDumpSink& sink
 
 CMidiReadResult DumpMidiFile(const std::string& path, CMidiDumpSink& sink) {
     CMappedFile mapped;
-    const std::span<const uint8_t> bytes = MapMidiFile(path, mapped);
+    std::span<const uint8_t> bytes;
+    std::string message;
+    if (!MapMidiFile(path, mapped, bytes, message))
+        return UnreadFile(message);
     sink.WriteText(Format("\nDumping file: %s\n", path.c_str()));
     return DumpMidiFile(bytes, sink);
 }
