@@ -27,8 +27,6 @@ public:
     void WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
-// Sysex manufacturer of an id byte, "<unknown>" for none.
-const char* ManufacturerName(uint8_t id);
 // The major key with that many sharps (positive) or flats (negative), "<invalid>" past 7.
 const char* KeyName(int8_t sharps);
 
