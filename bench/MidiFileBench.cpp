@@ -5,7 +5,6 @@
 #include "midifile/MidiImport.h"
 #include "model/Mmt8Document.h"
 #include "streams/DiskFile.h"
-#include "streams/MidiFileStream.h"
 
 #include <benchmark/benchmark.h>
 
@@ -100,10 +99,8 @@ void BM_ReadLargeFileFromDisk(benchmark::State& state) {
     std::string message;
     SaveFileAtomically(path, bytes, message);
     for (auto _ : state) {
-        CMidiFileStream stream;
-        stream.Open(path, CMidiFileStream::Reading);
         CMidiFile file;
-        file.Serialize(stream);
+        file.Load(path);
         benchmark::DoNotOptimize(file.GetTrackCount());
     }
     std::remove(path.c_str());

@@ -7,7 +7,6 @@
 #include "midifile/MidiFileDump.h"
 #include "midifile/MidiImport.h"
 #include "model/Mmt8Document.h"
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"
 
@@ -157,14 +156,9 @@ private:
 int RunMidiDump(std::span<const std::string> args) {
     if (args.size() != 1 || args[0].starts_with("--"))
         return UsageError(kCommands[0], "expected one file");
-    CMidiReadResult result;
-    try {
-        CStdoutDumpSink sink;
-        result = DumpMidiFile(args[0], sink);
-        sink.Flush();
-    } catch (const CMessageException& e) {
-        return Fail(e.GetMessage());
-    }
+    CStdoutDumpSink sink;
+    const CMidiReadResult result = DumpMidiFile(args[0], sink);
+    sink.Flush();
     std::fflush(stdout);
     if (!result.notes.empty())
         PrintMessage(result.notes);

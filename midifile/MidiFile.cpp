@@ -2,9 +2,7 @@
 
 #include "streams/ByteBuffer.h"
 #include "streams/DiskFile.h"
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
-#include "streams/MidiFileStream.h"
 
 #include <algorithm>
 #include <array>
@@ -556,33 +554,40 @@ CMidiReadResult CMidiFile::Read(std::span<const uint8_t> bytes,
     return reader.Finish();
 }
 
-std::span<const uint8_t> MapMidiFile(const std::string& path, CMappedFile& mapped) {
-    std::string message;
-    if (mapped.Open(path, message))
-        return mapped.Bytes();
+bool MapMidiFile(const std::string& path, CMappedFile& mapped, std::span<const uint8_t>& bytes,
+                 std::string& message) {
+    bytes = {};
+    if (mapped.Open(path, message)) {
+        bytes = mapped.Bytes();
+        return true;
+    }
     // An empty file is read as one, which holds no Standard MIDI File.
     if (mapped.GetErrorCode() == ENODATA)
-        return {};
+        return true;
     // The events refer to their data by 32-bit offsets.
     if (mapped.GetErrorCode() == EFBIG)
         message = Format(kTooLarge, path.c_str());
-    throw CMidiFileException(message);
+    return false;
 }
 
-CMidiReadResult CMidiFile::Serialize(CMidiFileStream& stream) {
+CMidiReadResult UnreadFile(std::string message) {
+    CMidiReadResult result;
+    result.isMidiFile = false;
+    result.message = std::move(message);
+    return result;
+}
+
+CMidiReadResult CMidiFile::Load(const std::string& path) {
     try {
-        if (stream.IsReading()) {
-            CMappedFile mapped;
-            return Read(MapMidiFile(stream.GetPath(), mapped));
-        }
-        if (stream.IsWriting()) {
-            const std::vector<uint8_t> bytes = Write();
-            stream.Write(bytes.data(), static_cast<uint32_t>(bytes.size()));
-        }
+        CMappedFile mapped;
+        std::span<const uint8_t> bytes;
+        std::string message;
+        if (!MapMidiFile(path, mapped, bytes, message))
+            return UnreadFile(message);
+        return Read(bytes);
     } catch (const std::bad_alloc&) {
-        throw CMidiFileException(kNoMemory);
+        return UnreadFile(kNoMemory);
     }
-    return {};
 }
 
 std::vector<uint8_t> CMidiFile::Write() {

@@ -10,7 +10,6 @@
 class CByteBuffer;
 class CMidiDumpSink;
 class CMappedFile;
-class CMidiFileStream;
 
 // A read cursor over the bytes of a Standard MIDI File. Reading never goes past the end: a
 // short read returns what is left.
@@ -197,7 +196,8 @@ enum : uint8_t {
 };
 
 // What reading a file found: whether it was a Standard MIDI File, and whether it was whole
-// (no chunk or event cut short, every track the header names there, no overlong number).
+// (no chunk or event cut short, every track the header names there, no overlong number). A
+// file that could not be read at all holds none.
 struct CMidiReadResult {
     bool isMidiFile = true;
     bool complete = true;
@@ -318,9 +318,9 @@ public:
     CMidiFile(const CMidiFile&) = delete;
     CMidiFile& operator=(const CMidiFile&) = delete;
 
-    // Reads the whole file when the stream reads (through a mapping of its file), writes it
-    // when it writes. A write failure, and memory running out, throw CMidiFileException.
-    CMidiReadResult Serialize(CMidiFileStream& stream);
+    // Reads the file at path through a mapping, as Read reads bytes. A file that cannot be
+    // opened, or memory running out, reads nothing more and says so.
+    CMidiReadResult Load(const std::string& path);
     // Appends the tracks found in bytes, as many as can be read; the header takes the values
     // read. Nothing is read after a header that is missing or damaged. The tracks keep a copy
     // of the data of their sysex and meta events, or share the bytes given whole, which must
@@ -354,9 +354,12 @@ private:
 };
 
 // The bytes of the file at path, mapped into mapped so that only what is read is loaded; none
-// for an empty file. Throws CMidiFileException when the file cannot be opened or is larger
-// than the 32-bit offsets of the events reach.
-std::span<const uint8_t> MapMidiFile(const std::string& path, CMappedFile& mapped);
+// for an empty file. False with the message when the file cannot be opened or is larger than
+// the 32-bit offsets of the events reach.
+bool MapMidiFile(const std::string& path, CMappedFile& mapped, std::span<const uint8_t>& bytes,
+                 std::string& message);
+// The result of reading a file that could not be read: no Standard MIDI File, and why.
+CMidiReadResult UnreadFile(std::string message);
 
 // 60000000 / microseconds per quarter note, to the nearest; 120 for 0, which names no tempo.
 uint32_t TempoToBpm(uint32_t microseconds);

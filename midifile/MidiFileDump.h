@@ -27,16 +27,14 @@ public:
     void WriteFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 };
 
-// Sysex manufacturer of an id byte, "<unknown>" for none.
-const char* ManufacturerName(uint8_t id);
 // The major key with that many sharps (positive) or flats (negative), "<invalid>" past 7.
 const char* KeyName(int8_t sharps);
 
 // The listing of a file's header and tracks, made as the file is read; what was wrong with the
 // file is returned.
 CMidiReadResult DumpMidiFile(std::span<const uint8_t> bytes, CMidiDumpSink& sink);
-// The "MIDI File Dump" of a file read from path, as much as could be read. Throws the stream's
-// CMidiFileException when the file cannot be opened or memory runs out.
+// The "MIDI File Dump" of a file read from path, as much as could be read; a file that cannot
+// be opened lists nothing and says why.
 CMidiReadResult DumpMidiFile(const std::string& path, CMidiDumpSink& sink);
 // The same as one text closed with a zero byte, for the text view.
 CTextBuffer BuildMidiFileDump(const std::string& path, CMidiReadResult& result);

@@ -1,9 +1,7 @@
 #include "midifile/MidiImport.h"
 
 #include "model/Latin1.h"
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
-#include "streams/MidiFileStream.h"
 
 #include <algorithm>
 #include <bit>
@@ -106,14 +104,7 @@ void CMidiImport::AddTargetPart(uint32_t part) {
 bool CMidiImport::LoadFile(const std::string& path, std::string& message) {
     midiFile.Clear();
     fileName = path;
-    CMidiReadResult result;
-    try {
-        CMidiFileStream stream;
-        stream.Open(path, CMidiFileStream::Reading);
-        result = midiFile.Serialize(stream);
-    } catch (const CMidiFileException& e) {
-        result.message = e.GetMessage();
-    }
+    const CMidiReadResult result = midiFile.Load(path);
     fileFormat = midiFile.GetFormat();
     if (explodeType0)
         midiFile.Explode();

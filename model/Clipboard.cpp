@@ -1,10 +1,10 @@
 #include "model/Clipboard.h"
 
 #include "model/Mmt8Document.h"
-#include "streams/Exceptions.h"
 #include "streams/Stream.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <utility>
 
 ClipboardData MakeClipboardBlock(const char* format, const CStream& payload) {
@@ -17,24 +17,28 @@ ClipboardData MakeClipboardBlock(const char* format, const CStream& payload) {
     return data;
 }
 
+// The payload of a block for reading; a length beyond the block is cut to what is there, so
+// the counts then overrun and the paste is refused. A block without a length gives a failed
+// stream.
 CStream OpenClipboardPayload(std::span<const uint8_t> block) {
-    CStream header;
-    header.SetLoadData(block.data(), static_cast<uint32_t>(std::min<size_t>(block.size(), 4)));
-    uint32_t length = 0;
-    header.GetU32(length);
     CStream payload;
-    payload.SetLoadData(block.data() + 4,
-                        static_cast<uint32_t>(std::min<size_t>(length, block.size() - 4)));
+    payload.SetLoadData(block.data(), static_cast<uint32_t>(std::min<size_t>(block.size(), 4)));
+    uint32_t length = 0;
+    payload.GetU32(length);
+    if (!payload.Failed())
+        payload.SetLoadData(block.data() + 4,
+                            static_cast<uint32_t>(std::min<size_t>(length, block.size() - 4)));
     return payload;
 }
 
 namespace {
 
+// Reading stops at the first overrun, which fails the stream.
 template <typename Item> std::vector<Item> ReadItems(CStream& stream) {
     uint32_t count = 0;
     stream.GetU32(count);
     std::vector<Item> items;
-    for (uint32_t k = 0; k < count; ++k) {
+    for (uint32_t k = 0; k < count && !stream.Failed(); ++k) {
         Item item;
         item.Serialize(stream);
         items.push_back(std::move(item));
@@ -46,7 +50,7 @@ std::vector<CMmt8Step> ReadSteps(CStream& stream) {
     uint32_t count = 0;
     stream.GetU32(count);
     std::vector<CMmt8Step> steps;
-    for (uint32_t k = 0; k < count; ++k) {
+    for (uint32_t k = 0; k < count && !stream.Failed(); ++k) {
         CMmt8Step step;
         stream.GetU8(step.partNumber).GetU8(step.trackMask);
         steps.push_back(step);
@@ -68,28 +72,40 @@ void ApplyItems(const std::vector<Item>& items, size_t first, size_t limit, Targ
         target(first + k) = items[k];
 }
 
-bool PasteParts(CMmt8Document& document, size_t first, std::span<const uint8_t> block) {
+// The items of block, or false with the stream's message when they overrun it: a paste then
+// leaves the document as it was.
+template <typename Item>
+bool ReadBlock(std::span<const uint8_t> block, std::vector<Item>& items, std::string& message) {
     CStream payload = OpenClipboardPayload(block);
-    const auto items = ReadItems<CMmt8Part>(payload);
-    ApplyItems(items, first, kPartCount, [&](size_t i) -> CMmt8Part& { return document.parts[i]; });
-    return true;
+    if constexpr (std::is_same_v<Item, CMmt8Step>)
+        items = ReadSteps(payload);
+    else
+        items = ReadItems<Item>(payload);
+    if (payload.Failed())
+        message = payload.GetMessage();
+    return !payload.Failed();
 }
 
-bool PasteSongs(CMmt8Document& document, size_t first, std::span<const uint8_t> block) {
-    CStream payload = OpenClipboardPayload(block);
-    const auto items = ReadItems<CMmt8Song>(payload);
-    ApplyItems(items, first, kSongCount, [&](size_t i) -> CMmt8Song& { return document.songs[i]; });
-    return true;
-}
-
-// Runs a paste; a stream overrun leaves the document as it was.
-template <typename Paste> bool Guarded(std::string& message, Paste paste) {
-    try {
-        return paste();
-    } catch (const CStreamException& error) {
-        message = error.GetMessage();
+template <typename Item, typename Target>
+bool PasteItems(std::span<const uint8_t> block, size_t first, size_t limit, std::string& message,
+                Target target) {
+    std::vector<Item> items;
+    if (!ReadBlock(block, items, message))
         return false;
-    }
+    ApplyItems(items, first, limit, target);
+    return true;
+}
+
+bool PasteParts(CMmt8Document& document, size_t first, std::span<const uint8_t> block,
+                std::string& message) {
+    return PasteItems<CMmt8Part>(block, first, kPartCount, message,
+                                 [&](size_t i) -> CMmt8Part& { return document.parts[i]; });
+}
+
+bool PasteSongs(CMmt8Document& document, size_t first, std::span<const uint8_t> block,
+                std::string& message) {
+    return PasteItems<CMmt8Song>(block, first, kSongCount, message,
+                                 [&](size_t i) -> CMmt8Song& { return document.songs[i]; });
 }
 
 } // namespace
@@ -277,20 +293,18 @@ std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_
 
 bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
                  std::span<const uint8_t> block, std::string& message) {
-    return Guarded(message, [&] {
-        switch (nodeKind) {
-        case kAllParts:
-            return PasteParts(document, 0, block);
-        case kOnePart:
-            return index < kPartCount && PasteParts(document, index, block);
-        case kAllSongs:
-            return PasteSongs(document, 0, block);
-        case kOneSong:
-            return index < kSongCount && PasteSongs(document, index, block);
-        default:
-            return false;
-        }
-    });
+    switch (nodeKind) {
+    case kAllParts:
+        return PasteParts(document, 0, block, message);
+    case kOnePart:
+        return index < kPartCount && PasteParts(document, index, block, message);
+    case kAllSongs:
+        return PasteSongs(document, 0, block, message);
+    case kOneSong:
+        return index < kSongCount && PasteSongs(document, index, block, message);
+    default:
+        return false;
+    }
 }
 
 bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
@@ -299,34 +313,27 @@ bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
     const bool anySelected = !selectedRows.empty();
     const size_t first =
         anySelected ? *std::min_element(selectedRows.begin(), selectedRows.end()) : 0;
-    return Guarded(message, [&] {
-        switch (nodeKind) {
-        case kAllParts:
-            return anySelected && PasteParts(document, first, block);
-        case kAllSongs:
-            return anySelected && PasteSongs(document, first, block);
-        case kOnePart: {
-            if (!anySelected || index >= kPartCount)
-                return false;
-            CStream payload = OpenClipboardPayload(block);
-            const auto items = ReadItems<CMmt8Track>(payload);
-            ApplyItems(items, first, kTrackCount,
-                       [&](size_t i) -> CMmt8Track& { return document.parts[index].tracks[i]; });
-            return true;
-        }
-        case kOneSong: {
-            if (index >= kSongCount)
-                return false;
-            CStream payload = OpenClipboardPayload(block);
-            const auto steps = ReadSteps(payload);
-            for (size_t k = 0; k < steps.size(); ++k)
-                PutStepAt(document.songs[index], first + k, steps[k]);
-            return true;
-        }
-        default:
+    switch (nodeKind) {
+    case kAllParts:
+        return anySelected && PasteParts(document, first, block, message);
+    case kAllSongs:
+        return anySelected && PasteSongs(document, first, block, message);
+    case kOnePart:
+        return anySelected && index < kPartCount &&
+               PasteItems<CMmt8Track>(
+                   block, first, kTrackCount, message,
+                   [&](size_t i) -> CMmt8Track& { return document.parts[index].tracks[i]; });
+    case kOneSong: {
+        std::vector<CMmt8Step> steps;
+        if (index >= kSongCount || !ReadBlock(block, steps, message))
             return false;
-        }
-    });
+        for (size_t k = 0; k < steps.size(); ++k)
+            PutStepAt(document.songs[index], first + k, steps[k]);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 std::optional<ClipboardData> CopySelection(const CMmt8Document& document,

@@ -278,6 +278,56 @@ const char* const kControllerNames[128] = {
     "Poly Operation",
 };
 
+struct Manufacturer {
+    uint8_t id;
+    const char* name;
+};
+
+const Manufacturer kManufacturers[] = {
+    {0x01, "Sequential Circuits"},
+    {0x02, "Big Briar"},
+    {0x03, "Octave/Plateau"},
+    {0x04, "Moog"},
+    {0x05, "Passport Designs"},
+    {0x06, "Lexicon"},
+    {0x07, "Kurzweil"},
+    {0x08, "Fender"},
+    {0x09, "Gulbransen"},
+    {0x0A, "Delta Labs"},
+    {0x0B, "Sound Comp."},
+    {0x0C, "General Electro"},
+    {0x0D, "Techmar"},
+    {0x0E, "Matthews Research"},
+    {0x10, "Oberheim"},
+    {0x11, "PAIA"},
+    {0x12, "Simmons"},
+    {0x13, "Gentle Electric"},
+    {0x14, "Fairlight"},
+    {0x1B, "Peavey"},
+    {0x15, "JL Cooper"},
+    {0x16, "Lowery"},
+    {0x17, "Linn"},
+    {0x18, "E-Mu"},
+    {0x20, "Bon Tempi"},
+    {0x21, "S.I.E.L."},
+    {0x23, "SyntheAxe"},
+    {0x24, "Hohner"},
+    {0x25, "Crumar"},
+    {0x26, "Solton"},
+    {0x27, "Jellinghaus Ms"},
+    {0x28, "CTS"},
+    {0x29, "PPG"},
+    {0x2F, "Elka"},
+    {0x40, "Kawai"},
+    {0x41, "Roland"},
+    {0x42, "Korg"},
+    {0x43, "Yamaha"},
+    {0x44, "Casio"},
+    {0x45, "Akai"},
+    {0x7E, "Non RealTime"},
+    {0x7F, "RealTime"},
+};
+
 } // namespace
 
 const char* NoteName(uint8_t note) {
@@ -290,4 +340,12 @@ const char* ProgramName(uint8_t program) {
 
 const char* ControllerName(uint8_t controller) {
     return kControllerNames[controller & 0x7F];
+}
+
+const char* ManufacturerName(uint8_t id) {
+    for (const Manufacturer& m : kManufacturers) {
+        if (m.id == id)
+            return m.name;
+    }
+    return "<unknown>";
 }

@@ -1,6 +1,5 @@
 #include "model/NoteClipboard.h"
 
-#include "streams/Exceptions.h"
 #include "streams/Stream.h"
 
 #include <algorithm>
@@ -30,6 +29,8 @@ void ReadTrackItem(CStream& payload, NoteClip& notes) {
     uint32_t count = 0;
     CByteBuffer bytes;
     payload.GetU8(track).GetU32(count).GetBlob(bytes);
+    if (payload.Failed())
+        return;
     size_t position = 0;
     uint16_t runningTime = 0;
     const std::span<const uint8_t> image = bytes.Bytes();
@@ -50,13 +51,12 @@ void ReadTrackItem(CStream& payload, NoteClip& notes) {
 bool ReadNotesClipboard(std::span<const uint8_t> block, NoteClip& notes, std::string& message) {
     for (auto& track : notes)
         track.clear();
-    try {
-        CStream payload = OpenClipboardPayload(block);
-        uint32_t items = 0;
-        payload.GetU32(items);
-        for (uint32_t k = 0; k < items; ++k)
-            ReadTrackItem(payload, notes);
-    } catch (const CStreamException&) {
+    CStream payload = OpenClipboardPayload(block);
+    uint32_t items = 0;
+    payload.GetU32(items);
+    for (uint32_t k = 0; k < items && !payload.Failed(); ++k)
+        ReadTrackItem(payload, notes);
+    if (payload.Failed()) {
         for (auto& track : notes)
             track.clear();
         message = "The notes on the clipboard are cut short: nothing was pasted.";

@@ -1,6 +1,5 @@
 #include "streams/Stream.h"
 
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
 
 #include <cstring>
@@ -34,13 +33,14 @@ CStream& CStream::PutBlob(const CByteBuffer& other) {
 }
 
 CStream& CStream::GetU8(uint8_t& value) {
-    CheckBufferOverrun(1);
-    value = GetData()[position++];
+    if (CheckBufferOverrun(1))
+        value = GetData()[position++];
     return *this;
 }
 
 CStream& CStream::GetU32(uint32_t& value) {
-    CheckBufferOverrun(4);
+    if (!CheckBufferOverrun(4))
+        return *this;
     const uint8_t* p = GetData() + position;
     value = uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
     position += 4;
@@ -51,8 +51,7 @@ CStream& CStream::GetString(std::string& text) {
     uint32_t length = 0;
     GetU32(length);
     text.clear();
-    if (length != 0) {
-        CheckBufferOverrun(length);
+    if (length != 0 && CheckBufferOverrun(length)) {
         text.assign(reinterpret_cast<const char*>(GetData()) + position, length);
         position += length;
     }
@@ -62,18 +61,21 @@ CStream& CStream::GetString(std::string& text) {
 CStream& CStream::GetBlob(CByteBuffer& other) {
     uint32_t length = 0;
     GetU32(length);
-    if (length != 0) {
-        CheckBufferOverrun(length);
+    if (length != 0 && CheckBufferOverrun(length)) {
         other.Write(GetData() + position, length);
         position += length;
     }
     return *this;
 }
 
-void CStream::CheckBufferOverrun(uint32_t cb) const {
-    if (uint64_t{position} + cb > GetSize())
-        throw CStreamException(Format("CStream::CheckBufferOverrun: buffer overrun, cb=%lld\n",
-                                      static_cast<long long>(cb)));
+bool CStream::CheckBufferOverrun(uint32_t cb) {
+    if (Failed())
+        return false;
+    if (uint64_t{position} + cb <= GetSize())
+        return true;
+    message = Format("CStream::CheckBufferOverrun: buffer overrun, cb=%lld\n",
+                     static_cast<long long>(cb));
+    return false;
 }
 
 void CStream::SetLoadData(const void* bytes, uint32_t n) {
@@ -81,4 +83,5 @@ void CStream::SetLoadData(const void* bytes, uint32_t n) {
     SetEmpty();
     Write(bytes, n);
     loading = 1;
+    message.clear();
 }

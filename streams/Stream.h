@@ -6,7 +6,8 @@
 #include <string>
 
 // A byte buffer with a read position: the typed little-endian carrier of clipboard data.
-// Gets that would read past the end throw CStreamException and consume nothing.
+// A get that would read past the end consumes nothing and fails the stream: every get after
+// it does nothing, so a chain of gets is checked once, at its end.
 class CStream : public CByteBuffer {
 public:
     CStream() = default;
@@ -24,7 +25,12 @@ public:
     CStream& GetString(std::string& text);
     CStream& GetBlob(CByteBuffer& other);
 
-    void CheckBufferOverrun(uint32_t cb) const;
+    // False, and the stream failed, when fewer than cb bytes are left or it failed before.
+    bool CheckBufferOverrun(uint32_t cb);
+    bool Failed() const { return !message.empty(); }
+    // Why the stream failed: "CStream::CheckBufferOverrun: buffer overrun, cb=%d\n".
+    const std::string& GetMessage() const { return message; }
+    // Loads from a copy of the bytes, from their start, no longer failed.
     void SetLoadData(const void* bytes, uint32_t n);
     void Rewind() { position = 0; }
     uint32_t GetPosition() const { return position; }
@@ -32,4 +38,5 @@ public:
 private:
     uint32_t position = 0;
     uint32_t loading = 0;
+    std::string message; // of the first overrun
 };

@@ -1,7 +1,7 @@
 #include "sysex/SysexReader.h"
 
-#include "midifile/MidiFileDump.h"
 #include "model/ImageCodec.h"
+#include "model/MidiNames.h"
 #include "model/Mmt8Document.h"
 #include "model/SevenBitPacking.h"
 #include "streams/Format.h"

@@ -1,6 +1,4 @@
 #include "streams/DiskFile.h"
-#include "streams/Exceptions.h"
-#include "streams/MidiFileStream.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,28 +98,6 @@ TEST(MappedFile, MapsAWholeFileAndRefusesAnEmptyOne) {
     EXPECT_EQ(mapped.GetView(), nullptr);
     EXPECT_EQ(message, "Can't open file \"" + dir.File("empty.syx") + "\": The file is empty\n");
     EXPECT_FALSE(mapped.Open(dir.Path().string(), message)) << "a folder is no file";
-}
-
-TEST(MidiFileStream, OpensForReadingOrWritingAndThrowsTheFileMessage) {
-    test::TempDir dir;
-    CMidiFileStream stream;
-    EXPECT_FALSE(stream.Open(dir.File("x.mid"), 3));
-    EXPECT_FALSE(stream.IsReading() || stream.IsWriting());
-    try {
-        stream.Open(dir.File("missing.mid"), CMidiFileStream::Reading);
-        FAIL() << "no exception";
-    } catch (const CMidiFileException& error) {
-        EXPECT_EQ(error.GetMessage(), "Can't open file \"" + dir.File("missing.mid") +
-                                          "\": No such file or directory\n");
-    }
-    ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Writing));
-    EXPECT_NO_THROW(stream.Write("MThd", 4));
-    EXPECT_EQ(stream.Tell(), 4);
-    EXPECT_TRUE(stream.Close());
-    ASSERT_TRUE(stream.Open(dir.File("x.mid"), CMidiFileStream::Reading));
-    char buffer[8] = {};
-    EXPECT_EQ(stream.Read(buffer, 8), 4u);
-    EXPECT_STREQ(buffer, "MThd");
 }
 
 TEST(SaveFileAtomically, ReplacesTheFileAndKeepsItsMode) {

@@ -1,17 +1,12 @@
 #include "streams/Stream.h"
-#include "streams/Exceptions.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 std::string OverrunMessage(CStream& stream, void (*get)(CStream&)) {
-    try {
-        get(stream);
-    } catch (const CStreamException& error) {
-        return error.GetMessage();
-    }
-    return "no exception";
+    get(stream);
+    return stream.Failed() ? stream.GetMessage() : "no failure";
 }
 
 } // namespace
@@ -50,7 +45,7 @@ TEST(Stream, AnEmptyTextMovesByItsCountOnly) {
     EXPECT_EQ(in.GetPosition(), 4u);
 }
 
-TEST(Stream, OverrunsThrowNamingTheBytesAskedForAndConsumeNothing) {
+TEST(Stream, OverrunsFailNamingTheBytesAskedForAndConsumeNothing) {
     const uint8_t threeBytes[] = {1, 2, 3};
     CStream u32Stream(threeBytes, sizeof threeBytes);
     EXPECT_EQ(OverrunMessage(u32Stream,
@@ -78,6 +73,24 @@ TEST(Stream, OverrunsThrowNamingTheBytesAskedForAndConsumeNothing) {
                                  s.GetBlob(b);
                              }),
               "CStream::CheckBufferOverrun: buffer overrun, cb=4294967280\n");
+}
+
+// A chain of gets is checked once at its end: after an overrun nothing more is read.
+TEST(Stream, AFailedStreamReadsNothingMoreUntilNewDataAreLoaded) {
+    const uint8_t bytes[] = {9, 0, 0, 0, 'A', 7};
+    CStream stream(bytes, sizeof bytes);
+    std::string text = "old";
+    uint8_t after = 0;
+    stream.GetString(text).GetU8(after);
+    EXPECT_TRUE(stream.Failed());
+    EXPECT_EQ(stream.GetMessage(), "CStream::CheckBufferOverrun: buffer overrun, cb=9\n");
+    EXPECT_EQ(after, 0) << "the byte after the text is not read";
+    EXPECT_EQ(stream.GetPosition(), 4u);
+
+    stream.SetLoadData(bytes + 5, 1);
+    EXPECT_FALSE(stream.Failed());
+    stream.GetU8(after);
+    EXPECT_EQ(after, 7);
 }
 
 TEST(Stream, SetLoadDataAndRewindReadFromTheStart) {

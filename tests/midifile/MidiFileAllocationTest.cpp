@@ -3,7 +3,6 @@
 
 #include "midifile/MidiFile.h"
 #include "midifile/MidiFileDump.h"
-#include "streams/MidiFileStream.h"
 #include "tests/midifile/SmfBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -81,9 +80,7 @@ TEST(MidiFileAllocation, AFileFromDiskIsNotCopiedWhole) {
                           Chunk("XVND", std::vector<uint8_t>(1 << 20, 0x55))}));
     largestAllocation = 0;
     CMidiFile file;
-    CMidiFileStream stream;
-    stream.Open(path, CMidiFileStream::Reading);
-    EXPECT_TRUE(file.Serialize(stream).IsGood());
+    EXPECT_TRUE(file.Load(path).IsGood());
     CMidiDumpSink sink;
     DumpMidiFile(path, sink);
     EXPECT_LT(largestAllocation.load(), size_t{4096});

@@ -2,7 +2,6 @@
 
 #include "midifile/MidiFile.h"
 #include "model/MidiNames.h"
-#include "streams/Exceptions.h"
 #include "streams/Format.h"
 #include "tests/midifile/SmfBuilder.h"
 
@@ -187,10 +186,13 @@ TEST(MidiFileDump, NotAMidiFileListsOnlyItsPath) {
     EXPECT_EQ(result.message, "Not a Standard MIDI File\n");
 }
 
-TEST(MidiFileDump, MissingFileThrows) {
+TEST(MidiFileDump, AMissingFileListsNothingAndSaysWhy) {
     TempDir dir;
     CMidiReadResult result;
-    EXPECT_THROW(BuildMidiFileDump(dir.File("none.mid"), result), CMidiFileException);
+    EXPECT_EQ(BuildMidiFileDump(dir.File("none.mid"), result).GetText(), "");
+    EXPECT_FALSE(result.isMidiFile);
+    EXPECT_EQ(result.message,
+              "Can't open file \"" + dir.File("none.mid") + "\": No such file or directory\n");
 }
 
 TEST(MidiFileDump, TrackDumpHasNoHeading) {

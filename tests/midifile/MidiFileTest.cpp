@@ -2,8 +2,6 @@
 #include "midifile/MidiFileDump.h"
 
 #include "streams/ByteBuffer.h"
-#include "streams/Exceptions.h"
-#include "streams/MidiFileStream.h"
 #include "tests/midifile/SmfBuilder.h"
 
 #include <gtest/gtest.h>
@@ -181,32 +179,23 @@ TEST(MidiFileReader, AFileLargerThan4GBIsRefusedAtOnce) {
     std::filesystem::resize_file(path, (uint64_t{1} << 32) + 1);
     const std::string refusal = "Can't open file \"" + path +
                                 "\": It is larger than 4 GB, more than a MIDI file is read up to\n";
-    try {
-        CMidiFileStream stream;
-        stream.Open(path, CMidiFileStream::Reading);
-        CMidiFile file;
-        file.Serialize(stream);
-        ADD_FAILURE() << "read";
-    } catch (const CMidiFileException& error) {
-        EXPECT_EQ(error.GetMessage(), refusal);
-    }
-    try {
-        CMidiReadResult result;
-        BuildMidiFileDump(path, result);
-        ADD_FAILURE() << "listed";
-    } catch (const CMidiFileException& error) {
-        EXPECT_EQ(error.GetMessage(), refusal);
-    }
+    CMidiFile file;
+    const CMidiReadResult read = file.Load(path);
+    EXPECT_FALSE(read.isMidiFile);
+    EXPECT_EQ(read.message, refusal);
+    EXPECT_EQ(file.GetTrackCount(), 0u);
+    CMidiReadResult listed;
+    EXPECT_EQ(BuildMidiFileDump(path, listed).GetText(), "");
+    EXPECT_FALSE(listed.isMidiFile);
+    EXPECT_EQ(listed.message, refusal);
 }
 
 // An empty file holds no Standard MIDI File, as before it was mapped.
 TEST(MidiFileReader, AnEmptyFileIsNoMidiFile) {
     TempDir dir;
     WriteFile(dir.File("empty.mid"), {});
-    CMidiFileStream stream;
-    stream.Open(dir.File("empty.mid"), CMidiFileStream::Reading);
     CMidiFile file;
-    const CMidiReadResult result = file.Serialize(stream);
+    const CMidiReadResult result = file.Load(dir.File("empty.mid"));
     EXPECT_FALSE(result.isMidiFile);
     EXPECT_EQ(result.message, "Not a Standard MIDI File\n");
 }
@@ -356,16 +345,13 @@ TEST(MidiFileReader, TrackNames) {
     EXPECT_EQ(name, "");
 }
 
-TEST(MidiFileReader, MissingFileThrowsTheOpenMessage) {
+TEST(MidiFileReader, AMissingFileReadsNothingAndGivesTheOpenMessage) {
     TempDir dir;
-    CMidiFileStream stream;
-    try {
-        stream.Open(dir.File("missing.mid"), CMidiFileStream::Reading);
-        FAIL() << "no exception";
-    } catch (const CMidiFileException& e) {
-        EXPECT_EQ(e.GetMessage(), "Can't open file \"" + dir.File("missing.mid") +
-                                      "\": No such file or directory\n");
-    }
+    CMidiFile file;
+    const CMidiReadResult result = file.Load(dir.File("missing.mid"));
+    EXPECT_FALSE(result.IsGood());
+    EXPECT_EQ(result.message,
+              "Can't open file \"" + dir.File("missing.mid") + "\": No such file or directory\n");
 }
 
 TEST(MidiFileExplode, SplitsFormatZeroByChannel) {
@@ -494,32 +480,23 @@ TEST(MidiFileWriter, WriteFailureReachesTheCaller) {
     file.AddTrack(MakeTrack(MetaEv(0, 0x2F)));
     TempDir dir;
     const std::string path = dir.File("limited.mid");
-    CMidiFileStream stream;
-    ASSERT_TRUE(stream.Open(path, CMidiFileStream::Writing));
     std::string message;
-    try {
+    {
         const FileSizeLimit limit(10);
-        file.Serialize(stream);
-    } catch (const CMidiFileException& e) {
-        message = e.GetMessage();
+        EXPECT_FALSE(file.Save(path, message));
     }
     EXPECT_EQ(message, "Can't write file \"" + path + "\": File too large\n");
 }
 
-TEST(MidiFileWriter, SerializeRoundTripThroughAFile) {
+TEST(MidiFileWriter, SaveAndLoadRoundTripThroughAFile) {
     TempDir dir;
     CMidiFile file;
     file.header.division = 192;
     file.AddTrack(MakeTrack(Ch(0, 0x90, 60, 100), Ch(192, 0x80, 60, 64), MetaEv(0, 0x2F)));
-    {
-        CMidiFileStream out;
-        out.Open(dir.File("a.mid"), CMidiFileStream::Writing);
-        file.Serialize(out);
-    }
+    std::string message;
+    ASSERT_TRUE(file.Save(dir.File("a.mid"), message)) << message;
     CMidiFile back;
-    CMidiFileStream in;
-    in.Open(dir.File("a.mid"), CMidiFileStream::Reading);
-    back.Serialize(in);
+    EXPECT_TRUE(back.Load(dir.File("a.mid")).IsGood());
     EXPECT_EQ(back.Write(), file.Write());
     EXPECT_EQ(back.GetDivision(), 192);
 }

@@ -2,7 +2,6 @@
 
 #include "midifile/MidiFile.h"
 #include "midifile/MidiFileDump.h"
-#include "streams/Exceptions.h"
 #include "ui/Prompter.h"
 #include "ui/tools/FileFilters.h"
 
@@ -11,13 +10,7 @@ void RunMidiFileDump(IPrompter& prompter) {
     if (!path)
         return;
     CMidiReadResult result;
-    std::string text;
-    try {
-        text = BuildMidiFileDump(*path, result).GetText();
-    } catch (const CMessageException& e) {
-        prompter.ShowError(e.GetMessage());
-        return;
-    }
+    const std::string text = BuildMidiFileDump(*path, result).GetText();
     // A file cut short is listed as far as it goes, after the reason.
     if (!result.IsGood())
         prompter.ShowError(result.message);
