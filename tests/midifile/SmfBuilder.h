@@ -1,11 +1,13 @@
 #pragma once
 
 #include "midifile/MidiFile.h"
+#include "tests/midifile/ByteText.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -30,6 +32,11 @@ inline std::vector<uint8_t> Chunk(const char* id, const std::vector<uint8_t>& da
 
 inline std::vector<uint8_t> Header(int format, int tracks, int division) {
     return Chunk("MThd", Bytes({0, format, 0, tracks, division >> 8, division & 0xFF}));
+}
+
+// A file of format 0, 96 ticks a quarter note, whose one track holds the bytes of the text.
+inline std::vector<uint8_t> OneTrackFile(std::string_view track) {
+    return Join({Header(0, 1, 96), Chunk("MTrk", BytesOf(track))});
 }
 
 inline std::unique_ptr<CMidiFile> ReadSmf(const std::vector<uint8_t>& bytes) {
