@@ -4,6 +4,7 @@
 #include "midifile/MidiImport.h"
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"
+#include "tests/midifile/ExportDocuments.h"
 #include "tests/midifile/SmfBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -179,21 +180,7 @@ TEST(MidiExport, TheEventsOfOneTrack) {
 }
 
 TEST(MidiExport, SongsFollowOneAnother) {
-    CMmt8Document document;
-    CMmt8Part& a = document.parts[1];
-    a.beatCount = 1;
-    a.SetName("A");
-    a.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 0));
-    a.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 2), 0));
-    CMmt8Part& b = document.parts[2];
-    b.beatCount = 2;
-    b.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 3), 1));
-    document.songs[0].SetName("First");
-    document.songs[0].tempo = 100;
-    document.songs[0].AppendStep(1, 0x01); // track 1 only
-    document.songs[0].AppendStep(2, 0xFF);
-    document.songs[7].tempo = 0; // no tempo: 120
-    document.songs[7].AppendStep(1, 0xFF);
+    const CMmt8Document document = TwoSongs();
 
     CExportRequest request;
     std::string message;
