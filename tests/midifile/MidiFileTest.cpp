@@ -356,9 +356,9 @@ TEST(MidiFileReader, MissingFileThrowsTheOpenMessage) {
 TEST(MidiFileExplode, SplitsFormatZeroByChannel) {
     CMidiFile file;
     file.header.division = 480;
-    file.AddTrack(MakeTrack(TextEv(0, 3, "Song"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})),
-                            Ch(0, 0x90, 60, 100), Ch(10, 0x99, 36, 90), Ch(20, 0x80, 60, 0),
-                            Ch(30, 0x89, 36, 0), MetaEv(40, 0x2F)));
+    file.AddTrack(MakeTrack(TextEv(0, 3, "Song"), TempoEv(0, 500000), Ch(0, 0x90, 60, 100),
+                            Ch(10, 0x99, 36, 90), Ch(20, 0x80, 60, 0), Ch(30, 0x89, 36, 0),
+                            MetaEv(40, 0x2F)));
     ASSERT_TRUE(file.Explode());
     EXPECT_EQ(file.GetFormat(), 1);
     EXPECT_EQ(file.GetDivision(), 480);

@@ -167,7 +167,7 @@ TEST(MidiImport, AFileTimedInSmpteFramesIsConvertedAtTheSongsTempo) {
          192, // 25 frames of 40 ticks: a second, two beats at 120
          "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
          "120 BPM\n"},
-        {0xE728, Bytes({0x0F, 0x42, 0x40}), 1000, 96,
+        {0xE728, BytesOf("3'1000000"), 1000, 96,
          "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
          "60 "
          "BPM\n"},
@@ -320,9 +320,8 @@ TEST(MidiImport, EscapedSysexIsSentAsItStands) {
 
 TEST(MidiImport, TheReportNamesWhatTheDeviceCannotKeep) {
     ImportFixture f;
-    f.Add(MakeTrack(MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})),
-                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(96, 0x51, Bytes({6, 0, 0})),
-                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), TextEv(0, 5, "la"),
+    f.Add(MakeTrack(TempoEv(0, 500000), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})), TempoEv(96, 500000),
+                    TempoEv(96, 393216), TempoEv(96, 500000), TextEv(0, 5, "la"),
                     TextEv(0, 5, "la"), TextEv(0, 1, "text"), TextEv(0, 2, "(c)")),
           0);
     f.Add(MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0xD0, 3), Ch(0, 0xD0, 4),
@@ -600,9 +599,9 @@ TEST(MidiImport, TargetSongGetsNameAndTempo) {
         std::vector<uint8_t> tempo;
         uint8_t expected;
     };
-    const Case cases[] = {{Bytes({0x07, 0xA1, 0x20}), 120},
-                          {Bytes({0x03, 0x0D, 0x40}), 120}, // 300 BPM is too fast for the device
-                          {Bytes({0x0B, 0x71, 0xB0}), 80}};
+    const Case cases[] = {{BytesOf("3'500000"), 120},
+                          {BytesOf("3'200000"), 120}, // 300 BPM is too fast for the device
+                          {BytesOf("3'750000"), 80}};
     for (const Case& c : cases) {
         ImportFixture f;
         f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
@@ -773,8 +772,7 @@ TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
         bool withoutSysex, withSysex;
     };
     const Case cases[] = {
-        {"meta events", MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20}))),
-         false, false},
+        {"meta events", MakeTrack(TextEv(0, 3, "Name"), TempoEv(0, 500000)), false, false},
         {"a sysex event", MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7}))), false, true},
         {"a channel event", MakeTrack(Ch(0, 0xC0, 1)), true, true},
     };

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,11 @@ inline CMidiFileEventWithData Ch(uint32_t delta, int status, int d1, int d2 = 0)
 inline CMidiFileEventWithData MetaEv(uint32_t delta, int type,
                                      const std::vector<uint8_t>& data = {}) {
     return {CMidiFileEvent::MakeMeta(delta, static_cast<uint8_t>(type)), data};
+}
+
+// A Set Tempo of that many microseconds a quarter note.
+inline CMidiFileEventWithData TempoEv(uint32_t delta, uint32_t microseconds) {
+    return MetaEv(delta, 0x51, BytesOf("3'" + std::to_string(microseconds)));
 }
 
 inline CMidiFileEventWithData TextEv(uint32_t delta, int type, const std::string& text) {
