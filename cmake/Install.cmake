@@ -16,7 +16,8 @@ if(NOT ORVANE_RELEASE_DATE)
             OUTPUT_VARIABLE top OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE failed)
         # Only the project's own history: sources unpacked inside another checkout use the
         # fallbacks.
-        if(NOT failed AND top STREQUAL PROJECT_SOURCE_DIR)
+        file(REAL_PATH ${PROJECT_SOURCE_DIR} source)
+        if(NOT failed AND top STREQUAL source)
             execute_process(COMMAND ${GIT_EXECUTABLE} log -1 --format=%cs
                 WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
                 OUTPUT_VARIABLE ORVANE_RELEASE_DATE OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
