@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint16_t kExportDivision = 96; // device ticks are file ticks
+constexpr uint16_t kExportDivision = kTicksPerBeat; // device ticks are file ticks
 constexpr uint32_t kDefaultTempo = 120;
 
 // An event waiting for its place: by tick, then Note offs before everything else, then in the

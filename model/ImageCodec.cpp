@@ -22,8 +22,9 @@ std::string GetMemoryText(uint32_t imageSize, bool* exceeds) {
     if (exceeds != nullptr)
         *exceeds = over;
     if (over)
-        return Format("Size %d bytes, exceeds Alesis MMT8 memory capacity by %d bytes",
-                      static_cast<int>(imageSize), static_cast<int>(imageSize - kUsableCapacity));
+        return Format("Size %d bytes, exceeds %s memory capacity by %d bytes",
+                      static_cast<int>(imageSize), kDeviceName,
+                      static_cast<int>(imageSize - kUsableCapacity));
     return Format("Memory available: %u%%",
                   (kDeviceMemorySize - imageSize) * 100 / (kDeviceMemorySize - kEmptyImageSize));
 }

@@ -8,6 +8,8 @@
 
 class CMmt8Document;
 
+// The device as the program's texts name it.
+constexpr const char* kDeviceName = "Alesis MMT8";
 // The device's memory for its image: device addresses 0x0400..0xFEFF.
 constexpr uint32_t kDeviceMemorySize = 64256;
 // What a dump may fill of it. The firmware builds an empty part record just below its free

@@ -150,5 +150,5 @@ std::string IdentifyDump(std::span<const uint8_t> buffer, bool* isDump) {
         return "unknown";
     if (isDump != nullptr)
         *isDump = true;
-    return "Alesis MMT8";
+    return kDeviceName;
 }

@@ -4,7 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// Every command of the window. The first sixteen are enabled by rules; the others always are.
+// Every command of the window. The first sixteen are enabled by rules; Undo and Redo while
+// the document's history has a step to take; the others always.
 enum class Command : uint8_t {
     Copy,
     Paste,

@@ -9,20 +9,11 @@
 
 using test::kKey;
 using test::kRecent;
+using test::MemoryKey;
 using test::Number;
 using test::Text;
 
 namespace {
-
-struct MemoryKey : CRegistryKey {
-    MemoryKey() : CRegistryKey("Tamsel", "Orvane", "") {}
-    void Put(const std::string& name, uint32_t type, const std::vector<uint8_t>& data) {
-        GetStore().SetValue(kKey, name, type, data);
-    }
-    const CRegistryValue* Stored(const std::string& name) {
-        return GetStore().FindValue(kKey, name);
-    }
-};
 
 struct Expected {
     const char* name;

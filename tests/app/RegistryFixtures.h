@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RegistryKey.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,5 +22,16 @@ inline std::vector<uint8_t> Number(uint32_t n) {
     return {static_cast<uint8_t>(n), static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n >> 16),
             static_cast<uint8_t>(n >> 24)};
 }
+
+// A key whose store is in memory only.
+struct MemoryKey : CRegistryKey {
+    MemoryKey() : CRegistryKey("Tamsel", "Orvane", "") {}
+    void Put(const std::string& name, uint32_t type, const std::vector<uint8_t>& data) {
+        GetStore().SetValue(kKey, name, type, data);
+    }
+    const CRegistryValue* Stored(const std::string& name) {
+        return GetStore().FindValue(kKey, name);
+    }
+};
 
 } // namespace test

@@ -15,6 +15,7 @@
 
 using test::kKey;
 using test::kRecent;
+using test::MemoryKey;
 using test::Number;
 using test::Text;
 
@@ -28,17 +29,6 @@ std::string ReadText(const std::string& path) {
 void WriteText(const std::string& path, const std::string& text) {
     test::WriteFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
-
-// A key whose store is in memory only.
-struct MemoryKey : CRegistryKey {
-    MemoryKey() : CRegistryKey("Tamsel", "Orvane", "") {}
-    void Put(const std::string& name, uint32_t type, const std::vector<uint8_t>& data) {
-        GetStore().SetValue(kKey, name, type, data);
-    }
-    const CRegistryValue* Stored(const std::string& name) {
-        return GetStore().FindValue(kKey, name);
-    }
-};
 
 TEST(RegistryKey, PathAndKeyExistFromTheStart) {
     MemoryKey key;

@@ -76,7 +76,7 @@ if [ -d "$dumps" ]; then
     "$cli" resave --salvage "$dumps/B-content.syx" "$work/sound.syx" 2> "$work/err"
     check "resave --salvage of a sound dump leaves nothing out" test ! -s "$work/err"
 else
-    echo "skipped: no device dumps at $dumps"
+    check "the device's own dumps are at $dumps" false
 fi
 
 # Out of memory: the command says so and fails, at whatever limit the memory runs out.

@@ -3,19 +3,17 @@
 
 #include "midifile/MidiExport.h"
 #include "model/Mmt8Document.h"
+#include "tests/midifile/ExportDocuments.h"
+#include "tests/support/TestSupport.h"
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
-namespace {
+using test::At;
 
-CMmt8Event At(CMmt8Event event, uint16_t time, bool hasTime = true) {
-    event.time = time;
-    event.hasTime = hasTime;
-    return event;
-}
+namespace {
 
 struct Sample {
     const char* name;
@@ -59,22 +57,7 @@ Sample Parts() {
 // Two songs one after the other: each step plays its part's length with the step's tracks, a
 // song without a tempo plays at 120.
 Sample Songs() {
-    Sample s{"sample-songs", {}, {kAllSongs, 0, true, {0, 7}}, {}};
-    CMmt8Part& a = s.document.parts[1];
-    a.beatCount = 1;
-    a.SetName("A");
-    a.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 0));
-    a.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 2), 0));
-    CMmt8Part& b = s.document.parts[2];
-    b.beatCount = 2;
-    b.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 3), 1));
-    CMmt8Song& first = s.document.songs[0];
-    first.SetName("First");
-    first.tempo = 100;
-    first.AppendStep(1, 0x01);
-    first.AppendStep(2, 0xFF);
-    s.document.songs[7].tempo = 0;
-    s.document.songs[7].AppendStep(1, 0xFF);
+    Sample s{"sample-songs", test::TwoSongs(), {kAllSongs, 0, true, {0, 7}}, {}};
     s.expected = {
         "0 0 track_name sample-songs",
         "0 0 set_tempo 600000",

@@ -4,6 +4,7 @@
 #include "midifile/MidiImport.h"
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"
+#include "tests/midifile/ExportDocuments.h"
 #include "tests/midifile/SmfBuilder.h"
 #include "tests/support/TestSupport.h"
 
@@ -54,6 +55,13 @@ std::vector<std::string> Listing(const CMidiFileTrack& track) {
 using test::At;
 
 using Lines = std::vector<std::string>;
+
+// File track k of what the request exports, listed.
+Lines ExportedTrack(const CMmt8Document& document, const CExportRequest& request, uint32_t k) {
+    CMidiFile file;
+    BuildExportFile(document, request, "x.mid", file);
+    return Listing(*file.GetTrack(k));
+}
 
 } // namespace
 
@@ -124,80 +132,55 @@ TEST(MidiExport, ChannelPrefixOnlyWhenEveryPartOfTheTrackHasThatChannel) {
         document.parts[2].tracks[1].AppendEvent(At(CMmt8Event::Program(9, 1), 0));
         CExportRequest request;
         request.parts = {{0, 0xFF}, {1, 0xFF}, {2, 0xFF}};
-        CMidiFile file;
-        BuildExportFile(document, request, "x.mid", file);
-        EXPECT_EQ(Listing(*file.GetTrack(1)), c.track) << c.what;
+        EXPECT_EQ(ExportedTrack(document, request, 1), c.track) << c.what;
     }
 }
 
-TEST(MidiExport, SysexPacketsJoinIntoMessages) {
-    CMmt8Document document;
-    CMmt8Part& part = document.parts[0];
-    part.beatCount = 1;
-    auto& events = part.tracks[0].events;
-    events.push_back(At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0));
-    events.push_back(At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false));
-    events.push_back(At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false)); // ends the message
-    events.push_back(At(CMmt8Event::Sysex(0x41, 0x42, 0x43), 0, false)); // a new one
-    events.push_back(At(CMmt8Event::Sysex(0x44, 0x45, 0x46), 5));        // own time: new
-    events.push_back(At(CMmt8Event::Program(0, 1), 5, false));           // another kind
-    events.push_back(At(CMmt8Event::Sysex(0x47, 0x80, 0x48), 5, false)); // 48 is past the end
-    CExportRequest request;
-    request.parts.push_back({0, 0xFF});
-    CMidiFile file;
-    BuildExportFile(document, request, "x.mid", file);
-    EXPECT_EQ(Listing(*file.GetTrack(1)),
-              (Lines{"0 FF 03 \"Track 1\"", "0 F0 43 10 4C 00 00 7E 00 F7", "0 F0 41 42 43 F7",
-                     "5 F0 44 45 46 F7", "5 C0 01", "5 F0 47 F7", "96 FF 2F"}));
-}
-
-TEST(MidiExport, NoteOfNoLengthEndsAfterItStarts) {
-    CMmt8Document document;
-    document.parts[0].beatCount = 1;
-    document.parts[0].tracks[0].AppendEvent(At(CMmt8Event::Note(0, 60, 100, 0), 4));
-    CExportRequest request;
-    request.parts.push_back({0, 0xFF});
-    CMidiFile file;
-    BuildExportFile(document, request, "x.mid", file);
-    EXPECT_EQ(Listing(*file.GetTrack(1)),
-              (Lines{"0 FF 03 \"Track 1\"", "4 90 3C 64", "4 80 3C 40", "96 FF 2F"}));
-}
-
-TEST(MidiExport, NotesOfOnePitchNeverOverlap) {
-    CMmt8Document document;
-    document.parts[0].beatCount = 2;
-    auto& events = document.parts[0].tracks[0].events;
-    events = {At(CMmt8Event::Note(0, 60, 100, 96), 0), At(CMmt8Event::Note(0, 60, 90, 50), 10),
-              At(CMmt8Event::Note(0, 60, 80, 20), 10, false),
-              At(CMmt8Event::Note(1, 60, 70, 20), 20),
-              At(CMmt8Event::Note(0, 62, 60, 30), 20, false)};
-    CExportRequest request;
-    request.parts.push_back({0, 0xFF});
-    CMidiFile file;
-    BuildExportFile(document, request, "x.mid", file);
-    // The first note ends where the second starts, the second (now of no length) after it.
-    EXPECT_EQ(Listing(*file.GetTrack(1)),
-              (Lines{"0 FF 03 \"Track 1\"", "0 90 3C 64", "10 80 3C 40", "10 90 3C 5A",
-                     "10 80 3C 40", "10 90 3C 50", "20 91 3C 46", "20 90 3E 3C", "30 80 3C 40",
-                     "40 81 3C 40", "50 80 3E 40", "192 FF 2F"}));
+TEST(MidiExport, TheEventsOfOneTrack) {
+    struct Case {
+        const char* what;
+        uint32_t beats;
+        std::vector<CMmt8Event> events;
+        Lines track;
+    };
+    const Case cases[] = {
+        {"SysEx packets join into messages",
+         1,
+         {At(CMmt8Event::Sysex(0x43, 0x10, 0x4C), 0),
+          At(CMmt8Event::Sysex(0x00, 0x00, 0x7E), 0, false),
+          At(CMmt8Event::Sysex(0x00, 0x80, 0x80), 0, false),  // ends the message
+          At(CMmt8Event::Sysex(0x41, 0x42, 0x43), 0, false),  // a new one
+          At(CMmt8Event::Sysex(0x44, 0x45, 0x46), 5),         // own time: new
+          At(CMmt8Event::Program(0, 1), 5, false),            // another kind
+          At(CMmt8Event::Sysex(0x47, 0x80, 0x48), 5, false)}, // 48 is past the end
+         {"0 FF 03 \"Track 1\"", "0 F0 43 10 4C 00 00 7E 00 F7", "0 F0 41 42 43 F7",
+          "5 F0 44 45 46 F7", "5 C0 01", "5 F0 47 F7", "96 FF 2F"}},
+        {"a note of no length ends after it starts",
+         1,
+         {At(CMmt8Event::Note(0, 60, 100, 0), 4)},
+         {"0 FF 03 \"Track 1\"", "4 90 3C 64", "4 80 3C 40", "96 FF 2F"}},
+        // The first note ends where the second starts, the second (now of no length) after it.
+        {"notes of one pitch never overlap",
+         2,
+         {At(CMmt8Event::Note(0, 60, 100, 96), 0), At(CMmt8Event::Note(0, 60, 90, 50), 10),
+          At(CMmt8Event::Note(0, 60, 80, 20), 10, false), At(CMmt8Event::Note(1, 60, 70, 20), 20),
+          At(CMmt8Event::Note(0, 62, 60, 30), 20, false)},
+         {"0 FF 03 \"Track 1\"", "0 90 3C 64", "10 80 3C 40", "10 90 3C 5A", "10 80 3C 40",
+          "10 90 3C 50", "20 91 3C 46", "20 90 3E 3C", "30 80 3C 40", "40 81 3C 40", "50 80 3E 40",
+          "192 FF 2F"}},
+    };
+    for (const Case& c : cases) {
+        CMmt8Document document;
+        document.parts[0].beatCount = c.beats;
+        document.parts[0].tracks[0].events = c.events;
+        CExportRequest request;
+        request.parts.push_back({0, 0xFF});
+        EXPECT_EQ(ExportedTrack(document, request, 1), c.track) << c.what;
+    }
 }
 
 TEST(MidiExport, SongsFollowOneAnother) {
-    CMmt8Document document;
-    CMmt8Part& a = document.parts[1];
-    a.beatCount = 1;
-    a.SetName("A");
-    a.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 0));
-    a.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 2), 0));
-    CMmt8Part& b = document.parts[2];
-    b.beatCount = 2;
-    b.tracks[1].AppendEvent(At(CMmt8Event::Program(1, 3), 1));
-    document.songs[0].SetName("First");
-    document.songs[0].tempo = 100;
-    document.songs[0].AppendStep(1, 0x01); // track 1 only
-    document.songs[0].AppendStep(2, 0xFF);
-    document.songs[7].tempo = 0; // no tempo: 120
-    document.songs[7].AppendStep(1, 0xFF);
+    const CMmt8Document document = TwoSongs();
 
     CExportRequest request;
     std::string message;

@@ -53,10 +53,9 @@ TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
         uint32_t events;
     };
     const Case cases[] = {
-        {"meta of 256 MB",
-         Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0xFF, 0xFF, 0xFF, 0x7F, 0x41}), -1, 1},
-        {"sysex of 256 MB", Bytes({0x00, 0xF0, 0xFF, 0xFF, 0xFF, 0x7F, 0x43}), -1, 0},
-        {"track of 4 GB", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3C, 0x00}), 0xFFFFFFFF, 2},
+        {"meta of 256 MB", BytesOf("v0 90 3C 40  v0 FF 01 v268435455 41"), -1, 1},
+        {"sysex of 256 MB", BytesOf("v0 F0 v268435455 43"), -1, 0},
+        {"track of 4 GB", BytesOf("v0 90 3C 40  v0 3C 00"), 0xFFFFFFFF, 2},
     };
     for (const Case& c : cases) {
         const auto bytes = Join({Header(0, 1, 96), Chunk("MTrk", c.track, c.chunkLength)});
@@ -74,8 +73,7 @@ TEST(MidiFileAllocation, ClaimedLengthsBeyondTheFileAreNotAllocated) {
 TEST(MidiFileAllocation, AFileFromDiskIsNotCopiedWhole) {
     TempDir dir;
     const std::string path = dir.File("vendor.mid");
-    const std::vector<uint8_t> track = Bytes({0x00, 0xFF, 0x03, 0x04, 'B', 'a', 's', 's', 0x00,
-                                              0x90, 0x3C, 0x40, 0x60, 0x80, 0x3C, 0x40});
+    const std::vector<uint8_t> track = BytesOf(R"(v0 FF 03 v4 "Bass"  v0 90 3C 40  v96 80 3C 40)");
     WriteFile(path, Join({Header(1, 1, 96), Chunk("MTrk", track),
                           Chunk("XVND", std::vector<uint8_t>(1 << 20, 0x55))}));
     largestAllocation = 0;

@@ -118,8 +118,8 @@ TEST(MidiFileDump, SinkFlagsSilenceEventKinds) {
 TEST(MidiFileDump, WholeFileDumpFromDisk) {
     TempDir dir;
     const std::string path = dir.File("small.mid");
-    WriteFile(path, Join({Header(1, 2, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x2F, 0x00})),
-                          Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x64}))}));
+    WriteFile(path, Join({Header(1, 2, 96), Chunk("MTrk", BytesOf("v0 FF 2F v0")),
+                          Chunk("MTrk", BytesOf("v0 90 3C 64"))}));
     CMidiReadResult result;
     const std::string text = BuildMidiFileDump(path, result).GetText();
     EXPECT_EQ(text, "\r\nDumping file: " + path +
@@ -159,12 +159,12 @@ TEST(MidiFileDump, TheHeaderOfAFileTimedInFramesNamesFramesAndTicks) {
 }
 
 TEST(MidiFileDump, TheListingMadeWhileReadingIsTheListingOfTheFileRead) {
-    const auto bytes = Join(
-        {Header(1, 3, 96),
-         Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A',  0,    0x00, 0xF0, 0x02, 0x43, 0xF7,
-                              0x00, 0x90, 0x3C, 0x40, 0x10, 0x3E, 0x40, 0x00, 0xFF, 0x2F, 0x00})),
-         Chunk("XFIH", Bytes({1, 2})),
-         Chunk("MTrk", Bytes({0x00, 0xC1, 0x05, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1}), 12)});
+    const auto bytes =
+        Join({Header(1, 3, 96),
+              Chunk("MTrk", BytesOf(R"(v0 FF 03 v2 "A" 00  v0 F0 v2 43 F7  v0 90 3C 40  v16 3E 40
+                                  v0 FF 2F v0)")),
+              Chunk("XFIH", BytesOf("01 02")),
+              Chunk("MTrk", BytesOf("v0 C1 05  v0 FF 51 v3 07 A1"), 12)}); // cut short in the tempo
     CMidiFile file;
     const CMidiReadResult kept = file.Read(bytes);
     CMidiDumpSink whole;
@@ -179,7 +179,7 @@ TEST(MidiFileDump, TheListingMadeWhileReadingIsTheListingOfTheFileRead) {
 TEST(MidiFileDump, NotAMidiFileListsOnlyItsPath) {
     TempDir dir;
     const std::string path = dir.File("text.mid");
-    WriteFile(path, Bytes({'h', 'e', 'l', 'l', 'o', ' ', 'y', 'o', 'u'}));
+    WriteFile(path, BytesOf(R"("hello you")"));
     CMidiReadResult result;
     EXPECT_EQ(BuildMidiFileDump(path, result).GetText(), "\r\nDumping file: " + path + "\r\n");
     EXPECT_FALSE(result.isMidiFile);

@@ -24,7 +24,7 @@ const CMidiFileEvent& AsMeta(const CMidiFileEvent* event) {
     return *event;
 }
 
-const std::vector<uint8_t> kEndOfTrack = Bytes({0x00, 0xFF, 0x2F, 0x00});
+const std::vector<uint8_t> kEndOfTrack = BytesOf("v0 FF 2F v0");
 
 } // namespace
 
@@ -36,14 +36,14 @@ TEST(MidiFileReader, VariableLengthQuantities) {
         uint32_t consumed;
     };
     const Case cases[] = {
-        {Bytes({0x00}), true, 0, 1},
-        {Bytes({0x7F}), true, 127, 1},
-        {Bytes({0x81, 0x00}), true, 128, 2},
-        {Bytes({0x83, 0xFF, 0x7F}), true, 65535, 3}, // a real 65535 is no failure
-        {Bytes({0x81, 0x80, 0x80, 0x00}), true, 2097152, 4},
-        {Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), false, 0, 4}, // a fifth byte is too long
-        {Bytes({0x81, 0x80}), false, 0, 2},
-        {Bytes({}), false, 0, 0},
+        {BytesOf("00"), true, 0, 1},
+        {BytesOf("7F"), true, 127, 1},
+        {BytesOf("81 00"), true, 128, 2},
+        {BytesOf("83 FF 7F"), true, 65535, 3}, // a real 65535 is no failure
+        {BytesOf("81 80 80 00"), true, 2097152, 4},
+        {BytesOf("FF FF FF FF 7F"), false, 0, 4}, // a fifth byte is too long
+        {BytesOf("81 80"), false, 0, 2},
+        {BytesOf(""), false, 0, 0},
     };
     for (const Case& c : cases) {
         CMidiFileSource source(c.bytes);
@@ -58,10 +58,9 @@ TEST(MidiFileReader, VariableLengthQuantities) {
 }
 
 TEST(MidiFileReader, DeltaTimeOf65535KeepsTheTrackGoing) {
-    const auto file = ReadSmf(
-        Join({Header(0, 1, 96),
-              Chunk("MTrk", Bytes({0x83, 0xFF, 0x7F, 0x90, 0x3C, 0x40, 0x00, 0x80, 0x3C, 0x40})),
-              Chunk("MTrk", kEndOfTrack)}));
+    const auto file =
+        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", BytesOf("v65535 90 3C 40  v0 80 3C 40")),
+                      Chunk("MTrk", kEndOfTrack)}));
     ASSERT_EQ(file->GetTrackCount(), 2u);
     ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 2u);
     EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->deltaTime, 65535u);
@@ -69,15 +68,15 @@ TEST(MidiFileReader, DeltaTimeOf65535KeepsTheTrackGoing) {
 
 TEST(MidiFileReader, LongerHeaderIsSkipped) {
     const auto file = ReadSmf(
-        Join({Chunk("MThd", Bytes({0, 1, 0, 1, 0, 96, 9, 9, 9, 9})), Chunk("MTrk", kEndOfTrack)}));
+        Join({Chunk("MThd", BytesOf("2'1 2'1 2'96  09 09 09 09")), Chunk("MTrk", kEndOfTrack)}));
     ASSERT_EQ(file->GetTrackCount(), 1u);
     EXPECT_EQ(file->GetDivision(), 96);
     EXPECT_EQ(file->GetFormat(), 1);
 }
 
 TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
-    const std::vector<uint8_t> note = Bytes({0x00, 0x90, 0x3C, 0x40});
-    const std::vector<uint8_t> vendor = Chunk("XFIH", Bytes({1, 2, 3}));
+    const std::vector<uint8_t> note = BytesOf("v0 90 3C 40");
+    const std::vector<uint8_t> vendor = Chunk("XFIH", BytesOf("01 02 03"));
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -89,18 +88,15 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
          Join({Header(1, 2, 96), Chunk("MTrk", note), Chunk("MTrk", note)}),
          {1, 1},
          ""},
-        {"a text file",
-         Bytes({'N', 'o', 't', ' ', 'M', 'I', 'D', 'I', '!', '\n'}),
-         {},
-         "Not a Standard MIDI File\n"},
+        {"a text file", BytesOf("\"Not MIDI!\" 0A"), {}, "Not a Standard MIDI File\n"},
         {"an empty file", {}, {}, "Not a Standard MIDI File\n"},
         {"tracks without a header", Chunk("MTrk", note), {}, "Not a Standard MIDI File\n"},
         {"a short header",
-         Join({Chunk("MThd", Bytes({0, 1, 0, 1})), Chunk("MTrk", note)}),
+         Join({Chunk("MThd", BytesOf("2'1 2'1")), Chunk("MTrk", note)}),
          {},
          "Not a Standard MIDI File: its header is damaged\n"},
         {"a header cut short",
-         Bytes({'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 1}),
+         BytesOf("\"MThd\" 4'6 2'1"),
          {},
          "Not a Standard MIDI File: its header is damaged\n"},
         {"a chunk of another kind between tracks",
@@ -112,15 +108,15 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
          {1},
          ""},
         {"bytes after the last track",
-         Join({Header(0, 1, 96), Chunk("MTrk", note), Bytes({0, 0, 0})}),
+         Join({Header(0, 1, 96), Chunk("MTrk", note), BytesOf("00 00 00")}),
          {1},
          ""},
         {"a longer chunk of another kind after the last track",
-         Join({Header(0, 1, 96), Chunk("MTrk", note), Chunk("XFIH", Bytes({1}), 100)}),
+         Join({Header(0, 1, 96), Chunk("MTrk", note), Chunk("XFIH", BytesOf("01"), 100)}),
          {1},
          ""},
         {"a chunk of another kind cut short before a track",
-         Join({Header(1, 2, 96), Chunk("MTrk", note), Chunk("XFIH", Bytes({1}), 100)}),
+         Join({Header(1, 2, 96), Chunk("MTrk", note), Chunk("XFIH", BytesOf("01"), 100)}),
          {1},
          "The file ends early: it holds 1 of the 2 tracks its header names\n"},
         {"fewer tracks than the header says",
@@ -133,11 +129,11 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
          ""},
         {"a file ending inside an event",
          Join({Header(1, 2, 96), Chunk("MTrk", note),
-               Chunk("MTrk", Join({note, Bytes({0, 0x90})}), 9)}),
+               Chunk("MTrk", Join({note, BytesOf("v0 90")}), 9)}),
          {1, 1},
          "The file ends early: track 2 is cut short\n"},
         {"a file ending inside a delta-time",
-         Join({Header(0, 1, 96), Chunk("MTrk", Join({note, Bytes({0x81})}), 20)}),
+         Join({Header(0, 1, 96), Chunk("MTrk", Join({note, BytesOf("81")}), 20)}),
          {1},
          "The file ends early: track 1 is cut short\n"},
         {"a track chunk longer than the file",
@@ -145,15 +141,13 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
          {1},
          "The file ends early: track 1 is cut short\n"},
         {"a delta-time of 5 bytes",
-         Join({Header(1, 2, 96),
-               Chunk("MTrk", Join({note, Bytes({0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), note})),
+         Join({Header(1, 2, 96), Chunk("MTrk", Join({note, BytesOf("FF FF FF FF 7F"), note})),
                Chunk("MTrk", note)}),
          {1, 1},
          "The file is damaged: track 1 holds a number longer than 4 bytes\n"},
         {"a meta length of 5 bytes",
          Join({Header(1, 2, 96), Chunk("MTrk", note),
-               Chunk("MTrk",
-                     Join({note, Bytes({0, 0xFF, 1, 0x81, 0x81, 0x81, 0x81, 0x01, 0x41})}))}),
+               Chunk("MTrk", Join({note, BytesOf("v0 FF 01 81 81 81 81 01 41")}))}),
          {1, 1},
          "The file is damaged: track 2 holds a number longer than 4 bytes\n"},
     };
@@ -175,7 +169,7 @@ TEST(MidiFileReader, TellsWhatIsWrongWithAFile) {
 TEST(MidiFileReader, AFileLargerThan4GBIsRefusedAtOnce) {
     TempDir dir;
     const std::string path = dir.File("huge.mid");
-    WriteFile(path, Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x2F, 0x00}))}));
+    WriteFile(path, Join({Header(0, 1, 96), Chunk("MTrk", kEndOfTrack)}));
     std::filesystem::resize_file(path, (uint64_t{1} << 32) + 1);
     const std::string refusal = "Can't open file \"" + path +
                                 "\": It is larger than 4 GB, more than a MIDI file is read up to\n";
@@ -213,9 +207,9 @@ TEST(MidiFileReader, TracksAreReadPastTheHeaderCount) {
 
 TEST(MidiFileReader, ATrackEndsAtItsEndOfTrack) {
     CMidiFile file;
-    const CMidiReadResult result = file.Read(
-        Join({Header(1, 2, 96), Chunk("MTrk", Join({kEndOfTrack, Bytes({0x00, 0x90, 0x3C, 0x40})})),
-              Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40}))}));
+    const CMidiReadResult result =
+        file.Read(Join({Header(1, 2, 96), Chunk("MTrk", BytesOf("v0 FF 2F v0  v0 90 3C 40")),
+                        Chunk("MTrk", BytesOf("v0 90 3C 40"))}));
     ASSERT_EQ(file.GetTrackCount(), 2u);
     EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 1u);
     EXPECT_EQ(file.GetTrack(1)->GetEventCount(), 1u);
@@ -224,13 +218,12 @@ TEST(MidiFileReader, ATrackEndsAtItsEndOfTrack) {
 }
 
 TEST(MidiFileReader, RunningStatusIsTheLastChannelStatus) {
-    const auto file = ReadSmf(
-        Join({Header(0, 1, 96),
-              Chunk("MTrk",
-                    Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x3E, 0x40,       // two Note ons
-                           0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x3F, 0x40, // meta, Note on
-                           0x00, 0xF0, 0x01, 0xF7, 0x00, 0x40, 0x40,       // sysex, Note on
-                           0x00, 0xB1, 0x07, 0x64, 0x00, 0x0A, 0x20, 0x00, 0xFF, 0x2F, 0x00}))}));
+    const auto file = ReadSmf(OneTrackFile(R"(
+        v0 90 3C 40   v0 3E 40       ; two Note ons
+        v0 FF 01 v1 "A"   v0 3F 40   ; meta, Note on
+        v0 F0 v1 F7   v0 40 40       ; sysex, Note on
+        v0 B1 07 64   v0 0A 20
+        v0 FF 2F v0)"));
     const CMidiFileTrack& track = *file->GetTrack(0);
     ASSERT_EQ(track.GetEventCount(), 9u);
     struct Expected {
@@ -256,18 +249,17 @@ TEST(MidiFileReader, StatusBytesAndDataBytesWhereTheyMustBe) {
         std::vector<uint8_t> statuses; // of the events read
     };
     const Case cases[] = {
-        {"a first event without a status", Bytes({0x00, 0x3C, 0x40}), noStatus, {}},
+        {"a first event without a status", BytesOf("v0 3C 40"), noStatus, {}},
         {"a data byte after meta events only",
-         Bytes({0x00, 0xFF, 0x01, 0x01, 0x41, 0x00, 0x06, 0x01}),
+         BytesOf("v0 FF 01 v1 \"A\"  v0 06 01"),
          noStatus,
          {0xFF}},
         {"system common messages with their data",
-         Bytes({0x00, 0xF3, 0x05, 0x00, 0xF2, 0x01, 0x02, 0x00, 0xF1, 0x10,
-                0x00, 0xF6, 0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x2F, 0x00}),
+         BytesOf("v0 F3 05  v0 F2 01 02  v0 F1 10  v0 F6  v0 90 3C 40  v0 FF 2F v0"),
          "",
          {0xF3, 0xF2, 0xF1, 0xF6, 0x90, 0xFF}},
         {"a status byte for data",
-         Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0x90, 0x3C, 0x90, 0x00, 0x3C, 0x40}),
+         BytesOf("v0 90 3C 40  v0 90 3C 90  v0 3C 40"),
          statusInData,
          {0x90}},
     };
@@ -281,53 +273,46 @@ TEST(MidiFileReader, StatusBytesAndDataBytesWhereTheyMustBe) {
             statuses.push_back(e.status);
         EXPECT_EQ(statuses, c.statuses) << c.what;
     }
-    const auto common =
-        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF2, 0x01, 0x02}))}));
+    const auto common = ReadSmf(OneTrackFile("v0 F2 01 02"));
     const CMidiFileEvent& position = common->GetTrack(0)->events.at(0);
     EXPECT_EQ(position.GetKind(), CMidiFileEvent::Common);
     EXPECT_EQ(position.data1, 0x01);
     EXPECT_EQ(position.data2, 0x02);
-    EXPECT_EQ(common->Write(),
-              Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF2, 0x01, 0x02}))}));
+    EXPECT_EQ(common->Write(), OneTrackFile("v0 F2 01 02"));
 }
 
 TEST(MidiFileReader, EmptySysexStays) {
-    const auto file = ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x00}))}));
+    const auto file = ReadSmf(OneTrackFile("v0 F0 v0"));
     ASSERT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
     EXPECT_EQ(file->GetTrack(0)->GetEvent(0)->GetKind(), CMidiFileEvent::Sysex);
 }
 
 TEST(MidiFileReader, LengthBeyondTheFileFailsOnlyThatEvent) {
     // A meta event claims 256 MB; the file holds a few bytes.
-    const auto file = ReadSmf(
-        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x01, 0xFF,
-                                                     0xFF, 0xFF, 0x7F, 0x41, 0x42}))}));
+    const auto file = ReadSmf(OneTrackFile("v0 90 3C 40  v0 FF 01 v268435455 \"AB\""));
     ASSERT_EQ(file->GetTrackCount(), 1u);
     EXPECT_EQ(file->GetTrack(0)->GetEventCount(), 1u);
-    const auto sysex = ReadSmf(
-        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xF0, 0x8F, 0xFF, 0xFF, 0x7F, 0x43}))}));
+    const auto sysex = ReadSmf(OneTrackFile("v0 F0 v33554431 43"));
     ASSERT_EQ(sysex->GetTrackCount(), 1u);
     EXPECT_EQ(sysex->GetTrack(0)->GetEventCount(), 0u);
 }
 
 TEST(MidiFileReader, TempoInBeatsPerMinute) {
     struct Case {
-        std::vector<uint8_t> trackBytes;
+        const char* track;
         uint32_t bpm;
     };
     const Case cases[] = {
-        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}), 120}, // 500000
-        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}), 100}, // 600000
-        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x0A, 0x2C, 0x2B}), 90},  // 666667: 89.99996
-        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x04, 0xEC, 0x15}), 186}, // 322581: 185.9998
-        {Bytes({0x00, 0xFF, 0x51, 0x02, 0x09, 0x27, 0x00, 0xFF, 0x51, 0x03, 0x09, 0x27, 0xC0}),
-         100},                                                    // too short: passed over
-        {Bytes({0x00, 0xFF, 0x51, 0x03, 0x00, 0x00, 0x00}), 120}, // 0 names no tempo
-        {Bytes({0x00, 0x90, 0x3C, 0x40}), 120},                   // no tempo at all
+        {"v0 FF 51 v3 3'500000", 120},
+        {"v0 FF 51 v3 3'600000", 100},
+        {"v0 FF 51 v3 3'666667", 90},                     // 89.99996
+        {"v0 FF 51 v3 3'322581", 186},                    // 185.9998
+        {"v0 FF 51 v2 09 27  v0 FF 51 v3 3'600000", 100}, // too short: passed over
+        {"v0 FF 51 v3 3'0", 120},                         // 0 names no tempo
+        {"v0 90 3C 40", 120},                             // no tempo at all
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", c.trackBytes)}))->GetTempoBpm(),
-                  c.bpm);
+        EXPECT_EQ(ReadSmf(OneTrackFile(c.track))->GetTempoBpm(), c.bpm) << c.track;
     EXPECT_EQ(CMidiFile().GetTempoBpm(), 120u);
 }
 
@@ -357,9 +342,9 @@ TEST(MidiFileReader, AMissingFileReadsNothingAndGivesTheOpenMessage) {
 TEST(MidiFileExplode, SplitsFormatZeroByChannel) {
     CMidiFile file;
     file.header.division = 480;
-    file.AddTrack(MakeTrack(TextEv(0, 3, "Song"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})),
-                            Ch(0, 0x90, 60, 100), Ch(10, 0x99, 36, 90), Ch(20, 0x80, 60, 0),
-                            Ch(30, 0x89, 36, 0), MetaEv(40, 0x2F)));
+    file.AddTrack(MakeTrack(TextEv(0, 3, "Song"), TempoEv(0, 500000), Ch(0, 0x90, 60, 100),
+                            Ch(10, 0x99, 36, 90), Ch(20, 0x80, 60, 0), Ch(30, 0x89, 36, 0),
+                            MetaEv(40, 0x2F)));
     ASSERT_TRUE(file.Explode());
     EXPECT_EQ(file.GetFormat(), 1);
     EXPECT_EQ(file.GetDivision(), 480);
@@ -410,12 +395,12 @@ TEST(MidiFileWriter, VariableLengthQuantities) {
         std::vector<uint8_t> bytes;
     };
     const Case cases[] = {
-        {0, Bytes({0x00})},
-        {127, Bytes({0x7F})},
-        {128, Bytes({0x81, 0x00})},
-        {65535, Bytes({0x83, 0xFF, 0x7F})},
-        {(1u << 28) - 1, Bytes({0xFF, 0xFF, 0xFF, 0x7F})},
-        {1u << 28, Bytes({0x80, 0x80, 0x80, 0x00})}, // bits from 28 up are dropped
+        {0, BytesOf("00")},
+        {127, BytesOf("7F")},
+        {128, BytesOf("81 00")},
+        {65535, BytesOf("83 FF 7F")},
+        {(1u << 28) - 1, BytesOf("FF FF FF 7F")},
+        {1u << 28, BytesOf("80 80 80 00")}, // bits from 28 up are dropped
     };
     for (const Case& c : cases) {
         CByteBuffer buffer;
@@ -441,7 +426,7 @@ TEST(MidiFileWriter, HeaderFollowsTheTracks) {
 
 TEST(MidiFileWriter, AFailedReadLeavesNoOtherChunkIdInTheHeader) {
     CMidiFile file;
-    EXPECT_FALSE(file.Read(Chunk("XFIH", Bytes({0, 1, 0, 1, 0, 96}))).isMidiFile);
+    EXPECT_FALSE(file.Read(Chunk("XFIH", BytesOf("2'1 2'1 2'96"))).isMidiFile);
     EXPECT_EQ(file.Write(), Header(0, 0, 0));
 }
 
@@ -452,8 +437,7 @@ TEST(MidiFileWriter, TrackBytesWithRunningStatus) {
                             Ch(0, 0x90, 0x3E, 0x40), Ch(0, 0xC1, 0x05)));
     const auto bytes = file.Write();
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin() + 14, bytes.end()),
-              Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x60, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00,
-                                   0x00, 0x90, 0x3E, 0x40, 0x00, 0xC1, 0x05})));
+              Chunk("MTrk", BytesOf("v0 90 3C 40  v96 3C 00  v0 FF 2F v0  v0 90 3E 40  v0 C1 05")));
 }
 
 TEST(MidiFileWriter, WrongStatedLengthIsCorrected) {
@@ -466,12 +450,11 @@ TEST(MidiFileWriter, WrongStatedLengthIsCorrected) {
 }
 
 TEST(MidiFileWriter, ReadBackGivesTheSameBytes) {
-    const auto original = Join(
-        {Header(1, 2, 480),
-         Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 0x41, 0x42, 0x00, 0xFF, 0x51, 0x03, 0x07,
-                              0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00})),
-         Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x83, 0x60, 0x3C, 0x00, 0x00, 0xF0, 0x03,
-                              0x43, 0x10, 0xF7, 0x00, 0xE0, 0x00, 0x40, 0x00, 0xFF, 0x2F, 0x00}))});
+    const auto original =
+        Join({Header(1, 2, 480),
+              Chunk("MTrk", BytesOf(R"(v0 FF 03 v2 "AB"  v0 FF 51 v3 3'500000  v0 FF 2F v0)")),
+              Chunk("MTrk", BytesOf("v0 90 3C 40  v480 3C 00  v0 F0 v3 43 10 F7  v0 E0 00 40 "
+                                    " v0 FF 2F v0"))});
     EXPECT_EQ(ReadSmf(original)->Write(), original);
 }
 
@@ -502,8 +485,7 @@ TEST(MidiFileWriter, SaveAndLoadRoundTripThroughAFile) {
 }
 
 TEST(MidiFile, DataAddedToACopyLeaveTheFileRead) {
-    const auto file =
-        ReadSmf(Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x02, 'A', 'B'}))}));
+    const auto file = ReadSmf(OneTrackFile(R"(v0 FF 03 v2 "AB")"));
     const auto data = file->GetTrack(0)->GetData(*file->GetTrack(0)->GetEvent(0));
     CMidiFile copy;
     copy.CopyFrom(*file);
@@ -538,19 +520,15 @@ TEST(MidiFile, CopyFromIsDeep) {
 }
 
 TEST(MidiFileReader, ARiffMidiFileIsReadThroughItsDataChunk) {
-    const std::vector<uint8_t> smf =
-        Join({Header(0, 1, 96), Chunk("MTrk", Bytes({0x00, 0x90, 0x3C, 0x40, 0x00, 0xFF, 0x03, 0x01,
-                                                     'N', 0x00, 0xFF, 0x2F, 0x00}))});
+    const std::vector<uint8_t> smf = OneTrackFile(R"(v0 90 3C 40  v0 FF 03 v1 "N"  v0 FF 2F v0)");
     auto little = [](size_t n) {
         return Bytes({static_cast<int>(n & 0xFF), static_cast<int>(n >> 8 & 0xFF), 0, 0});
     };
     // An odd chunk before the data, padded, and an INFO list after it.
     const std::vector<uint8_t> body =
-        Join({Bytes({'R', 'M', 'I', 'D', 'J', 'U', 'N', 'K'}), little(3), Bytes({1, 2, 3, 0}),
-              Bytes({'d', 'a', 't', 'a'}), little(smf.size()), smf,
-              Bytes({'L', 'I', 'S', 'T', 4, 0, 0, 0, 'I', 'N', 'F', 'O'})});
-    const std::vector<uint8_t> riff =
-        Join({Bytes({'R', 'I', 'F', 'F'}), little(body.size()), body});
+        Join({BytesOf(R"("RMID" "JUNK")"), little(3), BytesOf("01 02 03 00"), BytesOf(R"("data")"),
+              little(smf.size()), smf, BytesOf(R"("LIST" 04 00 00 00 "INFO")")});
+    const std::vector<uint8_t> riff = Join({BytesOf(R"("RIFF")"), little(body.size()), body});
     CMidiFile file;
     const CMidiReadResult result = file.Read(riff);
     EXPECT_TRUE(result.IsGood()) << result.message;
@@ -560,5 +538,5 @@ TEST(MidiFileReader, ARiffMidiFileIsReadThroughItsDataChunk) {
     EXPECT_EQ(name, "N");
     EXPECT_EQ(file.GetTrack(0)->GetEventCount(), 3u);
     CMidiFile none;
-    EXPECT_FALSE(none.Read(Bytes({'R', 'I', 'F', 'F', 4, 0, 0, 0, 'R', 'M', 'I', 'D'})).isMidiFile);
+    EXPECT_FALSE(none.Read(BytesOf(R"("RIFF" 04 00 00 00 "RMID")")).isMidiFile);
 }

@@ -14,7 +14,8 @@ namespace {
 struct ImportFixture {
     CMmt8Document document;
     CMidiImport job{document};
-    std::string message; // of the last Run
+    std::string message; // of the last Run or Load
+    TempDir dir;
 
     explicit ImportFixture(uint16_t division = 96) {
         job.midiFile.header.division = division;
@@ -24,7 +25,25 @@ struct ImportFixture {
         track->deviceTrack = deviceTrack;
         job.midiFile.AddTrack(std::move(track));
     }
+    // The parts to import into, each of their tracks replaced.
+    void ImportInto(std::initializer_list<uint32_t> parts) {
+        for (uint32_t part : parts)
+            job.AddTargetPart(part);
+        job.trackMask = 0xFF;
+    }
     bool Run() { return job.RunImport(message); }
+    // Loads the file as the dialog does: read, explode, tick and assign.
+    bool Load(const std::vector<uint8_t>& bytes) {
+        const std::string path = dir.File("import.mid");
+        WriteFile(path, bytes);
+        return job.LoadFile(path, message);
+    }
+    std::vector<uint32_t> DeviceTracks() const {
+        std::vector<uint32_t> tracks;
+        for (const auto& track : job.midiFile.tracks)
+            tracks.push_back(track->deviceTrack);
+        return tracks;
+    }
     CMmt8Track Convert(std::unique_ptr<CMidiFileTrack> track) {
         CMmt8Track result;
         job.ConvertTrack(result, *track);
@@ -78,8 +97,7 @@ TEST(MidiImport, NamesAreStoredInTheDevicesCharacters) {
                     TextEv(0, 6, "R\xC3\xA9prise"), TextEv(96, 6, "Fin")),
           0);
     f.Add(MakeTrack(Ch(0, 0xC0, 1), Ch(96, 0xC0, 2)), 1);
-    f.job.AddTargetPart(0);
-    f.job.trackMask = 0xFF;
+    f.ImportInto({0});
     f.job.targetSong = 1;
     f.job.markersAsParts = 0;
     ASSERT_TRUE(f.Run());
@@ -149,7 +167,7 @@ TEST(MidiImport, AFileTimedInSmpteFramesIsConvertedAtTheSongsTempo) {
          192, // 25 frames of 40 ticks: a second, two beats at 120
          "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
          "120 BPM\n"},
-        {0xE728, Bytes({0x0F, 0x42, 0x40}), 1000, 96,
+        {0xE728, BytesOf("3'1000000"), 1000, 96,
          "the file is timed in SMPTE frames (25 frames a second, 40 ticks a frame): converted at "
          "60 "
          "BPM\n"},
@@ -167,8 +185,7 @@ TEST(MidiImport, AFileTimedInSmpteFramesIsConvertedAtTheSongsTempo) {
         else
             f.Add(MakeTrack(), 0);
         f.Add(MakeTrack(Ch(c.ticks, 0xC0, 1)), 1);
-        f.job.AddTargetPart(0);
-        f.job.trackMask = 0xFF;
+        f.ImportInto({0});
         ASSERT_TRUE(f.Run()) << c.division;
         ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
         EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, c.time) << c.division;
@@ -212,8 +229,7 @@ TEST(MidiImport, NotesEndWhereTheyCanAndTheReportSaysHow) {
     for (Case& c : cases) {
         ImportFixture f;
         f.Add(std::move(c.track), 1);
-        f.job.AddTargetPart(0);
-        f.job.trackMask = 0xFF;
+        f.ImportInto({0});
         ASSERT_TRUE(f.Run()) << c.what;
         std::vector<std::tuple<uint16_t, uint8_t, uint16_t>> notes, expected;
         for (const CMmt8Event& e : f.document.parts[0].tracks[0].events) {
@@ -304,16 +320,14 @@ TEST(MidiImport, EscapedSysexIsSentAsItStands) {
 
 TEST(MidiImport, TheReportNamesWhatTheDeviceCannotKeep) {
     ImportFixture f;
-    f.Add(MakeTrack(MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})),
-                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), MetaEv(96, 0x51, Bytes({6, 0, 0})),
-                    MetaEv(96, 0x51, Bytes({7, 0xA1, 0x20})), TextEv(0, 5, "la"),
+    f.Add(MakeTrack(TempoEv(0, 500000), MetaEv(0, 0x58, Bytes({3, 2, 24, 8})), TempoEv(96, 500000),
+                    TempoEv(96, 393216), TempoEv(96, 500000), TextEv(0, 5, "la"),
                     TextEv(0, 5, "la"), TextEv(0, 1, "text"), TextEv(0, 2, "(c)")),
           0);
     f.Add(MakeTrack(Ch(0, 0x90, 60, 100), Ch(0, 0xD0, 3), Ch(0, 0xD0, 4),
                     SysexEv(0, Bytes({1, 2, 0xF7})), Ch(96, 0x80, 60, 0)),
           1);
-    f.job.AddTargetPart(0);
-    f.job.trackMask = 0xFF;
+    f.ImportInto({0});
     ASSERT_TRUE(f.Run());
     EXPECT_EQ(f.job.leftOut,
               (std::vector<std::string>{
@@ -437,10 +451,8 @@ TEST(MidiImport, WholeFileIntoOnePart) {
     f.Add(MakeTrack(MetaEv(0, 0x20, Bytes({2})), Ch(0, 0x92, 60, 100), Ch(96, 0x82, 60, 0),
                     Ch(200, 0xB2, 1, 1)),
           2);
-    f.job.AddTargetPart(7);
-    f.job.AddTargetPart(8);
+    f.ImportInto({7, 8});
     f.job.markersAsParts = 0;
-    f.job.trackMask = 0xFF;
     f.document.parts[7].tracks[0].AppendEvent(CMmt8Event::Program(0, 1));
     ASSERT_TRUE(f.Run());
     const CMmt8Part& part = f.document.parts[7];
@@ -459,8 +471,7 @@ TEST(MidiImport, MarkersCutTheFileIntoParts) {
                     Ch(400, 0x80, 60, 0), // the note reaches into the next segment
                     Ch(368, 0xB0, 1, 4), Ch(10, 0xB0, 1, 5)),
           1);
-    for (uint32_t p : {3, 4, 5, 6})
-        f.job.AddTargetPart(p);
+    f.ImportInto({3, 4, 5, 6});
     f.job.trackMask = 0x01;
     f.document.parts[6].SetName("Keep");
     ASSERT_TRUE(f.Run());
@@ -504,8 +515,7 @@ TEST(MidiImport, APartLastsUntilItsLastNoteEnds) {
         ImportFixture f;
         f.Add(std::move(c.conductor), 0);
         f.Add(std::move(c.music), 1);
-        f.job.AddTargetPart(0);
-        f.job.trackMask = 0xFF;
+        f.ImportInto({0});
         ASSERT_TRUE(f.Run()) << c.what;
         EXPECT_EQ(f.document.parts[0].beatCount, c.beats) << c.what;
     }
@@ -519,27 +529,59 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
     };
     struct Case {
         const char* what;
-        uint32_t firstMarker;
-        std::vector<Part> parts;
+        std::unique_ptr<CMidiFileTrack> markers, music;
+        bool startAtZero;
+        int32_t timeShift;
+        std::vector<Part> parts; // the last one is named "Keep" before the import
     };
     // Markers A and B 12 beats apart (1152 ticks); notes at 0, in beat 9 of A and in B.
-    const Case cases[] = {
-        {"music before the first marker",
-         192,
-         {{"Demo Song", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
-        {"a first marker at the start", 0, {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
-        {"a section of no whole beats", 200, {{"Demo Song", 3, {0}}, {"A", 12, {770}}}},
+    auto aAndB = [](uint32_t a) { return MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")); };
+    auto notes = [](uint32_t a) {
+        return MakeTrack(Ch(0, 0xC0, 60), Ch(970, 0xC0, 61), Ch(a + 1152 + 100 - 970, 0xC0, 62));
     };
-    for (const Case& c : cases) {
+    Case cases[] = {
+        {"music before the first marker",
+         aAndB(192),
+         notes(192),
+         false,
+         0,
+         {{"Demo Song", 2, {0}}, {"A", 12, {778}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a first marker at the start",
+         aAndB(0),
+         notes(0),
+         false,
+         0,
+         {{"A", 12, {0, 970}}, {"B", 2, {100}}, {"Keep", 0, {}}}},
+        {"a section of no whole beats",
+         aAndB(200),
+         notes(200),
+         false,
+         0,
+         {{"Demo Song", 3, {0}}, {"A", 12, {770}}}},
+        {"of markers at one time the last starts the segment",
+         MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")),
+         MakeTrack(Ch(0, 0xC0, 60), Ch(96, 0xC0, 61)),
+         false,
+         0,
+         {{"B", 1, {0}}, {"C", 1, {0}}}},
+        {"start at zero moves events and markers",
+         MakeTrack(TextEv(384, 6, "One"), TextEv(96, 6, "Two")),
+         MakeTrack(Ch(384, 0xC0, 60), Ch(96, 0xC0, 62)),
+         true,
+         -384,
+         {{"One", 1, {0}}, {"Two", 1, {0}}}},
+    };
+    for (Case& c : cases) {
         ImportFixture f;
-        const uint32_t a = c.firstMarker;
-        f.Add(MakeTrack(TextEv(a, 6, "A"), TextEv(1152, 6, "B")), 0);
-        f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(970, 0xC0, 61), Ch(a + 1152 + 100 - 970, 0xC0, 62)), 1);
+        f.Add(std::move(c.markers), 0);
+        f.Add(std::move(c.music), 1);
         for (uint32_t p = 0; p < c.parts.size(); ++p)
             f.job.AddTargetPart(p);
         f.job.trackMask = 0xFF;
+        f.job.startAtZero = c.startAtZero;
         f.document.parts[c.parts.size() - 1].SetName("Keep");
-        ASSERT_TRUE(f.Run());
+        ASSERT_TRUE(f.Run()) << c.what;
+        EXPECT_EQ(f.job.timeShift, c.timeShift) << c.what;
         for (uint32_t p = 0; p < c.parts.size(); ++p) {
             const CMmt8Part& part = f.document.parts[p];
             std::vector<uint16_t> times;
@@ -552,49 +594,19 @@ TEST(MidiImport, MarkerSegmentsLastUntilTheNextMarker) {
     }
 }
 
-TEST(MidiImport, OfMarkersAtOneTimeTheLastStartsTheSegment) {
-    ImportFixture f;
-    f.Add(MakeTrack(TextEv(0, 6, "A"), TextEv(0, 6, "B"), TextEv(96, 6, "C")), 0);
-    f.Add(MakeTrack(Ch(0, 0xC0, 60), Ch(96, 0xC0, 61)), 1);
-    f.job.AddTargetPart(0);
-    f.job.AddTargetPart(1);
-    f.job.trackMask = 0xFF;
-    ASSERT_TRUE(f.Run());
-    EXPECT_EQ(f.document.parts[0].name, "B");
-    EXPECT_EQ(f.document.parts[1].name, "C");
-    EXPECT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
-}
-
-TEST(MidiImport, StartAtZeroMovesEventsAndMarkers) {
-    ImportFixture f;
-    f.Add(MakeTrack(TextEv(384, 6, "One"), TextEv(96, 6, "Two")), 0);
-    f.Add(MakeTrack(Ch(384, 0xC0, 60), Ch(96, 0xC0, 62)), 1);
-    f.job.AddTargetPart(0);
-    f.job.AddTargetPart(1);
-    f.job.trackMask = 0xFF;
-    f.job.startAtZero = 1;
-    ASSERT_TRUE(f.Run());
-    EXPECT_EQ(f.job.timeShift, -384);
-    ASSERT_EQ(f.document.parts[0].tracks[0].events.size(), 1u);
-    EXPECT_EQ(f.document.parts[0].tracks[0].events[0].time, 0);
-    ASSERT_EQ(f.document.parts[1].tracks[0].events.size(), 1u);
-    EXPECT_EQ(f.document.parts[1].name, "Two");
-}
-
 TEST(MidiImport, TargetSongGetsNameAndTempo) {
     struct Case {
         std::vector<uint8_t> tempo;
         uint8_t expected;
     };
-    const Case cases[] = {{Bytes({0x07, 0xA1, 0x20}), 120},
-                          {Bytes({0x03, 0x0D, 0x40}), 120}, // 300 BPM is too fast for the device
-                          {Bytes({0x0B, 0x71, 0xB0}), 80}};
+    const Case cases[] = {{BytesOf("3'500000"), 120},
+                          {BytesOf("3'200000"), 120}, // 300 BPM is too fast for the device
+                          {BytesOf("3'750000"), 80}};
     for (const Case& c : cases) {
         ImportFixture f;
         f.Add(MakeTrack(MetaEv(0, 0x51, c.tempo)), 0);
         f.Add(MakeTrack(Ch(0, 0xC0, 1)), 1);
-        f.job.AddTargetPart(0);
-        f.job.trackMask = 0xFF;
+        f.ImportInto({0});
         f.job.targetSong = 4;
         ASSERT_TRUE(f.Run());
         EXPECT_EQ(f.document.songs[4].tempo, c.expected);
@@ -609,10 +621,9 @@ TEST(MidiImport, AFileWithNothingToImportChangesNothing) {
     };
     const Case cases[] = {
         {"no tracks", Header(1, 0, 96)},
-        {"a damaged only track",
-         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0x00, 0x3C, 0x40}))})},
+        {"a damaged only track", Join({Header(1, 1, 96), Chunk("MTrk", BytesOf("v0 3C 40"))})},
         {"meta events only",
-         Join({Header(1, 1, 96), Chunk("MTrk", Bytes({0, 0xFF, 0x03, 1, 'N', 0, 0xFF, 0x2F, 0}))})},
+         Join({Header(1, 1, 96), Chunk("MTrk", BytesOf(R"(v0 FF 03 v1 "N"  v0 FF 2F v0)"))})},
     };
     for (const Case& c : cases) {
         ImportFixture f;
@@ -620,8 +631,7 @@ TEST(MidiImport, AFileWithNothingToImportChangesNothing) {
         part.beatCount = 6;
         part.tracks[0].AppendEvent(At(CMmt8Event::Program(0, 1), 500, true));
         const CMmt8Document before = f.document;
-        f.job.AddTargetPart(0);
-        f.job.trackMask = 0xFF;
+        f.ImportInto({0});
         f.job.targetSong = 2;
         f.job.midiFile.Read(c.file);
         EXPECT_FALSE(f.Run()) << c.what;
@@ -762,8 +772,7 @@ TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
         bool withoutSysex, withSysex;
     };
     const Case cases[] = {
-        {"meta events", MakeTrack(TextEv(0, 3, "Name"), MetaEv(0, 0x51, Bytes({7, 0xA1, 0x20}))),
-         false, false},
+        {"meta events", MakeTrack(TextEv(0, 3, "Name"), TempoEv(0, 500000)), false, false},
         {"a sysex event", MakeTrack(TextEv(0, 3, "Name"), SysexEv(0, Bytes({0xF7}))), false, true},
         {"a channel event", MakeTrack(Ch(0, 0xC0, 1)), true, true},
     };
@@ -773,84 +782,64 @@ TEST(MidiImportTargets, OnlyTracksWithSomethingToImportAreTicked) {
     }
 }
 
-TEST(MidiImport, AGeneralMidiResetTakesNoDeviceTrackUnlessSysexIsImported) {
-    // A format-0 file starting with a GM reset, then one note on each of 8 channels.
-    std::vector<uint8_t> events = Bytes({0x00, 0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7});
-    for (int channel = 0; channel < 8; ++channel)
-        events = Join({events, Bytes({0x00, 0x90 | channel, 0x3C, 0x40})});
-    TempDir dir;
-    const std::string path = dir.File("gm.mid");
-    WriteFile(path,
-              Join({Header(0, 1, 96), Chunk("MTrk", Join({events, Bytes({0, 0xFF, 0x2F, 0})}))}));
-    for (uint32_t importSysex : {0u, 1u}) {
-        CMmt8Document document;
-        CMidiImport job(document);
-        job.trackMask = 0xFF;
-        job.importSysex = importSysex;
-        std::string message;
-        ASSERT_TRUE(job.LoadFile(path, message)) << message;
-        ASSERT_EQ(job.midiFile.GetTrackCount(), 9u);
-        std::vector<uint32_t> assigned;
-        for (const auto& track : job.midiFile.tracks)
-            assigned.push_back(track->deviceTrack);
-        const std::vector<uint32_t> expected =
-            importSysex ? std::vector<uint32_t>{1, 2, 3, 4, 5, 6, 7, 8, 0}
-                        : std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8};
-        EXPECT_EQ(assigned, expected);
+// What the dialog assigns when it loads a file.
+TEST(MidiImport, LoadingAFileAssignsItsTracks) {
+    const std::string gmReset = R"(
+        v0 F0 v5 7E 7F 09 01 F7   ; a General MIDI reset, then a note on each of 8 channels
+        v0 90 3C 40  v0 91 3C 40  v0 92 3C 40  v0 93 3C 40
+        v0 94 3C 40  v0 95 3C 40  v0 96 3C 40  v0 97 3C 40
+        v0 FF 2F v0)";
+    const std::string twoChannels = R"(
+        v0 FF 03 v1 "Z"
+        v0 90 3C 40               ; channel 1
+        v0 99 24 40               ; channel 10
+        v0 FF 2F v0)";
+    struct Case {
+        const char* what;
+        std::string track;
+        uint32_t importSysex, explodeType0;
+        std::vector<uint32_t> deviceTracks;
+    };
+    const Case cases[] = {
+        {"a GM reset, SysEx not imported", gmReset, 0, 1, {0, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"a GM reset, SysEx imported", gmReset, 1, 1, {1, 2, 3, 4, 5, 6, 7, 8, 0}},
+        {"format 0 exploded", twoChannels, 0, 1, {0, 1, 2}}, // the first: meta events only
+        {"format 0 kept whole", twoChannels, 0, 0, {1}},
+    };
+    for (const Case& c : cases) {
+        ImportFixture f;
+        f.job.trackMask = 0xFF;
+        f.job.importSysex = c.importSysex;
+        f.job.explodeType0 = c.explodeType0;
+        ASSERT_TRUE(f.Load(OneTrackFile(c.track))) << c.what << ": " << f.message;
+        EXPECT_EQ(f.DeviceTracks(), c.deviceTracks) << c.what;
     }
 }
 
 TEST(MidiImport, AFormat2FileGivesAPartForEachPattern) {
-    auto pattern = [](const char* name, int pitch) {
-        return Chunk("MTrk", Join({Bytes({0x00, 0xFF, 0x03, 0x02, name[0], name[1], 0x00, 0x90,
-                                          pitch, 0x40, 0x60, 0x80, pitch, 0x40}),
-                                   Bytes({0x00, 0xFF, 0x2F, 0x00})}));
+    auto pattern = [](const std::string& name, int pitch) {
+        const std::string note = std::to_string(pitch) + " 40";
+        return Chunk("MTrk", BytesOf("v0 FF 03 v2 \"" + name + "\"  v0 90 1'" + note +
+                                     "  v96 80 1'" + note + "  v0 FF 2F v0"));
     };
-    TempDir dir;
-    const std::string path = dir.File("patterns.mid");
-    WriteFile(path,
-              Join({Header(2, 3, 96), pattern("P1", 60), pattern("P2", 62), pattern("P3", 64)}));
-    CMmt8Document document;
-    CMidiImport job(document);
-    job.trackMask = 0x04;
-    job.AddTargetPart(4);
-    job.AddTargetPart(5);
-    std::string message;
-    ASSERT_TRUE(job.LoadFile(path, message)) << message;
-    for (const auto& track : job.midiFile.tracks)
-        EXPECT_EQ(track->deviceTrack, 3u);
-    ASSERT_TRUE(job.RunImport(message)) << message;
+    ImportFixture f;
+    f.job.trackMask = 0x04;
+    f.job.AddTargetPart(4);
+    f.job.AddTargetPart(5);
+    ASSERT_TRUE(
+        f.Load(Join({Header(2, 3, 96), pattern("P1", 60), pattern("P2", 62), pattern("P3", 64)})))
+        << f.message;
+    EXPECT_EQ(f.DeviceTracks(), (std::vector<uint32_t>{3, 3, 3}));
+    ASSERT_TRUE(f.Run()) << f.message;
     for (uint32_t p : {4u, 5u}) {
-        const CMmt8Part& part = document.parts[p];
+        const CMmt8Part& part = f.document.parts[p];
         EXPECT_EQ(part.name, p == 4 ? "P1" : "P2");
         EXPECT_EQ(part.beatCount, 1u);
         ASSERT_EQ(part.tracks[2].events.size(), 1u);
         EXPECT_EQ(part.tracks[2].events[0], At(CMmt8Event::Note(0, p == 4 ? 60 : 62, 0x40, 96), 0));
     }
-    EXPECT_EQ(job.leftOut,
+    EXPECT_EQ(f.job.leftOut,
               std::vector<std::string>{"1 pattern after the last target part was left out\n"});
     const CTrackAssignment both[] = {{1, 1}, {3, 1}};
-    EXPECT_TRUE(job.AssignTracks(both, message)) << message;
-}
-
-TEST(MidiImport, LoadFileExplodesFormatZero) {
-    TempDir dir;
-    const std::string path = dir.File("zero.mid");
-    WriteFile(path, Join({Header(0, 1, 96),
-                          Chunk("MTrk", Bytes({0x00, 0xFF, 0x03, 0x01, 'Z', 0x00, 0x90, 0x3C, 0x40,
-                                               0x00, 0x99, 0x24, 0x40, 0x00, 0xFF, 0x2F, 0x00}))}));
-    for (uint32_t explode : {0u, 1u}) {
-        CMmt8Document document;
-        CMidiImport job(document);
-        job.trackMask = 0xFF;
-        job.explodeType0 = explode;
-        std::string message;
-        ASSERT_TRUE(job.LoadFile(path, message)) << message;
-        ASSERT_EQ(job.midiFile.GetTrackCount(), explode ? 3u : 1u);
-        if (explode) {
-            EXPECT_EQ(job.midiFile.GetTrack(0)->deviceTrack, 0u); // meta events only
-            EXPECT_EQ(job.midiFile.GetTrack(1)->deviceTrack, 1u);
-            EXPECT_EQ(job.midiFile.GetTrack(2)->deviceTrack, 2u);
-        }
-    }
+    EXPECT_TRUE(f.job.AssignTracks(both, f.message)) << f.message;
 }

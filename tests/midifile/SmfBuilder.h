@@ -1,11 +1,14 @@
 #pragma once
 
 #include "midifile/MidiFile.h"
+#include "tests/midifile/ByteText.h"
 #include "tests/support/TestSupport.h"
 
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -32,6 +35,11 @@ inline std::vector<uint8_t> Header(int format, int tracks, int division) {
     return Chunk("MThd", Bytes({0, format, 0, tracks, division >> 8, division & 0xFF}));
 }
 
+// A file of format 0, 96 ticks a quarter note, whose one track holds the bytes of the text.
+inline std::vector<uint8_t> OneTrackFile(std::string_view track) {
+    return Join({Header(0, 1, 96), Chunk("MTrk", BytesOf(track))});
+}
+
 inline std::unique_ptr<CMidiFile> ReadSmf(const std::vector<uint8_t>& bytes) {
     auto file = std::make_unique<CMidiFile>();
     file->Read(bytes);
@@ -46,6 +54,11 @@ inline CMidiFileEventWithData Ch(uint32_t delta, int status, int d1, int d2 = 0)
 inline CMidiFileEventWithData MetaEv(uint32_t delta, int type,
                                      const std::vector<uint8_t>& data = {}) {
     return {CMidiFileEvent::MakeMeta(delta, static_cast<uint8_t>(type)), data};
+}
+
+// A Set Tempo of that many microseconds a quarter note.
+inline CMidiFileEventWithData TempoEv(uint32_t delta, uint32_t microseconds) {
+    return MetaEv(delta, 0x51, BytesOf("3'" + std::to_string(microseconds)));
 }
 
 inline CMidiFileEventWithData TextEv(uint32_t delta, int type, const std::string& text) {

@@ -59,8 +59,9 @@ CMmt8Document Import(const std::vector<uint8_t>& file) {
     return document;
 }
 
-std::vector<uint8_t> OneTrack(const std::vector<uint8_t>& events) {
-    return Join({Header(1, 1, 96), Chunk("MTrk", Join({events, Bytes({0, 0xFF, 0x2F, 0})}))});
+// Format 1, so that the import does not explode it.
+std::vector<uint8_t> OneTrack(const std::string& events) {
+    return Join({Header(1, 1, 96), Chunk("MTrk", BytesOf(events + " v0 FF 2F v0"))});
 }
 
 // The clipboard block of one track whose events' image bytes are given as they stand.
@@ -86,14 +87,11 @@ TEST(TimedEventRule, EveryWriterKeepsIt) {
     const Writer writers[] = {
         {"the import: a SysEx message at the time of a note",
          [] {
-             return Import(OneTrack(Bytes({0x60, 0x90, 60, 100, 0x00, 0xF0, 0x04, 1, 2, 3, 0xF7,
-                                           0x68, 0x90, 67, 100, 0x64, 0xB0, 7, 100})));
+             return Import(OneTrack("v96 90 3C 64  v0 F0 v4 01 02 03 F7  v104 90 43 64 "
+                                    " v100 B0 07 64"));
          }},
         {"the import: two SysEx messages at one time",
-         [] {
-             return Import(OneTrack(Bytes({0x60, 0xF0, 0x04, 1, 2, 3, 0xF7, 0x00, 0xF0, 0x03, 0x11,
-                                           0x12, 0xF7, 0x00, 0xB0, 7, 1})));
-         }},
+         [] { return Import(OneTrack("v96 F0 v4 01 02 03 F7  v0 F0 v3 11 12 F7  v0 B0 07 01")); }},
         {"the encoder, whatever the flags say",
          [] {
              CMmt8Document document;
@@ -149,16 +147,16 @@ TEST(TimedEventRule, EveryWriterKeepsIt) {
 TEST(TimedEventRule, TwoSysexMessagesAtOneTimeStayApart) {
     struct Case {
         const char* what;
-        std::vector<uint8_t> first;
+        const char* first;
         std::vector<uint16_t> times; // of the second message's first packet
     };
     const Case cases[] = {
-        {"a first message ending on a full packet", Bytes({0x04, 1, 2, 3, 0xF7}), {96, 97}},
-        {"a first message ending on an empty slot", Bytes({0x03, 1, 2, 0xF7}), {96, 96}},
+        {"a first message ending on a full packet", "v4 01 02 03 F7", {96, 97}},
+        {"a first message ending on an empty slot", "v3 01 02 F7", {96, 96}},
     };
     for (const Case& c : cases) {
-        const CMmt8Document document = Import(OneTrack(
-            Join({Bytes({0x60, 0xF0}), c.first, Bytes({0x00, 0xF0, 0x03, 0x11, 0x12, 0xF7})})));
+        const CMmt8Document document =
+            Import(OneTrack(std::string("v96 F0 ") + c.first + " v0 F0 v3 11 12 F7"));
         const auto& events = document.parts[0].tracks[0].events;
         ASSERT_EQ(events.size(), 2u) << c.what;
         EXPECT_EQ(events[0].time, c.times[0]) << c.what;

@@ -133,7 +133,7 @@ if [ -d "$dumps" ]; then
     "$cli" export "$dumps/F-channels.syx" --part 0 --tracks 1 -o "$work/ch.mid"
     check "channel prefix written" grep -q $'MIDI Channel: 1\r$' <("$cli" midi-dump "$work/ch.mid")
 else
-    echo "skipped: no device dumps at $dumps"
+    check "the device's own dumps are at $dumps" false
 fi
 
 [ "$failures" -eq 0 ]

@@ -185,24 +185,25 @@ void CMainFrame::CreateMenus() {
     for (QMenu* menu : {fileMenu, editMenu})
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RunIdleUpdate);
 
-    // The context menus: the same commands under the shorter texts of a popup; a null text
-    // stands for a separator.
+    // The context menus: the same commands under the shorter texts of a popup; an item
+    // without a text is a separator.
     using C = Command;
     using Items = std::vector<std::pair<Command, const char*>>;
+    const Items::value_type separator = {C::Copy, nullptr};
     const auto join = [](Items head, const Items& tail) {
         head.insert(head.end(), tail.begin(), tail.end());
         return head;
     };
-    const Items copyPaste = {{C::Copy, "&Copy"}, {C::Paste, "&Paste"}, {C::Copy, nullptr}};
-    const Items deleteItem = {{C::Delete, "&Delete"}, {C::Copy, nullptr}};
+    const Items copyPaste = {{C::Copy, "&Copy"}, {C::Paste, "&Paste"}, separator};
+    const Items deleteItem = {{C::Delete, "&Delete"}, separator};
     const Items importExport = {{C::Import, "I&mport..."}, {C::Export, "E&xport..."}};
-    const Items rename = {{C::Copy, nullptr}, {C::Rename, "&Rename"}};
+    const Items rename = {separator, {C::Rename, "&Rename"}};
     const Items rootTree = join(join(copyPaste, deleteItem), importExport);
     const Items nodeTree = join(rootTree, rename);
     treeMenus = {CreateContextMenu(rootTree), CreateContextMenu(nodeTree),
                  CreateContextMenu(rootTree), CreateContextMenu(nodeTree)};
-    const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, {C::Copy, nullptr}});
-    const Items listBody = join(join(deleteItem, importExport), {{C::Copy, nullptr}});
+    const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, separator});
+    const Items listBody = join(join(deleteItem, importExport), {separator});
     listMenus = {
         CreateContextMenu(
             join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}})),
@@ -210,7 +211,7 @@ void CMainFrame::CreateMenus() {
         CreateContextMenu(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}})),
         CreateContextMenu(join(join(listHead, {{C::Increment, "I&ncrement"},
                                                {C::Decrement, "D&ecrement"},
-                                               {C::Copy, nullptr},
+                                               separator,
                                                {C::InsertStep, "&Insert"}}),
                                join(deleteItem, importExport))),
     };
