@@ -19,6 +19,7 @@ struct CliCommand {
 
 // The commands of each area, in the order --help lists them.
 std::span<const CliCommand> CoreCommands();
+std::span<const CliCommand> CompareCommands();
 std::span<const CliCommand> MidiCommands();
 std::span<const CliCommand> MidiFileCommands();
 std::span<const CliCommand> SettingsCommands();

@@ -1,6 +1,7 @@
 // ports, receive, send and device: the dump transfer with the MMT-8 over MIDI.
 
 #include "cli/Commands.h"
+#include "cli/NewFile.h"
 
 #include "app/AppSettings.h"
 #include "app/RegistryKey.h"
@@ -9,6 +10,7 @@
 #include "midi/SystemPorts.h"
 #include "midi/jack/JackDevice.h"
 #include "model/ImageCodec.h"
+#include "model/MemoryCompare.h"
 #include "model/Mmt8Document.h"
 #include "streams/DiskFile.h"
 #include "streams/Format.h"
@@ -19,6 +21,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <filesystem>
 #include <future>
 #include <iostream>
 #include <memory>
@@ -94,7 +98,8 @@ struct MidiSetup {
 
 // After a cancel the user waits for the process: the devices get a second to close, and a
 // MIDI thread stuck past that is left behind with the process, which ends at once.
-int EndCancelled(std::unique_ptr<MidiSetup> setup, const std::string& message) {
+int EndCancelled(std::unique_ptr<MidiSetup> setup, const std::string& message,
+                 int status = kExitFailure) {
     PrintMessage(message);
     auto closed = std::make_shared<std::promise<void>>();
     std::future<void> done = closed->get_future();
@@ -104,11 +109,11 @@ int EndCancelled(std::unique_ptr<MidiSetup> setup, const std::string& message) {
     });
     if (done.wait_for(std::chrono::seconds(1)) == std::future_status::ready) {
         closer.join();
-        return kExitFailure;
+        return status;
     }
     closer.detach();
     std::fflush(nullptr);
-    std::_Exit(kExitFailure);
+    std::_Exit(status);
 }
 
 // The value after a flag; false when there is none.
@@ -164,19 +169,98 @@ int WithThreads(std::span<const std::string> args) {
 const CliCommand kCommands[] = {
     {"ports", "[--in PORT] [--out PORT]",
      "List the MIDI input and output ports; * marks the configured ones.", WithThreads<RunPorts>},
-    {"receive", "[--in PORT] -o OUT.syx [--timeout S] [--keep-damaged FILE.syx]",
+    {"receive",
+     "[--in PORT] (-o OUT.syx [--timeout S] | --keep-going -o DIR) [--keep-damaged FILE.syx]",
      "Wait for the device's dump on a MIDI input and save it; a damaged dump is never saved "
-     "as OUT, but with --keep-damaged kept as it arrived.",
+     "as OUT, but with --keep-damaged kept as it arrived. --keep-going saves every dump that "
+     "arrives in DIR as mmt8-YYYYMMDD-HHMMSS.syx until Ctrl+C.",
      WithThreads<RunReceive>},
-    {"send", "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS]",
-     "Send a dump to the device over a MIDI output.", WithThreads<RunSend>},
+    {"send",
+     "[--out PORT] FILE.syx [--buffer-size N] [--buffer-delay MS] [--sysex-delay MS] "
+     "[--verify [--in PORT]]",
+     "Send a dump to the device over a MIDI output; --verify then waits for the device's dump "
+     "and compares it with what was sent.",
+     WithThreads<RunSend>},
     {"device",
      "--jack NAME [--memory FILE.syx] [--send-after MS] [--save-received FILE.syx] "
-     "[--drop-bytes AT,COUNT]",
+     "[--drop-bytes AT,COUNT] [--send-back MS] [--change-byte AT]",
      "Run a simulated MMT-8 as a JACK client of its own until interrupted; --drop-bytes leaves "
-     "COUNT bytes from offset AT out of each dump it sends.",
+     "COUNT bytes from offset AT out of each dump it sends, --send-back sends its memory MS "
+     "after each dump it loads, --change-byte changes byte AT of the memory in each dump it "
+     "sends.",
      WithThreads<RunDevice>},
 };
+
+// The received dump loaded, each refused one named on standard error.
+bool LoadReceived(CMidiTransfer& transfer, CMmt8Document& document,
+                  std::vector<uint8_t>* dump = nullptr) {
+    std::vector<std::string> errors;
+    const bool loaded = transfer.LoadReceived(document, errors, dump);
+    for (const std::string& error : errors)
+        PrintMessage(error);
+    return loaded;
+}
+
+// Keeps a damaged dump's bytes beside FILE.syx, as FILE-2.syx and on when that exists.
+void KeepDamaged(const std::string& keepPath, std::span<const uint8_t> bytes) {
+    const std::filesystem::path file(keepPath);
+    const std::string folder = file.has_parent_path() ? file.parent_path().string() : ".";
+    std::string path;
+    std::string message;
+    if (!SaveNewFile(folder, file.stem().string(), bytes, path, message))
+        return PrintMessage(message);
+    PrintMessage(Format("The damaged dump was kept in %s; orvane-cli resave --salvage reads what "
+                        "it can of it\n",
+                        path.c_str()));
+}
+
+// receive --keep-going: a backup station that saves every dump that arrives under the time it
+// came, until Ctrl+C. A damaged dump is reported and never saved as sound.
+int ReceiveEvery(const MidiSettings& settings, const std::string& folder,
+                 const std::string& keepPath) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error))
+        return Fail(Format("Not a folder: %s\n", folder.c_str()));
+    CatchInterrupts();
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    uint32_t saved = 0;
+    for (;;) {
+        CMidiTransfer transfer(setup->in, setup->out, kFullDumpMessageSize, kReceivePrompt);
+        std::string message;
+        if (!transfer.BeginReceive(message))
+            return Fail(message);
+        CCliProgress progress(std::nullopt);
+        const TransferResult result = RunTransfer(transfer, progress);
+        if (result == TransferResult::Cancelled)
+            return EndCancelled(std::move(setup), Format("%u dumps saved\n", saved), kExitOk);
+        if (result == TransferResult::Failed) {
+            PrintMessage(transfer.GetError());
+            if (setup->in.GetPortFailure() != kMidiOk)
+                return kExitFailure;
+            if (!keepPath.empty() && !transfer.GetDamagedDump().empty())
+                KeepDamaged(keepPath, transfer.GetDamagedDump());
+            continue;
+        }
+        CMmt8Document document;
+        std::vector<uint8_t> dump;
+        std::string path;
+        if (!LoadReceived(transfer, document, &dump))
+            continue;
+        if (!SaveNewFile(folder, DumpName(std::time(nullptr)), dump, path, message)) {
+            PrintMessage(message);
+            continue;
+        }
+        ++saved;
+        const auto count = [](const auto& list) {
+            return std::count_if(list.begin(), list.end(),
+                                 [](const auto& item) { return !item.IsEmpty(); });
+        };
+        std::printf("Saved %s: %zu bytes, %td parts, %td songs\n", path.c_str(), dump.size(),
+                    count(document.parts), count(document.songs));
+        std::fflush(stdout);
+    }
+}
 
 int RunPorts(std::span<const std::string> args) {
     const CliCommand& command = kCommands[0];
@@ -217,12 +301,17 @@ int RunReceive(std::span<const std::string> args) {
     std::string outPath;
     std::string keepPath;
     std::optional<std::chrono::seconds> timeout;
+    bool keepGoing = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
             continue;
         if (args[i] == "-o" && TakeValue(args, i, outPath))
             continue;
+        if (args[i] == "--keep-going") {
+            keepGoing = true;
+            continue;
+        }
         if (args[i] == "--keep-damaged" && TakeValue(args, i, keepPath))
             continue;
         if (args[i] == "--timeout" && TakeValue(args, i, value)) {
@@ -235,7 +324,12 @@ int RunReceive(std::span<const std::string> args) {
         return UsageError(command, "unexpected argument \"" + args[i] + "\"");
     }
     if (outPath.empty())
-        return UsageError(command, "no output file given (-o OUT.syx)");
+        return UsageError(command, keepGoing ? "no folder given (-o DIR)"
+                                             : "no output file given (-o OUT.syx)");
+    if (keepGoing && timeout)
+        return UsageError(command, "--keep-going runs until Ctrl+C, without --timeout");
+    if (keepGoing)
+        return ReceiveEvery(settings, outPath, keepPath);
 
     // A dump that cannot be saved is not waited for.
     std::optional<CFileReplacement> output(std::in_place);
@@ -274,12 +368,8 @@ int RunReceive(std::span<const std::string> args) {
                                                      static_cast<long long>(timeout->count())));
     }
     CMmt8Document document;
-    std::vector<std::string> errors;
     std::vector<uint8_t> dump;
-    const bool loaded = transfer.LoadReceived(document, errors, &dump);
-    for (const std::string& error : errors)
-        PrintMessage(error);
-    if (!loaded)
+    if (!LoadReceived(transfer, document, &dump))
         return kExitFailure;
     // The dump is kept as the device sent it; loading it proved that it is sound.
     if (!output->Commit(dump, message))
@@ -287,15 +377,41 @@ int RunReceive(std::span<const std::string> args) {
     return kExitOk;
 }
 
+// send --verify: what the device sent back after the send, held against what was sent.
+int CompareWithDevice(CMidiTransfer& transfer, std::span<const uint8_t> dump) {
+    CMmt8Document sent;
+    CMmt8Document held;
+    std::string message;
+    if (!LoadSysexData(sent, dump, message))
+        return Fail(message);
+    if (!LoadReceived(transfer, held))
+        return kExitFailure;
+    const MemoryComparison comparison = CompareMemories(sent, held);
+    if (comparison.Same()) {
+        std::printf("The device holds exactly what was sent\n");
+        return kExitOk;
+    }
+    std::printf("The device holds something else than was sent:\n%s",
+                DescribeComparison(comparison, "what was sent", "the device").c_str());
+    return kExitFailure;
+}
+
 int RunSend(std::span<const std::string> args) {
     const CliCommand& command = kCommands[2];
     MidiSettings settings = ConfiguredSettings();
     std::string path;
+    bool verify = false;
     for (size_t i = 0; i < args.size(); ++i) {
         std::string value;
         unsigned long number = 0;
         if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
             continue;
+        if (args[i] == "--in" && TakeValue(args, i, settings.midiInDevice))
+            continue;
+        if (args[i] == "--verify") {
+            verify = true;
+            continue;
+        }
         if (const MidiFlag* flag = FindSendFlag(args[i]); flag && TakeValue(args, i, value)) {
             if (!ParseNumber(value, flag->setting.min, flag->setting.max, number))
                 return UsageError(command, Format("%s must be %u..%u", flag->name,
@@ -325,7 +441,14 @@ int RunSend(std::span<const std::string> args) {
     CatchInterrupts();
     auto setup = std::make_unique<MidiSetup>();
     setup->Open(settings);
-    CMidiTransfer transfer(setup->in, setup->out);
+    CMidiTransfer transfer(setup->in, setup->out, kFullDumpMessageSize, kReceivePrompt);
+    if (verify) {
+        // Listening before the send, so that a dump the device sends at once is not missed.
+        if (!setup->out.IsOpen())
+            return Fail("Midi Output device is not open\n");
+        if (!transfer.BeginReceive(message))
+            return Fail(message);
+    }
     switch (transfer.BeginSend(dump, message)) {
     case CMidiTransfer::SendStart::Refused:
         return Fail(message);
@@ -337,10 +460,14 @@ int RunSend(std::span<const std::string> args) {
         if (result == TransferResult::Failed)
             return Fail(transfer.GetError());
         if (result == TransferResult::Cancelled)
-            return EndCancelled(std::move(setup), "Sending cancelled\n");
+            return EndCancelled(std::move(setup), transfer.GetText().starts_with("Sending")
+                                                      ? "Sending cancelled\n"
+                                                      : "Checking cancelled\n");
         break;
     }
     }
+    if (verify)
+        return CompareWithDevice(transfer, dump);
     std::cerr << Format("Sent %zu bytes\n", dump.size());
     return kExitOk;
 }
@@ -367,11 +494,21 @@ int RunDevice(std::span<const std::string> args) {
             options.dropCount = count;
             continue;
         }
-        if (args[i] == "--send-after" && TakeValue(args, i, value)) {
+        if ((args[i] == "--send-after" || args[i] == "--send-back") && TakeValue(args, i, value)) {
             unsigned long ms = 0;
             if (!ParseNumber(value, 0, 600000, ms))
-                return UsageError(command, "--send-after must be 0..600000 milliseconds");
-            options.sendAfter = std::chrono::milliseconds(ms);
+                return UsageError(command, args[i - 1] + " must be 0..600000 milliseconds");
+            if (args[i - 1] == "--send-after")
+                options.sendAfter = std::chrono::milliseconds(ms);
+            else
+                options.sendBackAfter = std::chrono::milliseconds(ms);
+            continue;
+        }
+        if (args[i] == "--change-byte" && TakeValue(args, i, value)) {
+            unsigned long at = 0;
+            if (!ParseNumber(value, 0, 100000, at))
+                return UsageError(command, "--change-byte must be 0..100000");
+            options.changeByte = at;
             continue;
         }
         return UsageError(command, "unexpected argument \"" + args[i] + "\"");

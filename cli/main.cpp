@@ -14,7 +14,8 @@ namespace {
 
 std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> commands;
-    for (auto area : {CoreCommands(), MidiFileCommands(), MidiCommands(), SettingsCommands()})
+    for (auto area : {CoreCommands(), CompareCommands(), MidiFileCommands(), MidiCommands(),
+                      SettingsCommands()})
         commands.insert(commands.end(), area.begin(), area.end());
     return commands;
 }

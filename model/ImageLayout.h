@@ -28,6 +28,8 @@ constexpr size_t kFreeStartFields[] = {207, 463};
 constexpr size_t kFreeLengthFields[] = {211, 467};
 // First device address past the memory records may use.
 constexpr uint32_t kFreeMemoryEnd = 0xFF00;
+// The song the device shows; it sets this to song 99 whenever it loads a dump.
+constexpr size_t kCurrentSongField = 460;
 
 // Part record.
 constexpr size_t kPartLengthField = 0;

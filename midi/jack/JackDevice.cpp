@@ -4,6 +4,7 @@
 #include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
 #include "midi/virtual/SimulatedMmt8.h"
+#include "model/ImageCodec.h"
 #include "streams/DiskFile.h"
 #include "streams/Format.h"
 
@@ -71,16 +72,19 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     CSimulatedMmt8 mmt8;
     if (!options.memoryFile.empty() && !mmt8.LoadMemoryFile(options.memoryFile, message))
         return false;
-    if (!options.saveReceived.empty()) {
-        mmt8.SetOnLoaded([&](const std::vector<uint8_t>& dump) {
-            std::string error;
-            if (SaveFileAtomically(options.saveReceived, dump, error))
-                log(Format("Loaded a dump of %zu bytes, saved to %s\n", dump.size(),
-                           options.saveReceived.c_str()));
-            else
-                log(error);
-        });
-    }
+    // Set by a load, which runs on this thread inside Receive.
+    bool loaded = false;
+    mmt8.SetOnLoaded([&](const std::vector<uint8_t>& dump) {
+        loaded = true;
+        if (options.saveReceived.empty())
+            return;
+        std::string error;
+        if (SaveFileAtomically(options.saveReceived, dump, error))
+            log(Format("Loaded a dump of %zu bytes, saved to %s\n", dump.size(),
+                       options.saveReceived.c_str()));
+        else
+            log(error);
+    });
 
     if (std::string failure; !LoadJackLibrary(failure)) {
         message = Format("Can't open device \"%s\", error: JACK: the JACK library can't be "
@@ -132,6 +136,11 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             const size_t n = device.inRing.Read(bytes.data(), std::min(available, bytes.size()));
             mmt8.Receive({bytes.data(), n});
         }
+        if (loaded && options.sendBackAfter) {
+            sendPending = true;
+            sendAt = std::chrono::steady_clock::now() + *options.sendBackAfter;
+        }
+        loaded = false;
         const uint32_t connections = device.connections.load();
         if (connections != connectionsSeen) {
             connectionsSeen = connections;
@@ -141,6 +150,15 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         if (sendPending && dump.empty() && std::chrono::steady_clock::now() >= sendAt) {
             sendPending = false;
             dump = mmt8.GetDump();
+            if (options.changeByte) {
+                std::vector<uint8_t> image = mmt8.GetMemory().EncodeImage();
+                if (*options.changeByte < image.size())
+                    image[*options.changeByte] ^= 0x01;
+                const std::vector<uint8_t> packed = Pack7Bit(image);
+                dump.assign(std::begin(kDumpHeader), std::end(kDumpHeader));
+                dump.insert(dump.end(), packed.begin(), packed.end());
+                dump.push_back(0xF7);
+            }
             dumpOffset = 0;
             const size_t at = std::min(options.dropAt, dump.size());
             const auto first = dump.begin() + static_cast<std::ptrdiff_t>(at);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 // The simulated MMT-8 as a JACK client of its own, with an "in" and an "out" MIDI port: it
@@ -15,6 +16,11 @@ struct JackDeviceOptions {
     // Bytes left out of each dump sent, as a cable or a full buffer loses them.
     size_t dropAt = 0;
     size_t dropCount = 0;
+    // After loading a dump, the device sends its memory back this much later, as a user who
+    // starts the dump on it once it has restarted.
+    std::optional<std::chrono::milliseconds> sendBackAfter;
+    // Each dump sent has this byte of its memory image changed, as a faulty memory would.
+    std::optional<size_t> changeByte;
 };
 
 // Runs until stop() turns true. False with a message when the client cannot run.
