@@ -20,7 +20,6 @@ constexpr size_t kOutRingSize = 1 << 16;
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr const char* kNoServer = "the JACK server is not running";
 constexpr const char* kServerStopped = "the JACK server has stopped";
-constexpr const char* kXrunLoss = "the server missed a period (an xrun) and may have dropped bytes";
 // How often a finished send looks whether the server has run its next periods.
 constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 
@@ -424,7 +423,7 @@ uint32_t CJackBackend::WriteOut(std::span<const uint8_t> bytes,
     // An xrun right behind the last buffer may have dropped its end.
     uint32_t result = kMidiOk;
     if (periods.load() < lastPeriod + 2 && xruns.load() != xrunsAfterLast)
-        result = Failure(kXrunLoss);
+        result = Failure(jackmidi::kXrunLoss);
     else
         result = WriteAll(bytes, aborted);
     lastPeriod = periods.load();
@@ -442,7 +441,7 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
         if (dead)
             return Failure(kServerStopped);
         if (xruns.load() != xrunsAtStart)
-            return Failure(kXrunLoss);
+            return Failure(jackmidi::kXrunLoss);
         if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)
             return kMidiTimeout;
         return kMidiOk;
