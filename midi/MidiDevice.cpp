@@ -178,7 +178,10 @@ bool CMidiDevice::Open(uint32_t port) {
     std::string name;
     ports.GetDeviceName(port, name);
     IMidiConnection* opened = nullptr;
-    const uint32_t result = ports.Open(port, &CMidiDevice::Callback, this, opened);
+    const uint32_t result = ports.Open(
+        port,
+        [this](IMidiConnection& from, const MidiEvent& event) { HandleNotification(from, event); },
+        opened);
     SetLastError(result);
     if (result != kMidiOk)
         return false;
@@ -257,30 +260,21 @@ bool CMidiDevice::UnprepareBuffer(CMidiBuffer& buffer) {
     return true;
 }
 
-void CMidiDevice::OnMidiMessage(uint32_t, uintptr_t, uintptr_t) {}
-
-void CMidiDevice::HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t) {
-    switch (notification) {
-    case kMidiInOpen:
-    case kMidiOutOpen:
-        handle = from;
+void CMidiDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    switch (event.notification) {
+    case MidiNotification::InOpen:
+    case MidiNotification::OutOpen:
+        handle = &from;
         stateChanged.Notify();
         break;
-    case kMidiInClose:
-    case kMidiOutClose:
+    case MidiNotification::InClose:
+    case MidiNotification::OutClose:
         handle = nullptr;
         stateChanged.Notify();
         break;
     default:
         break;
     }
-}
-
-void CMidiDevice::Callback(IMidiConnection* from, uint32_t notification, void* context,
-                           uintptr_t param1, uintptr_t param2) {
-    auto* device = static_cast<CMidiDevice*>(context);
-    device->HandleNotification(from, notification, param1);
-    device->OnMidiMessage(notification, param1, param2);
 }
 
 bool CMidiDevice::StartThread() {

@@ -102,8 +102,6 @@ public:
     virtual bool Reset() = 0;
     bool PrepareBuffer(CMidiBuffer& buffer);
     bool UnprepareBuffer(CMidiBuffer& buffer);
-    // Called from the driver callback after every notification has been handled.
-    virtual void OnMidiMessage(uint32_t notification, uintptr_t param1, uintptr_t param2);
 
     void FreeMessages();
     uint32_t GetLastError() const { return lastError.load(); }
@@ -121,7 +119,7 @@ public:
 
 protected:
     virtual void ThreadProc() = 0;
-    virtual void HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t param1);
+    virtual void HandleNotification(IMidiConnection& from, const MidiEvent& event);
 
     // False, with kMidiTimeout, while an earlier worker is still stuck, or with the thread's
     // own reason when no thread can be made.
@@ -155,8 +153,6 @@ protected:
     CChangeSignal stateChanged;
 
 private:
-    static void Callback(IMidiConnection* from, uint32_t notification, void* context,
-                         uintptr_t param1, uintptr_t param2);
     bool WaitForHandle(IMidiConnection* wanted);
 
     mutable std::mutex nameLock;

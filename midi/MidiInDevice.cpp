@@ -14,19 +14,18 @@ CMidiInDevice::~CMidiInDevice() {
     FreeMessages();
 }
 
-void CMidiInDevice::HandleNotification(IMidiConnection* from, uint32_t notification,
-                                       uintptr_t param1) {
-    if (notification == kMidiInLongData) {
+void CMidiInDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    if (event.notification == MidiNotification::InLongData) {
         // A full ring cannot happen: it has room for every buffer handed to the driver.
-        returnQueue.Push(reinterpret_cast<MidiHeader*>(param1));
+        returnQueue.Push(event.header);
         WakeThread();
         return;
     }
-    if (notification == kMidiInLongError) {
-        lostBytes += static_cast<uint64_t>(param1);
+    if (event.notification == MidiNotification::InLongError) {
+        lostBytes += event.lost;
         return;
     }
-    CMidiDevice::HandleNotification(from, notification, param1);
+    CMidiDevice::HandleNotification(from, event);
 }
 
 CMidiBuffer* CMidiInDevice::BufferOf(MidiHeader* header) {

@@ -14,11 +14,9 @@ CMidiOutDevice::~CMidiOutDevice() {
     FreeMessages();
 }
 
-void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notification,
-                                        uintptr_t param1) {
-    if (notification == kMidiOutDone) {
-        // The header is the first member of its buffer.
-        auto* header = reinterpret_cast<MidiHeader*>(param1);
+void CMidiOutDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    if (event.notification == MidiNotification::OutDone) {
+        MidiHeader* header = event.header;
         if (header->result != kMidiOk) {
             uint32_t none = kMidiOk;
             sendFailure.compare_exchange_strong(none, header->result);
@@ -28,7 +26,7 @@ void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notifica
         stateChanged.Notify();
         return;
     }
-    CMidiDevice::HandleNotification(from, notification, param1);
+    CMidiDevice::HandleNotification(from, event);
 }
 
 bool CMidiOutDevice::QueueSysex(std::span<const uint8_t> data) {

@@ -26,8 +26,7 @@ uint32_t CMidiPortList::GetDeviceName(uint32_t port, std::string& name) {
     return kMidiOk;
 }
 
-uint32_t CMidiPortList::Open(uint32_t port, MidiCallback callback, void* context,
-                             IMidiConnection*& handle) {
+uint32_t CMidiPortList::Open(uint32_t port, MidiCallback callback, IMidiConnection*& handle) {
     Entry entry;
     {
         std::lock_guard guard(lock);
@@ -35,7 +34,7 @@ uint32_t CMidiPortList::Open(uint32_t port, MidiCallback callback, void* context
             return kMidiBadPort;
         entry = ports[port];
     }
-    return entry.backend->Open(direction, entry.name, callback, context, handle);
+    return entry.backend->Open(direction, entry.name, std::move(callback), handle);
 }
 
 uint32_t CMidiPortList::Close(IMidiConnection* handle) {

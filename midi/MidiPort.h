@@ -2,6 +2,9 @@
 
 // The port interface the MIDI devices are written against. Every backend (ALSA sequencer,
 // JACK, in-process virtual ports) implements it; nothing above this layer knows which one runs.
+// Its model is the Windows MIDI API's (midiIn/midiOut): a port opens with a callback, buffers
+// ("headers") are prepared and handed to the driver, which gives them back through
+// notifications; notifications and result codes keep that API's numbers.
 
 #include <atomic>
 #include <chrono>
@@ -18,16 +21,14 @@
 inline constexpr std::chrono::milliseconds kStopWait{500};
 
 // Driver notifications, delivered to a connection's callback.
-enum : uint32_t {
-    kMidiInOpen = 0x3C1,
-    kMidiInClose = 0x3C2,
-    kMidiInData = 0x3C3,
-    kMidiInLongData = 0x3C4,
-    kMidiInError = 0x3C5,
-    kMidiInLongError = 0x3C6,
-    kMidiOutOpen = 0x3C7,
-    kMidiOutClose = 0x3C8,
-    kMidiOutDone = 0x3C9,
+enum class MidiNotification : uint32_t {
+    InOpen = 0x3C1,
+    InClose = 0x3C2,
+    InLongData = 0x3C4,  // a buffer filled, or returned by a reset
+    InLongError = 0x3C6, // bytes lost: no buffer was free
+    OutOpen = 0x3C7,
+    OutClose = 0x3C8,
+    OutDone = 0x3C9, // a buffer sent, or returned by a reset
 };
 
 // Result codes; 0 is success. Codes from kMidiFirstDriverError on carry a backend's own text.
@@ -70,8 +71,17 @@ struct MidiHeader {
 
 class IMidiConnection;
 
-using MidiCallback = void (*)(IMidiConnection* handle, uint32_t notification, void* context,
-                              uintptr_t param1, uintptr_t param2);
+// One notification: the buffer it returns (InLongData, OutDone), or the bytes lost
+// (InLongError).
+struct MidiEvent {
+    MidiNotification notification;
+    MidiHeader* header = nullptr;
+    size_t lost = 0;
+};
+
+// Called on the driver's threads, under the connection's lock: it must not call back into the
+// connection.
+using MidiCallback = std::function<void(IMidiConnection& from, const MidiEvent& event)>;
 
 enum class MidiDirection { Input, Output };
 
@@ -104,7 +114,7 @@ public:
     virtual std::vector<std::string> ListPorts(MidiDirection direction) = 0;
     // On success the open notification has been delivered and handle is set.
     virtual uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                          void* context, IMidiConnection*& handle) = 0;
+                          IMidiConnection*& handle) = 0;
     // The close notification is delivered before this returns; the handle is then gone.
     virtual uint32_t Close(IMidiConnection* handle) = 0;
     // For a name of this backend while the backend itself cannot be reached (no sequencer, no
@@ -120,10 +130,9 @@ class CMidiPortList {
 public:
     CMidiPortList(MidiDirection direction, std::vector<std::shared_ptr<IMidiBackend>> backends);
 
-    MidiDirection Direction() const { return direction; }
     uint32_t GetNumDevs();
     uint32_t GetDeviceName(uint32_t port, std::string& name);
-    uint32_t Open(uint32_t port, MidiCallback callback, void* context, IMidiConnection*& handle);
+    uint32_t Open(uint32_t port, MidiCallback callback, IMidiConnection*& handle);
     uint32_t Close(IMidiConnection* handle);
     // Why no port has this name: a backend's own reason, or kMidiBadPort.
     uint32_t GetMissingReason(const std::string& name);

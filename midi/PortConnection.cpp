@@ -1,49 +1,47 @@
 #include "midi/PortConnection.h"
 
-namespace {
+CPortConnection::CPortConnection(IMidiBackend& backend, MidiCallback callback)
+    : backend(backend), callback(std::move(callback)) {}
 
-// Both directions prepare and release buffers alike, each under its own lock.
-uint32_t PrepareHeader(MidiHeader& header) {
+uint32_t CPortConnection::Prepare(MidiHeader& header) {
+    std::lock_guard guard(lock);
     if (header.data == nullptr)
         return kMidiInvalidParam;
     header.flags |= kHeaderPrepared;
     return kMidiOk;
 }
 
-uint32_t UnprepareHeader(MidiHeader& header) {
+uint32_t CPortConnection::Unprepare(MidiHeader& header) {
+    std::lock_guard guard(lock);
     if (header.flags & kHeaderInQueue)
         return kMidiStillPlaying;
     header.flags &= ~kHeaderPrepared;
     return kMidiOk;
 }
 
-} // namespace
-
-CInputConnection::CInputConnection(IMidiBackend& backend, MidiCallback callback, void* context)
-    : backend(backend), callback(callback), context(context) {}
-
-CInputConnection::~CInputConnection() = default;
-
-uint32_t CInputConnection::Prepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return PrepareHeader(header);
-}
-
-uint32_t CInputConnection::Unprepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return UnprepareHeader(header);
-}
-
-uint32_t CInputConnection::Submit(MidiHeader& header) {
-    std::lock_guard guard(lock);
+uint32_t CPortConnection::Take(MidiHeader& header) {
     if (closed)
         return kMidiInvalidHandle;
     if (!(header.flags & kHeaderPrepared))
         return kMidiUnprepared;
-    if ((header.flags & kHeaderInQueue) || header.bufferLength == 0)
+    if (header.flags & kHeaderInQueue)
         return kMidiInvalidParam;
-    header.bytesRecorded = 0;
     header.flags = (header.flags | kHeaderInQueue) & ~kHeaderDone;
+    return kMidiOk;
+}
+
+void CPortConnection::GiveBack(MidiHeader& header, MidiNotification notification) {
+    header.flags = (header.flags & ~kHeaderInQueue) | kHeaderDone;
+    Notify({notification, &header});
+}
+
+uint32_t CInputConnection::Submit(MidiHeader& header) {
+    std::lock_guard guard(lock);
+    if (!closed && (header.flags & kHeaderPrepared) && header.bufferLength == 0)
+        return kMidiInvalidParam;
+    if (const uint32_t result = Take(header); result != kMidiOk)
+        return result;
+    header.bytesRecorded = 0;
     pending.push_back(&header);
     changed.notify_all();
     return kMidiOk;
@@ -77,14 +75,13 @@ bool CInputConnection::IsStarted() {
 void CInputConnection::ReturnHead() {
     MidiHeader* header = pending.front();
     pending.pop_front();
-    header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
     // The callback only queues the buffer and wakes the worker; it never calls back in here.
-    callback(this, kMidiInLongData, context, reinterpret_cast<uintptr_t>(header), 0);
+    GiveBack(*header, MidiNotification::InLongData);
 }
 
 void CInputConnection::NotifyLost(size_t count) {
     if (count != 0 && started && !closed)
-        callback(this, kMidiInLongError, context, static_cast<uintptr_t>(count), 0);
+        Notify({MidiNotification::InLongError, nullptr, count});
 }
 
 void CInputConnection::ReportLost(size_t count) {
@@ -122,7 +119,7 @@ size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::mi
 
 void CInputConnection::NotifyOpen() {
     std::lock_guard guard(lock);
-    callback(this, kMidiInOpen, context, 0, 0);
+    Notify({MidiNotification::InOpen});
 }
 
 uint32_t CInputConnection::Close(bool notify) {
@@ -135,36 +132,18 @@ uint32_t CInputConnection::Close(bool notify) {
     closed = true;
     changed.notify_all();
     if (notify)
-        callback(this, kMidiInClose, context, 0, 0);
+        Notify({MidiNotification::InClose});
     return kMidiOk;
 }
-
-COutputConnection::COutputConnection(IMidiBackend& backend, MidiCallback callback, void* context)
-    : backend(backend), callback(callback), context(context) {}
 
 COutputConnection::~COutputConnection() {
     End();
 }
 
-uint32_t COutputConnection::Prepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return PrepareHeader(header);
-}
-
-uint32_t COutputConnection::Unprepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return UnprepareHeader(header);
-}
-
 uint32_t COutputConnection::Submit(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (closed)
-        return kMidiInvalidHandle;
-    if (!(header.flags & kHeaderPrepared))
-        return kMidiUnprepared;
-    if (header.flags & kHeaderInQueue)
-        return kMidiInvalidParam;
-    header.flags = (header.flags | kHeaderInQueue) & ~kHeaderDone;
+    if (const uint32_t result = Take(header); result != kMidiOk)
+        return result;
     queue.push_back(&header);
     changed.notify_all();
     return kMidiOk;
@@ -172,8 +151,7 @@ uint32_t COutputConnection::Submit(MidiHeader& header) {
 
 void COutputConnection::Done(MidiHeader& header, uint32_t result) {
     header.result = result;
-    header.flags = (header.flags & ~kHeaderInQueue) | kHeaderDone;
-    callback(this, kMidiOutDone, context, reinterpret_cast<uintptr_t>(&header), 0);
+    GiveBack(header, MidiNotification::OutDone);
 }
 
 uint32_t COutputConnection::Reset() {
@@ -196,7 +174,7 @@ uint32_t COutputConnection::Begin() {
     if (const uint32_t result = StartMidiThread(sender, [this] { Run(); }); result != kMidiOk)
         return result;
     std::lock_guard guard(lock);
-    callback(this, kMidiOutOpen, context, 0, 0);
+    Notify({MidiNotification::OutOpen});
     return kMidiOk;
 }
 
@@ -222,7 +200,7 @@ uint32_t COutputConnection::Close() {
         Done(*header);
     }
     closed = true;
-    callback(this, kMidiOutClose, context, 0, 0);
+    Notify({MidiNotification::OutClose});
     return kMidiOk;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
 // Buffer handling shared by the backends: an input connection that fills the buffers handed
-// to it from a byte stream, and an output connection that sends buffers on a thread of its own.
+// to it from a byte stream, and an output connection that sends buffers on a thread of its own,
+// both on a base that prepares, takes and gives back the buffers alike.
 
 #include "midi/MidiPort.h"
 
@@ -16,14 +17,34 @@
 // How long a driver call may wait for the other side before it gives up.
 inline constexpr std::chrono::milliseconds kDriverWait{3000};
 
-class CInputConnection : public IMidiConnection {
+class CPortConnection : public IMidiConnection {
 public:
-    CInputConnection(IMidiBackend& backend, MidiCallback callback, void* context);
-    ~CInputConnection() override;
+    CPortConnection(IMidiBackend& backend, MidiCallback callback);
 
     IMidiBackend& Backend() override { return backend; }
     uint32_t Prepare(MidiHeader& header) override;
     uint32_t Unprepare(MidiHeader& header) override;
+
+protected:
+    // Checks a buffer handed over and marks it as with the driver; 0 when it is taken.
+    uint32_t Take(MidiHeader& header); // under lock
+    // Marks the buffer as done and gives it back with the notification.
+    void GiveBack(MidiHeader& header, MidiNotification notification); // under lock
+    void Notify(const MidiEvent& event) { callback(*this, event); }   // under lock
+
+    std::mutex lock;
+    std::condition_variable changed;
+    bool closed = false;
+
+private:
+    IMidiBackend& backend;
+    MidiCallback callback;
+};
+
+class CInputConnection : public CPortConnection {
+public:
+    using CPortConnection::CPortConnection;
+
     uint32_t Submit(MidiHeader& header) override;
     uint32_t Start() override;
     uint32_t Reset() override;
@@ -51,24 +72,15 @@ private:
     void ReturnHead();             // under lock
     void NotifyLost(size_t count); // under lock
 
-    IMidiBackend& backend;
-    MidiCallback callback;
-    void* context;
-    std::mutex lock;
-    std::condition_variable changed;
     std::deque<MidiHeader*> pending;
     bool started = false;
-    bool closed = false;
 };
 
-class COutputConnection : public IMidiConnection {
+class COutputConnection : public CPortConnection {
 public:
-    COutputConnection(IMidiBackend& backend, MidiCallback callback, void* context);
+    using CPortConnection::CPortConnection;
     ~COutputConnection() override;
 
-    IMidiBackend& Backend() override { return backend; }
-    uint32_t Prepare(MidiHeader& header) override;
-    uint32_t Unprepare(MidiHeader& header) override;
     uint32_t Submit(MidiHeader& header) override;
     uint32_t Start() override { return kMidiOk; }
     uint32_t Reset() override;
@@ -93,15 +105,9 @@ private:
     void Run();
     void Done(MidiHeader& header, uint32_t result = kMidiOk); // under lock
 
-    IMidiBackend& backend;
-    MidiCallback callback;
-    void* context;
-    std::mutex lock;
-    std::condition_variable changed;
     std::deque<MidiHeader*> queue;
     MidiHeader* current = nullptr;
     uint64_t resets = 0;
     bool stopping = false;
-    bool closed = false;
     std::thread sender;
 };

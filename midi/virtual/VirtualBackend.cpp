@@ -27,9 +27,9 @@ void CWirePace::Wait(size_t bytes) {
 // holding the last reference and destroying the port on itself.
 class CVirtualInput : public CInputConnection {
 public:
-    CVirtualInput(IMidiBackend& backend, MidiCallback callback, void* context,
+    CVirtualInput(IMidiBackend& backend, MidiCallback callback,
                   const std::shared_ptr<CVirtualPort>& port)
-        : CInputConnection(backend, callback, context), port(port) {}
+        : CInputConnection(backend, std::move(callback)), port(port) {}
 
     uint32_t Start() override {
         const auto owner = port.lock();
@@ -56,9 +56,8 @@ private:
 
 class CVirtualOutput : public COutputConnection {
 public:
-    CVirtualOutput(IMidiBackend& backend, MidiCallback callback, void* context,
-                   std::shared_ptr<CVirtualPort> port)
-        : COutputConnection(backend, callback, context), port(std::move(port)) {}
+    CVirtualOutput(IMidiBackend& backend, MidiCallback callback, std::shared_ptr<CVirtualPort> port)
+        : COutputConnection(backend, std::move(callback)), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
     uint32_t GetFailure() override { return port->Stopped(); }
 
@@ -244,7 +243,7 @@ std::vector<std::string> CVirtualBackend::ListPorts(MidiDirection) {
 }
 
 uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
-                               MidiCallback callback, void* context, IMidiConnection*& handle) {
+                               MidiCallback callback, IMidiConnection*& handle) {
     std::shared_ptr<CVirtualPort> port;
     {
         std::lock_guard guard(lock);
@@ -261,7 +260,7 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
         return stopped;
     const bool silent = port->OpensSilently();
     if (direction == MidiDirection::Input) {
-        auto input = std::make_shared<CVirtualInput>(*this, callback, context, port);
+        auto input = std::make_shared<CVirtualInput>(*this, std::move(callback), port);
         port->Attach(input);
         {
             std::lock_guard guard(lock);
@@ -271,7 +270,7 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
         if (!silent)
             input->NotifyOpen();
     } else {
-        auto output = std::make_shared<CVirtualOutput>(*this, callback, context, port);
+        auto output = std::make_shared<CVirtualOutput>(*this, std::move(callback), port);
         if (const uint32_t result = output->Begin(); result != kMidiOk)
             return result;
         {

@@ -109,7 +109,7 @@ public:
 
     std::vector<std::string> ListPorts(MidiDirection direction) override;
     uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                  void* context, IMidiConnection*& handle) override;
+                  IMidiConnection*& handle) override;
     uint32_t Close(IMidiConnection* handle) override;
 
 private:

@@ -25,7 +25,7 @@ TEST(AlsaBackend, WithoutASequencerListsNoPortsAndOpeningFailsQuickly) {
     IMidiConnection* handle = nullptr;
     const auto start = std::chrono::steady_clock::now();
     const uint32_t result =
-        backend->Open(MidiDirection::Input, "ALSA UM-ONE:UM-ONE MIDI 1", nullptr, nullptr, handle);
+        backend->Open(MidiDirection::Input, "ALSA UM-ONE:UM-ONE MIDI 1", nullptr, handle);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_NE(result, 0u);
     EXPECT_EQ(handle, nullptr);
