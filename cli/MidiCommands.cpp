@@ -201,12 +201,12 @@ int RunPorts(std::span<const std::string> args) {
     list(setup.in, "Input ports:", settings.midiInDevice);
     list(setup.out, "Output ports:", settings.midiOutDevice);
     // Why a MIDI system's ports are missing from the lists, once per reason.
-    std::vector<uint32_t> failures = setup.system.Inputs().GetListFailures();
-    for (uint32_t reason : setup.system.Outputs().GetListFailures()) {
+    std::vector<MidiResult> failures = setup.system.Inputs().GetListFailures();
+    for (MidiResult reason : setup.system.Outputs().GetListFailures()) {
         if (std::find(failures.begin(), failures.end(), reason) == failures.end())
             failures.push_back(reason);
     }
-    for (uint32_t reason : failures)
+    for (MidiResult reason : failures)
         PrintMessage(GetMidiErrorText(reason));
     return kExitOk;
 }

@@ -4,7 +4,7 @@ class CClientBackend::CInput : public CInputConnection {
 public:
     CInput(CClientBackend& owner, MidiCallback callback)
         : CInputConnection(owner, std::move(callback)), owner(owner) {}
-    uint32_t GetFailure() override { return owner.Failure(); }
+    MidiResult GetFailure() override { return owner.Failure(); }
 
 private:
     CClientBackend& owner;
@@ -15,11 +15,11 @@ public:
     COutput(CClientBackend& owner, MidiCallback callback)
         : COutputConnection(owner, std::move(callback)), owner(owner) {}
     ~COutput() override { End(); }
-    uint32_t GetFailure() override { return owner.Failure(); }
+    MidiResult GetFailure() override { return owner.Failure(); }
 
 protected:
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override {
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override {
         return owner.Transmit(bytes, aborted);
     }
     void Interrupt() override { owner.InterruptTransmit(); }
@@ -40,28 +40,29 @@ void CClientBackend::EndConnections() {
 std::vector<std::string> CClientBackend::ListPorts(MidiDirection direction) {
     std::lock_guard guard(lock);
     listFailure = Reach();
-    if (listFailure != kMidiOk)
+    if (listFailure != MidiResult::Ok)
         return {};
     return Names(direction);
 }
 
-uint32_t CClientBackend::Open(MidiDirection direction, const std::string& name,
-                              MidiCallback callback, IMidiConnection*& handle) {
+MidiResult CClientBackend::Open(MidiDirection direction, const std::string& name,
+                                MidiCallback callback, IMidiConnection*& handle) {
     std::lock_guard guard(lock);
-    if (const uint32_t reason = Reach(); reason != kMidiOk)
+    if (const MidiResult reason = Reach(); reason != MidiResult::Ok)
         return reason;
     if (!name.starts_with(prefix) || !Has(direction, name))
-        return kMidiBadPort;
+        return MidiResult::BadPort;
     if (direction == MidiDirection::Input) {
         if (input != nullptr)
-            return kMidiAllocated;
-        if (const uint32_t result = Connect(direction, name); result != kMidiOk)
+            return MidiResult::Allocated;
+        if (const MidiResult result = Connect(direction, name); result != MidiResult::Ok)
             return result;
         auto opened = std::make_shared<CInput>(*this, std::move(callback));
         InputOpening();
         readerStop = false;
-        if (const uint32_t started = StartMidiThread(reader, [this, opened] { ReadLoop(*opened); });
-            started != kMidiOk) {
+        if (const MidiResult started =
+                StartMidiThread(reader, [this, opened] { ReadLoop(*opened); });
+            started != MidiResult::Ok) {
             InputClosing();
             Disconnect(direction);
             return started;
@@ -71,25 +72,25 @@ uint32_t CClientBackend::Open(MidiDirection direction, const std::string& name,
         input->NotifyOpen();
     } else {
         if (output != nullptr)
-            return kMidiAllocated;
-        if (const uint32_t result = Connect(direction, name); result != kMidiOk)
+            return MidiResult::Allocated;
+        if (const MidiResult result = Connect(direction, name); result != MidiResult::Ok)
             return result;
         auto opened = std::make_shared<COutput>(*this, std::move(callback));
-        if (const uint32_t started = opened->Begin(); started != kMidiOk) {
+        if (const MidiResult started = opened->Begin(); started != MidiResult::Ok) {
             Disconnect(direction);
             return started;
         }
         output = opened;
         handle = output.get();
     }
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CClientBackend::Close(IMidiConnection* handle) {
+MidiResult CClientBackend::Close(IMidiConnection* handle) {
     std::unique_lock guard(lock);
     if (input != nullptr && handle == input.get()) {
-        const uint32_t result = input->Close();
-        if (result != kMidiOk)
+        const MidiResult result = input->Close();
+        if (result != MidiResult::Ok)
             return result;
         InputClosing();
         readerStop = true;
@@ -99,26 +100,26 @@ uint32_t CClientBackend::Close(IMidiConnection* handle) {
         guard.lock();
         Disconnect(MidiDirection::Input);
         input.reset();
-        return kMidiOk;
+        return MidiResult::Ok;
     }
     if (output != nullptr && handle == output.get()) {
         std::shared_ptr<COutputConnection> closing = output;
         guard.unlock();
-        const uint32_t result = closing->Close();
+        const MidiResult result = closing->Close();
         guard.lock();
-        if (result != kMidiOk)
+        if (result != MidiResult::Ok)
             return result;
         OutputClosed();
         Disconnect(MidiDirection::Output);
         output.reset();
-        return kMidiOk;
+        return MidiResult::Ok;
     }
-    return kMidiInvalidHandle;
+    return MidiResult::InvalidHandle;
 }
 
-uint32_t CClientBackend::GetUnavailableReason(const std::string& name) {
+MidiResult CClientBackend::GetUnavailableReason(const std::string& name) {
     if (!name.starts_with(prefix))
-        return kMidiOk;
+        return MidiResult::Ok;
     std::lock_guard guard(lock);
     return Reach();
 }

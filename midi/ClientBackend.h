@@ -18,11 +18,11 @@
 class CClientBackend : public IMidiBackend {
 public:
     std::vector<std::string> ListPorts(MidiDirection direction) final;
-    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                  IMidiConnection*& handle) final;
-    uint32_t Close(IMidiConnection* handle) final;
-    uint32_t GetUnavailableReason(const std::string& name) final;
-    uint32_t GetListFailure() final { return listFailure.load(); }
+    MidiResult Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                    IMidiConnection*& handle) final;
+    MidiResult Close(IMidiConnection* handle) final;
+    MidiResult GetUnavailableReason(const std::string& name) final;
+    MidiResult GetListFailure() final { return listFailure.load(); }
 
 protected:
     explicit CClientBackend(std::string prefix) : prefix(std::move(prefix)) {}
@@ -30,12 +30,12 @@ protected:
     void EndConnections();
 
     // Under lock: reaches the system, else the code of the reason.
-    virtual uint32_t Reach() = 0;
+    virtual MidiResult Reach() = 0;
     // Under lock, with the system reached: the names of its ports, with the prefix.
     virtual std::vector<std::string> Names(MidiDirection direction) = 0;
-    // Under lock, with the system reached: kMidiBadPort when no port has the name.
+    // Under lock, with the system reached: MidiResult::BadPort when no port has the name.
     virtual bool Has(MidiDirection direction, const std::string& name) = 0;
-    virtual uint32_t Connect(MidiDirection direction, const std::string& name) = 0;
+    virtual MidiResult Connect(MidiDirection direction, const std::string& name) = 0;
     virtual void Disconnect(MidiDirection direction) = 0;
     // Under lock, around the input's reading thread.
     virtual void InputOpening() {}
@@ -48,12 +48,12 @@ protected:
     virtual void WakeReader() = 0;
     bool ReaderStopping() const { return readerStop.load(); }
     bool HasConnections() const { return input != nullptr || output != nullptr; } // under lock
-    // The output's thread sends one buffer: 0 when every byte went out, else the reason.
-    virtual uint32_t Transmit(std::span<const uint8_t> bytes,
-                              const std::function<bool()>& aborted) = 0;
+    // The output's thread sends one buffer: Ok when every byte went out, else the reason.
+    virtual MidiResult Transmit(std::span<const uint8_t> bytes,
+                                const std::function<bool()>& aborted) = 0;
     virtual void InterruptTransmit() {}
-    // Why the open connections no longer work; 0 while they do.
-    virtual uint32_t Failure() { return kMidiOk; }
+    // Why the open connections no longer work; Ok while they do.
+    virtual MidiResult Failure() { return MidiResult::Ok; }
 
     std::mutex lock; // guards the system's handle and the connections
 
@@ -66,5 +66,5 @@ private:
     std::shared_ptr<COutputConnection> output;
     std::thread reader;
     std::atomic<bool> readerStop{false};
-    std::atomic<uint32_t> listFailure{kMidiOk};
+    std::atomic<MidiResult> listFailure{MidiResult::Ok};
 };

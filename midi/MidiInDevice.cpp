@@ -58,9 +58,10 @@ void CMidiInDevice::HandBack(CMidiBuffer& buffer) {
     bool handed = PrepareBuffer(buffer);
     if (handed) {
         IMidiConnection* open = handle.load();
-        const uint32_t result = open != nullptr ? open->Submit(buffer.header) : kMidiInvalidHandle;
+        const MidiResult result =
+            open != nullptr ? open->Submit(buffer.header) : MidiResult::InvalidHandle;
         SetLastError(result);
-        handed = result == kMidiOk;
+        handed = result == MidiResult::Ok;
     }
     if (!handed) {
         UnprepareBuffer(buffer);
@@ -119,9 +120,9 @@ bool CMidiInDevice::StartReceive() {
     }
     receiving = 1;
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Start() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Start() : MidiResult::InvalidHandle;
     SetLastError(result);
-    if (result != kMidiOk) {
+    if (result != MidiResult::Ok) {
         // Reported, not hidden: the user would otherwise wait for data that never comes.
         StopReceive();
         SetLastError(result);
@@ -142,9 +143,9 @@ bool CMidiInDevice::StopReceive() {
 
 bool CMidiInDevice::Reset() {
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Reset() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Reset() : MidiResult::InvalidHandle;
     SetLastError(result);
-    return result == kMidiOk;
+    return result == MidiResult::Ok;
 }
 
 bool CMidiInDevice::Close() {

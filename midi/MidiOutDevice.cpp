@@ -17,8 +17,8 @@ CMidiOutDevice::~CMidiOutDevice() {
 void CMidiOutDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
     if (event.notification == MidiNotification::OutDone) {
         MidiHeader* header = event.header;
-        if (header->result != kMidiOk) {
-            uint32_t none = kMidiOk;
+        if (header->result != MidiResult::Ok) {
+            MidiResult none = MidiResult::Ok;
             sendFailure.compare_exchange_strong(none, header->result);
         }
         header->user.store(1, std::memory_order_release);
@@ -107,9 +107,10 @@ bool CMidiOutDevice::SendNextChunk() {
         return false;
     buffer->SetFree(false);
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Submit(buffer->header) : kMidiInvalidHandle;
+    const MidiResult result =
+        open != nullptr ? open->Submit(buffer->header) : MidiResult::InvalidHandle;
     SetLastError(result);
-    if (result != kMidiOk) {
+    if (result != MidiResult::Ok) {
         UnprepareBuffer(*buffer);
         buffer->SetFree(true);
         return false;
@@ -151,9 +152,9 @@ void CMidiOutDevice::ThreadProc() {
 
 bool CMidiOutDevice::Reset() {
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Reset() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Reset() : MidiResult::InvalidHandle;
     SetLastError(result);
-    return result == kMidiOk;
+    return result == MidiResult::Ok;
 }
 
 bool CMidiOutDevice::Close() {

@@ -3,31 +3,31 @@
 CPortConnection::CPortConnection(IMidiBackend& backend, MidiCallback callback)
     : backend(backend), callback(std::move(callback)) {}
 
-uint32_t CPortConnection::Prepare(MidiHeader& header) {
+MidiResult CPortConnection::Prepare(MidiHeader& header) {
     std::lock_guard guard(lock);
     if (header.data == nullptr)
-        return kMidiInvalidParam;
+        return MidiResult::InvalidParam;
     header.flags |= kHeaderPrepared;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CPortConnection::Unprepare(MidiHeader& header) {
+MidiResult CPortConnection::Unprepare(MidiHeader& header) {
     std::lock_guard guard(lock);
     if (header.flags & kHeaderInQueue)
-        return kMidiStillPlaying;
+        return MidiResult::StillPlaying;
     header.flags &= ~kHeaderPrepared;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CPortConnection::Take(MidiHeader& header) {
+MidiResult CPortConnection::Take(MidiHeader& header) {
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     if (!(header.flags & kHeaderPrepared))
-        return kMidiUnprepared;
+        return MidiResult::Unprepared;
     if (header.flags & kHeaderInQueue)
-        return kMidiInvalidParam;
+        return MidiResult::InvalidParam;
     header.flags = (header.flags | kHeaderInQueue) & ~kHeaderDone;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 void CPortConnection::GiveBack(MidiHeader& header, MidiNotification notification) {
@@ -35,36 +35,36 @@ void CPortConnection::GiveBack(MidiHeader& header, MidiNotification notification
     Notify({notification, &header});
 }
 
-uint32_t CInputConnection::Submit(MidiHeader& header) {
+MidiResult CInputConnection::Submit(MidiHeader& header) {
     std::lock_guard guard(lock);
     if (!closed && (header.flags & kHeaderPrepared) && header.bufferLength == 0)
-        return kMidiInvalidParam;
-    if (const uint32_t result = Take(header); result != kMidiOk)
+        return MidiResult::InvalidParam;
+    if (const MidiResult result = Take(header); result != MidiResult::Ok)
         return result;
     header.bytesRecorded = 0;
     pending.push_back(&header);
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CInputConnection::Start() {
+MidiResult CInputConnection::Start() {
     {
         std::lock_guard guard(lock);
         if (closed)
-            return kMidiInvalidHandle;
+            return MidiResult::InvalidHandle;
         started = true;
     }
     OnStarted();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CInputConnection::Reset() {
+MidiResult CInputConnection::Reset() {
     std::lock_guard guard(lock);
     started = false;
     while (!pending.empty())
         ReturnHead();
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 bool CInputConnection::IsStarted() {
@@ -122,39 +122,39 @@ void CInputConnection::NotifyOpen() {
     Notify({MidiNotification::InOpen});
 }
 
-uint32_t CInputConnection::Close(bool notify) {
+MidiResult CInputConnection::Close(bool notify) {
     std::lock_guard guard(lock);
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     if (!pending.empty())
-        return kMidiStillPlaying;
+        return MidiResult::StillPlaying;
     started = false;
     closed = true;
     changed.notify_all();
     if (notify)
         Notify({MidiNotification::InClose});
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 COutputConnection::~COutputConnection() {
     End();
 }
 
-uint32_t COutputConnection::Submit(MidiHeader& header) {
+MidiResult COutputConnection::Submit(MidiHeader& header) {
     std::lock_guard guard(lock);
-    if (const uint32_t result = Take(header); result != kMidiOk)
+    if (const MidiResult result = Take(header); result != MidiResult::Ok)
         return result;
     queue.push_back(&header);
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-void COutputConnection::Done(MidiHeader& header, uint32_t result) {
+void COutputConnection::Done(MidiHeader& header, MidiResult result) {
     header.result = result;
     GiveBack(header, MidiNotification::OutDone);
 }
 
-uint32_t COutputConnection::Reset() {
+MidiResult COutputConnection::Reset() {
     std::unique_lock guard(lock);
     ++resets;
     while (!queue.empty()) {
@@ -166,16 +166,17 @@ uint32_t COutputConnection::Reset() {
     Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
     if (!changed.wait_for(guard, kStopWait, [&] { return current == nullptr; }))
-        return kMidiTimeout;
-    return kMidiOk;
+        return MidiResult::Timeout;
+    return MidiResult::Ok;
 }
 
-uint32_t COutputConnection::Begin() {
-    if (const uint32_t result = StartMidiThread(sender, [this] { Run(); }); result != kMidiOk)
+MidiResult COutputConnection::Begin() {
+    if (const MidiResult result = StartMidiThread(sender, [this] { Run(); });
+        result != MidiResult::Ok)
         return result;
     std::lock_guard guard(lock);
     Notify({MidiNotification::OutOpen});
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 void COutputConnection::End() {
@@ -189,11 +190,11 @@ void COutputConnection::End() {
         sender.join();
 }
 
-uint32_t COutputConnection::Close() {
+MidiResult COutputConnection::Close() {
     End();
     std::lock_guard guard(lock);
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     while (!queue.empty()) {
         MidiHeader* header = queue.front();
         queue.pop_front();
@@ -201,7 +202,7 @@ uint32_t COutputConnection::Close() {
     }
     closed = true;
     Notify({MidiNotification::OutClose});
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 void COutputConnection::Run() {
@@ -219,10 +220,10 @@ void COutputConnection::Run() {
             std::lock_guard check(lock);
             return stopping || resets != resetsAtStart;
         };
-        uint32_t result = Transmit({header->data, header->bufferLength}, aborted);
+        MidiResult result = Transmit({header->data, header->bufferLength}, aborted);
         // A transmission stopped on purpose failed nothing.
         if (aborted())
-            result = kMidiOk;
+            result = MidiResult::Ok;
         guard.lock();
         current = nullptr;
         Done(*header, result);

@@ -22,12 +22,12 @@ public:
     CPortConnection(IMidiBackend& backend, MidiCallback callback);
 
     IMidiBackend& Backend() override { return backend; }
-    uint32_t Prepare(MidiHeader& header) override;
-    uint32_t Unprepare(MidiHeader& header) override;
+    MidiResult Prepare(MidiHeader& header) override;
+    MidiResult Unprepare(MidiHeader& header) override;
 
 protected:
-    // Checks a buffer handed over and marks it as with the driver; 0 when it is taken.
-    uint32_t Take(MidiHeader& header); // under lock
+    // Checks a buffer handed over and marks it as with the driver; Ok when it is taken.
+    MidiResult Take(MidiHeader& header); // under lock
     // Marks the buffer as done and gives it back with the notification.
     void GiveBack(MidiHeader& header, MidiNotification notification); // under lock
     void Notify(const MidiEvent& event) { callback(*this, event); }   // under lock
@@ -45,9 +45,9 @@ class CInputConnection : public CPortConnection {
 public:
     using CPortConnection::CPortConnection;
 
-    uint32_t Submit(MidiHeader& header) override;
-    uint32_t Start() override;
-    uint32_t Reset() override;
+    MidiResult Submit(MidiHeader& header) override;
+    MidiResult Start() override;
+    MidiResult Reset() override;
 
     // The backend's receiving thread hands over the bytes that arrived. A buffer holds at most
     // one SysEx message; real-time bytes are dropped. When no buffer is free the bytes wait up
@@ -62,7 +62,7 @@ public:
     void NotifyOpen();
     // Fails while buffers are with the driver; else delivers the close notification (unless
     // told not to), after which no callback is made.
-    uint32_t Close(bool notify = true);
+    MidiResult Close(bool notify = true);
 
 protected:
     // Called after Start, outside the connection's lock.
@@ -81,20 +81,20 @@ public:
     using CPortConnection::CPortConnection;
     ~COutputConnection() override;
 
-    uint32_t Submit(MidiHeader& header) override;
-    uint32_t Start() override { return kMidiOk; }
-    uint32_t Reset() override;
+    MidiResult Submit(MidiHeader& header) override;
+    MidiResult Start() override { return MidiResult::Ok; }
+    MidiResult Reset() override;
 
     // Starts the sending thread and delivers the open notification; else the thread's reason.
-    uint32_t Begin();
+    MidiResult Begin();
     // Stops the sending thread (returning any buffer) and delivers the close notification.
-    uint32_t Close();
+    MidiResult Close();
 
 protected:
     // Sends the bytes; aborted() turns true when the connection is reset or closed. Must not
-    // block for longer than a bounded wait. 0 when every byte went out, else the reason.
-    virtual uint32_t Transmit(std::span<const uint8_t> bytes,
-                              const std::function<bool()>& aborted) = 0;
+    // block for longer than a bounded wait. Ok when every byte went out, else the reason.
+    virtual MidiResult Transmit(std::span<const uint8_t> bytes,
+                                const std::function<bool()>& aborted) = 0;
     // Stops the thread; a subclass calls it first in its destructor.
     void End();
     // Called when a transmission in progress is to stop (a reset or the end): a Transmit that
@@ -103,7 +103,7 @@ protected:
 
 private:
     void Run();
-    void Done(MidiHeader& header, uint32_t result = kMidiOk); // under lock
+    void Done(MidiHeader& header, MidiResult result = MidiResult::Ok); // under lock
 
     std::deque<MidiHeader*> queue;
     MidiHeader* current = nullptr;

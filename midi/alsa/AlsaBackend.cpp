@@ -31,15 +31,15 @@ public:
     ~CAlsaBackend() override;
 
 protected:
-    uint32_t Reach() override;
+    MidiResult Reach() override;
     std::vector<std::string> Names(MidiDirection direction) override;
     bool Has(MidiDirection direction, const std::string& name) override;
-    uint32_t Connect(MidiDirection direction, const std::string& name) override;
+    MidiResult Connect(MidiDirection direction, const std::string& name) override;
     void Disconnect(MidiDirection direction) override;
     void ReadLoop(CInputConnection& input) override;
     void WakeReader() override { readerWake.Signal(); }
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override;
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override;
     void InterruptTransmit() override { senderWake.Signal(); }
 
 private:
@@ -127,9 +127,9 @@ std::vector<AlsaPort> CAlsaBackend::Ports(MidiDirection direction) {
     return ports;
 }
 
-uint32_t CAlsaBackend::Reach() {
+MidiResult CAlsaBackend::Reach() {
     std::string reason;
-    return EnsureSequencer(reason) ? kMidiOk : MidiErrorCode(reason);
+    return EnsureSequencer(reason) ? MidiResult::Ok : MidiErrorCode(reason);
 }
 
 std::vector<std::string> CAlsaBackend::Names(MidiDirection direction) {
@@ -149,12 +149,13 @@ bool CAlsaBackend::Has(MidiDirection direction, const std::string& name) {
     return true;
 }
 
-uint32_t CAlsaBackend::Connect(MidiDirection direction, const std::string&) {
+MidiResult CAlsaBackend::Connect(MidiDirection direction, const std::string&) {
     const int result =
         direction == MidiDirection::Input
             ? snd_seq_connect_from(sequencer, inPort, inputSource.client, inputSource.port)
             : snd_seq_connect_to(sequencer, outPort, outputTarget.client, outputTarget.port);
-    return result < 0 ? MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result))) : kMidiOk;
+    return result < 0 ? MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)))
+                      : MidiResult::Ok;
 }
 
 void CAlsaBackend::Disconnect(MidiDirection direction) {
@@ -206,8 +207,8 @@ void CAlsaBackend::ReadLoop(CInputConnection& connection) {
     }
 }
 
-uint32_t CAlsaBackend::Transmit(std::span<const uint8_t> bytes,
-                                const std::function<bool()>& aborted) {
+MidiResult CAlsaBackend::Transmit(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     std::vector<pollfd> fds;
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
@@ -215,7 +216,7 @@ uint32_t CAlsaBackend::Transmit(std::span<const uint8_t> bytes,
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             lastProgress + kDriverWait - std::chrono::steady_clock::now());
         if (aborted() || left.count() <= 0)
-            return kMidiError;
+            return MidiResult::Error;
         const size_t n = std::min(kLargestEvent, bytes.size() - offset);
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
@@ -238,11 +239,11 @@ uint32_t CAlsaBackend::Transmit(std::span<const uint8_t> bytes,
             continue;
         }
         if (result < 0)
-            return kMidiError;
+            return MidiResult::Error;
         offset += n;
         lastProgress = std::chrono::steady_clock::now();
     }
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 } // namespace

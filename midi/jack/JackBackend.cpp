@@ -30,30 +30,30 @@ public:
     ~CJackBackend() override;
 
 protected:
-    uint32_t Reach() override;
+    MidiResult Reach() override;
     std::vector<std::string> Names(MidiDirection direction) override;
     bool Has(MidiDirection direction, const std::string& name) override;
-    uint32_t Connect(MidiDirection direction, const std::string& name) override;
+    MidiResult Connect(MidiDirection direction, const std::string& name) override;
     void Disconnect(MidiDirection direction) override;
     void InputOpening() override;
     void InputClosing() override { inputActive = false; }
     void OutputClosed() override;
     void ReadLoop(CInputConnection& input) override;
     void WakeReader() override { inputArrived.Signal(); }
-    // Hands the bytes to the process callback and waits until it has put them out; 0 when
+    // Hands the bytes to the process callback and waits until it has put them out; Ok when
     // every byte reached the port's buffer in periods the server ran whole.
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override;
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override;
     void InterruptTransmit() override { outputMoved.Signal(); }
     // What the open connections answer once the server has gone.
-    uint32_t Failure() override { return dead ? Code(kServerStopped) : kMidiOk; }
+    MidiResult Failure() override { return dead ? Code(kServerStopped) : MidiResult::Ok; }
 
 private:
-    uint32_t WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    MidiResult WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     bool EnsureClient(std::string& reason); // under lock
     bool OpenClient(std::string& reason);   // under lock
     void CloseClient();                     // under lock
-    uint32_t Code(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
+    MidiResult Code(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
     static int Process(jack_nframes_t frames, void* arg);
     void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
@@ -228,9 +228,9 @@ void CJackBackend::RunPeriod(jack_nframes_t frames) {
     }
 }
 
-uint32_t CJackBackend::Reach() {
+MidiResult CJackBackend::Reach() {
     std::string reason;
-    return EnsureClient(reason) ? kMidiOk : Code(reason);
+    return EnsureClient(reason) ? MidiResult::Ok : Code(reason);
 }
 
 std::vector<std::string> CJackBackend::Names(MidiDirection direction) {
@@ -259,14 +259,14 @@ bool CJackBackend::Has(MidiDirection direction, const std::string& name) {
     return true;
 }
 
-uint32_t CJackBackend::Connect(MidiDirection direction, const std::string&) {
+MidiResult CJackBackend::Connect(MidiDirection direction, const std::string&) {
     const std::string& portName = direction == MidiDirection::Input ? inputSource : outputTarget;
     const int result = direction == MidiDirection::Input
                            ? jack_connect(client, portName.c_str(), jack_port_name(inPort))
                            : jack_connect(client, jack_port_name(outPort), portName.c_str());
     if (result != 0 && result != EEXIST)
         return Code(Format("can't connect %s", portName.c_str()));
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 void CJackBackend::Disconnect(MidiDirection direction) {
@@ -310,10 +310,10 @@ void CJackBackend::ReadLoop(CInputConnection& connection) {
     }
 }
 
-uint32_t CJackBackend::Transmit(std::span<const uint8_t> bytes,
-                                const std::function<bool()>& aborted) {
+MidiResult CJackBackend::Transmit(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     // An xrun right behind the last buffer may have dropped its end.
-    uint32_t result = kMidiOk;
+    MidiResult result = MidiResult::Ok;
     if (periods.load() < lastPeriod + 2 && xruns.load() != xrunsAfterLast)
         result = Code(jackmidi::kXrunLoss);
     else
@@ -323,20 +323,20 @@ uint32_t CJackBackend::Transmit(std::span<const uint8_t> bytes,
     return result;
 }
 
-uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
-                                const std::function<bool()>& aborted) {
+MidiResult CJackBackend::WriteAll(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     // A period the server could not run whole may have dropped what the port held.
     const uint64_t xrunsAtStart = xruns.load();
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
-    auto failure = [&]() -> uint32_t {
+    auto failure = [&]() -> MidiResult {
         if (dead)
             return Code(kServerStopped);
         if (xruns.load() != xrunsAtStart)
             return Code(jackmidi::kXrunLoss);
         if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)
-            return kMidiTimeout;
-        return kMidiOk;
+            return MidiResult::Timeout;
+        return MidiResult::Ok;
     };
     // The process callback wakes us when it took bytes; a reset, an xrun or the end wakes us too.
     auto waitForProgress = [&] {
@@ -345,8 +345,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     };
     while (offset < bytes.size()) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         const size_t space = outRing->WriteSpace();
         if (space == 0) {
@@ -363,8 +363,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     uint64_t seen = consumed.load();
     while (seen < produced) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         waitForProgress();
         const uint64_t now = consumed.load();
@@ -377,8 +377,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     const uint64_t sentIn = periods.load();
     while (!bytes.empty() && bytes.back() == 0xF7 && periods.load() < sentIn + 2) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         std::this_thread::sleep_for(kPeriodPoll);
     }

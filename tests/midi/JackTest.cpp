@@ -167,7 +167,7 @@ TEST_F(JackDriver, AFullMemoryDumpGoesThroughWhole) {
 
 TEST_F(JackDriver, OpeningAPortThatVanishedFailsWithCode2) {
     EXPECT_FALSE(in->OpenByName("JACK nobody:out"));
-    EXPECT_EQ(in->GetLastError(), 2u);
+    EXPECT_EQ(in->GetLastError(), MidiResult::BadPort);
 }
 
 TEST_F(JackDriver, ClosesAndReopens) {
@@ -302,7 +302,7 @@ TEST(JackRestart, AStoppedServerEndsTheReceptionAndTheDeviceWithAMessage) {
     CMidiTransfer transfer(in, out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(transfer.BeginReceive(message)) << message;
-    EXPECT_EQ(in.GetPortFailure(), kMidiOk);
+    EXPECT_EQ(in.GetPortFailure(), MidiResult::Ok);
 
     server.Stop();
     NeverCancel progress;

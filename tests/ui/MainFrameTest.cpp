@@ -687,7 +687,7 @@ TEST_F(FrameTools, PortsOfAStoppedSystemCloseAndOpenAgainWhenItIsBack) {
     EXPECT_EQ(frame->StatusText(1), "");
     frame->CheckPorts();
     EXPECT_FALSE(midiIn.IsOpen()) << "still away";
-    mmt8->SetStopped(kMidiOk);
+    mmt8->SetStopped(MidiResult::Ok);
     frame->CheckPorts();
     EXPECT_TRUE(midiIn.IsOpen());
     EXPECT_TRUE(midiOut.IsOpen());
