@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -43,8 +44,9 @@ protected:
     void InterruptTransmit() override { senderWake.Signal(); }
 
 private:
-    bool EnsureSequencer(std::string& reason);            // under lock
-    std::vector<AlsaPort> Ports(MidiDirection direction); // under lock
+    bool EnsureSequencer(std::string& reason);                                      // under lock
+    std::vector<AlsaPort> Ports(MidiDirection direction);                           // under lock
+    std::optional<AlsaPort> Find(MidiDirection direction, const std::string& name); // under lock
     // The sequencer's descriptors for events (POLLIN) or room (POLLOUT), then wake's.
     std::vector<pollfd> PollSet(short events, const CEventFd& wake);
 
@@ -139,23 +141,30 @@ std::vector<std::string> CAlsaBackend::Names(MidiDirection direction) {
     return names;
 }
 
-bool CAlsaBackend::Has(MidiDirection direction, const std::string& name) {
+std::optional<AlsaPort> CAlsaBackend::Find(MidiDirection direction, const std::string& name) {
     const std::vector<AlsaPort> ports = Ports(direction);
     const auto found = std::find_if(ports.begin(), ports.end(),
                                     [&](const AlsaPort& port) { return port.name == name; });
     if (found == ports.end())
-        return false;
-    (direction == MidiDirection::Input ? inputSource : outputTarget) = *found;
-    return true;
+        return std::nullopt;
+    return *found;
 }
 
-MidiResult CAlsaBackend::Connect(MidiDirection direction, const std::string&) {
-    const int result =
-        direction == MidiDirection::Input
-            ? snd_seq_connect_from(sequencer, inPort, inputSource.client, inputSource.port)
-            : snd_seq_connect_to(sequencer, outPort, outputTarget.client, outputTarget.port);
-    return result < 0 ? MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)))
-                      : MidiResult::Ok;
+bool CAlsaBackend::Has(MidiDirection direction, const std::string& name) {
+    return Find(direction, name).has_value();
+}
+
+MidiResult CAlsaBackend::Connect(MidiDirection direction, const std::string& name) {
+    const std::optional<AlsaPort> found = Find(direction, name);
+    if (!found)
+        return MidiResult::BadPort;
+    const int result = direction == MidiDirection::Input
+                           ? snd_seq_connect_from(sequencer, inPort, found->client, found->port)
+                           : snd_seq_connect_to(sequencer, outPort, found->client, found->port);
+    if (result < 0)
+        return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
+    (direction == MidiDirection::Input ? inputSource : outputTarget) = *found;
+    return MidiResult::Ok;
 }
 
 void CAlsaBackend::Disconnect(MidiDirection direction) {

@@ -54,6 +54,10 @@ private:
     bool OpenClient(std::string& reason);   // under lock
     void CloseClient();                     // under lock
     MidiResult Code(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
+    // The server's name of a port: ours without the prefix.
+    static std::string PortName(const std::string& name) {
+        return name.substr(std::char_traits<char>::length(kPrefix));
+    }
     static int Process(jack_nframes_t frames, void* arg);
     void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
@@ -251,21 +255,18 @@ std::vector<std::string> CJackBackend::Names(MidiDirection direction) {
     return names;
 }
 
-bool CJackBackend::Has(MidiDirection direction, const std::string& name) {
-    const std::string portName = name.substr(std::char_traits<char>::length(kPrefix));
-    if (jack_port_by_name(client, portName.c_str()) == nullptr)
-        return false;
-    (direction == MidiDirection::Input ? inputSource : outputTarget) = portName;
-    return true;
+bool CJackBackend::Has(MidiDirection, const std::string& name) {
+    return jack_port_by_name(client, PortName(name).c_str()) != nullptr;
 }
 
-MidiResult CJackBackend::Connect(MidiDirection direction, const std::string&) {
-    const std::string& portName = direction == MidiDirection::Input ? inputSource : outputTarget;
+MidiResult CJackBackend::Connect(MidiDirection direction, const std::string& name) {
+    const std::string portName = PortName(name);
     const int result = direction == MidiDirection::Input
                            ? jack_connect(client, portName.c_str(), jack_port_name(inPort))
                            : jack_connect(client, jack_port_name(outPort), portName.c_str());
     if (result != 0 && result != EEXIST)
         return Code(Format("can't connect %s", portName.c_str()));
+    (direction == MidiDirection::Input ? inputSource : outputTarget) = portName;
     return MidiResult::Ok;
 }
 

@@ -165,6 +165,25 @@ TEST_F(JackDriver, AFullMemoryDumpGoesThroughWhole) {
     EXPECT_EQ(Messages()[0], dump);
 }
 
+TEST_F(JackDriver, ClosingAfterAnOpenRefusedAsBusyUndoesItsOwnConnection) {
+    const std::string otherName = "orvane-other-" + std::to_string(getpid());
+    CMidiPortList otherOutputs(MidiDirection::Output, {CreateJackBackend(otherName)});
+    otherOutputs.GetNumDevs();
+    OpenBoth();
+    CMidiInDevice second(*inputs);
+    EXPECT_FALSE(second.OpenByName("JACK " + otherName + ":out"));
+    EXPECT_EQ(second.GetLastError(), MidiResult::Allocated);
+    ASSERT_TRUE(SendAsAUserWould(Message(50)));
+    ASSERT_TRUE(in->Close());
+    // Closing undid the connection it made, not one to the port it was refused.
+    jack_status_t status{};
+    jack_client_t* probe = jack_client_open("orvane-probe", JackNoStartServer, &status);
+    ASSERT_NE(probe, nullptr);
+    jack_port_t* port = jack_port_by_name(probe, (receiverName + ":in").c_str());
+    EXPECT_TRUE(port != nullptr && jack_port_connected(port) == 0);
+    jack_client_close(probe);
+}
+
 TEST_F(JackDriver, OpeningAPortThatVanishedFailsWithCode2) {
     EXPECT_FALSE(in->OpenByName("JACK nobody:out"));
     EXPECT_EQ(in->GetLastError(), MidiResult::BadPort);
