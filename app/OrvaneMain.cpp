@@ -73,9 +73,15 @@ int main(int argc, char* argv[]) {
 #ifdef ORVANE_TEST_HOOKS
     // Tests and the benchmark drive the window through a script once it is shown.
     const QString script = qEnvironmentVariable("ORVANE_SCRIPT");
+    bool errorShown = false;
     if (!script.isEmpty()) {
+        // An error ends the script with the error on standard error, where a box would wait.
+        prompter.SendErrorsTo([&](const std::string& text) {
+            std::fprintf(stderr, "%s%s", text.c_str(), text.ends_with('\n') ? "" : "\n");
+            errorShown = true;
+        });
         QTimer::singleShot(0, &frame, [&] {
-            if (!RunFrameScript(frame, script)) {
+            if (!RunFrameScript(frame, script, [&] { return errorShown; })) {
                 failed = 1;
                 QApplication::exit(1);
             }

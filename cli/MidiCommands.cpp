@@ -236,7 +236,7 @@ int ReceiveEvery(const MidiSettings& settings, const std::string& folder,
             return EndCancelled(std::move(setup), Format("%u dumps saved\n", saved), kExitOk);
         if (result == TransferResult::Failed) {
             PrintMessage(transfer.GetError());
-            if (setup->in.GetPortFailure() != kMidiOk)
+            if (setup->in.GetPortFailure() != MidiResult::Ok)
                 return kExitFailure;
             if (!keepPath.empty() && !transfer.GetDamagedDump().empty())
                 KeepDamaged(keepPath, transfer.GetDamagedDump());
@@ -285,12 +285,12 @@ int RunPorts(std::span<const std::string> args) {
     list(setup.in, "Input ports:", settings.midiInDevice);
     list(setup.out, "Output ports:", settings.midiOutDevice);
     // Why a MIDI system's ports are missing from the lists, once per reason.
-    std::vector<uint32_t> failures = setup.system.Inputs().GetListFailures();
-    for (uint32_t reason : setup.system.Outputs().GetListFailures()) {
+    std::vector<MidiResult> failures = setup.system.Inputs().GetListFailures();
+    for (MidiResult reason : setup.system.Outputs().GetListFailures()) {
         if (std::find(failures.begin(), failures.end(), reason) == failures.end())
             failures.push_back(reason);
     }
-    for (uint32_t reason : failures)
+    for (MidiResult reason : failures)
         PrintMessage(GetMidiErrorText(reason));
     return kExitOk;
 }

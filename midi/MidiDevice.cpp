@@ -123,8 +123,8 @@ int32_t CMidiDevice::FindDevice(const std::string& name) {
     const uint32_t count = GetNumDevs();
     for (uint32_t port = 0; port < count; ++port) {
         std::string portName;
-        const uint32_t result = ports.GetDeviceName(port, portName);
-        if (result != kMidiOk) {
+        const MidiResult result = ports.GetDeviceName(port, portName);
+        if (result != MidiResult::Ok) {
             SetLastError(result);
             continue;
         }
@@ -136,9 +136,9 @@ int32_t CMidiDevice::FindDevice(const std::string& name) {
 
 bool CMidiDevice::GetDeviceName(uint32_t port, std::string& name) {
     std::string text;
-    const uint32_t result = ports.GetDeviceName(port, text);
+    const MidiResult result = ports.GetDeviceName(port, text);
     SetLastError(result);
-    if (result != kMidiOk)
+    if (result != MidiResult::Ok)
         return false;
     name = text;
     return true;
@@ -152,9 +152,9 @@ bool CMidiDevice::OpenByName(const std::string& name) {
     int32_t port = FindDevice(name);
     if (port < 0) {
         // Code 2 unless the port's whole backend is missing: then its own reason.
-        const uint32_t reason = ports.GetMissingReason(name);
+        const MidiResult reason = ports.GetMissingReason(name);
         // A backend that could not be reached while listing may answer now.
-        if (reason == kMidiBadPort && !ports.GetListFailures().empty())
+        if (reason == MidiResult::BadPort && !ports.GetListFailures().empty())
             port = FindDevice(name);
         if (port < 0) {
             SetLastError(reason);
@@ -178,15 +178,18 @@ bool CMidiDevice::Open(uint32_t port) {
     std::string name;
     ports.GetDeviceName(port, name);
     IMidiConnection* opened = nullptr;
-    const uint32_t result = ports.Open(port, &CMidiDevice::Callback, this, opened);
+    const MidiResult result = ports.Open(
+        port,
+        [this](IMidiConnection& from, const MidiEvent& event) { HandleNotification(from, event); },
+        opened);
     SetLastError(result);
-    if (result != kMidiOk)
+    if (result != MidiResult::Ok)
         return false;
     // A driver that never confirms the open is given up on, not waited for forever.
     if (!WaitForHandle(opened)) {
         ports.Close(opened);
         handle = nullptr;
-        SetLastError(kMidiTimeout);
+        SetLastError(MidiResult::Timeout);
         return false;
     }
     {
@@ -195,7 +198,7 @@ bool CMidiDevice::Open(uint32_t port) {
     }
     AllocateBuffers();
     if (!StartThread()) {
-        const uint32_t reason = GetLastError();
+        const MidiResult reason = GetLastError();
         FreeBuffers();
         CloseHandle();
         SetLastError(reason);
@@ -206,14 +209,14 @@ bool CMidiDevice::Open(uint32_t port) {
 
 bool CMidiDevice::CloseHandle() {
     IMidiConnection* open = handle.load();
-    const uint32_t result = ports.Close(open);
+    const MidiResult result = ports.Close(open);
     SetLastError(result);
-    if (result != kMidiOk)
+    if (result != MidiResult::Ok)
         return false;
     if (!WaitForHandle(nullptr)) {
         // The driver took the close but never confirmed it: the port is gone all the same.
         handle = nullptr;
-        SetLastError(kMidiTimeout);
+        SetLastError(MidiResult::Timeout);
         return false;
     }
     std::lock_guard guard(nameLock);
@@ -221,9 +224,9 @@ bool CMidiDevice::CloseHandle() {
     return true;
 }
 
-uint32_t CMidiDevice::GetPortFailure() const {
+MidiResult CMidiDevice::GetPortFailure() const {
     IMidiConnection* open = handle.load();
-    return open != nullptr ? open->GetFailure() : kMidiOk;
+    return open != nullptr ? open->GetFailure() : MidiResult::Ok;
 }
 
 std::string CMidiDevice::GetPortName() const {
@@ -234,40 +237,38 @@ std::string CMidiDevice::GetPortName() const {
 bool CMidiDevice::PrepareBuffer(CMidiBuffer& buffer) {
     IMidiConnection* open = handle.load();
     if (open == nullptr) {
-        SetLastError(kMidiInvalidHandle);
+        SetLastError(MidiResult::InvalidHandle);
         return false;
     }
     buffer.header.flags = 0;
-    const uint32_t result = open->Prepare(buffer.header);
+    const MidiResult result = open->Prepare(buffer.header);
     SetLastError(result);
-    return result == kMidiOk;
+    return result == MidiResult::Ok;
 }
 
 bool CMidiDevice::UnprepareBuffer(CMidiBuffer& buffer) {
     IMidiConnection* open = handle.load();
-    uint32_t result = kMidiOk;
+    MidiResult result = MidiResult::Ok;
     if (open != nullptr)
         result = open->Unprepare(buffer.header);
     else if (buffer.header.flags & kHeaderInQueue)
-        result = kMidiInvalidHandle;
+        result = MidiResult::InvalidHandle;
     SetLastError(result);
-    if (result != kMidiOk)
+    if (result != MidiResult::Ok)
         return false;
     buffer.header.flags = 0;
     return true;
 }
 
-void CMidiDevice::OnMidiMessage(uint32_t, uintptr_t, uintptr_t) {}
-
-void CMidiDevice::HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t) {
-    switch (notification) {
-    case kMidiInOpen:
-    case kMidiOutOpen:
-        handle = from;
+void CMidiDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    switch (event.notification) {
+    case MidiNotification::InOpen:
+    case MidiNotification::OutOpen:
+        handle = &from;
         stateChanged.Notify();
         break;
-    case kMidiInClose:
-    case kMidiOutClose:
+    case MidiNotification::InClose:
+    case MidiNotification::OutClose:
         handle = nullptr;
         stateChanged.Notify();
         break;
@@ -276,29 +277,22 @@ void CMidiDevice::HandleNotification(IMidiConnection* from, uint32_t notificatio
     }
 }
 
-void CMidiDevice::Callback(IMidiConnection* from, uint32_t notification, void* context,
-                           uintptr_t param1, uintptr_t param2) {
-    auto* device = static_cast<CMidiDevice*>(context);
-    device->HandleNotification(from, notification, param1);
-    device->OnMidiMessage(notification, param1, param2);
-}
-
 bool CMidiDevice::StartThread() {
     if (!StopThread())
         return false;
     wakeEvent.Reset();
     workerRunning = true;
-    const uint32_t result = StartMidiThread(thread, [this] {
+    const MidiResult result = StartMidiThread(thread, [this] {
         try {
             ThreadProc();
         } catch (const std::bad_alloc&) {
             // A worker out of memory ends; the device reports it instead of the process.
-            SetLastError(kMidiNoMemory);
+            SetLastError(MidiResult::NoMemory);
         }
         workerRunning = false;
         stateChanged.Notify();
     });
-    if (result != kMidiOk) {
+    if (result != MidiResult::Ok) {
         workerRunning = false;
         SetLastError(result);
         return false;
@@ -317,7 +311,7 @@ bool CMidiDevice::StopThread() {
         stateChanged.Notify();
         if (!WaitForWorkerEnd()) {
             // The request stays: the worker ends as soon as it can and is joined later.
-            SetLastError(kMidiTimeout);
+            SetLastError(MidiResult::Timeout);
             return false;
         }
         thread.join();

@@ -94,7 +94,7 @@ public:
     int32_t FindDevice(const std::string& name);
     bool GetDeviceName(uint32_t port, std::string& name);
     std::string GetLastErrorText();
-    static std::string GetErrorText(uint32_t code) { return GetMidiErrorText(code); }
+    static std::string GetErrorText(MidiResult code) { return GetMidiErrorText(code); }
     bool IsOpen() const { return handle.load() != nullptr; }
     bool OpenByName(const std::string& name);
     virtual bool Open(uint32_t port);
@@ -102,16 +102,14 @@ public:
     virtual bool Reset() = 0;
     bool PrepareBuffer(CMidiBuffer& buffer);
     bool UnprepareBuffer(CMidiBuffer& buffer);
-    // Called from the driver callback after every notification has been handled.
-    virtual void OnMidiMessage(uint32_t notification, uintptr_t param1, uintptr_t param2);
 
     void FreeMessages();
-    uint32_t GetLastError() const { return lastError.load(); }
+    MidiResult GetLastError() const { return lastError.load(); }
     // The name of the open port, empty when closed.
     std::string GetPortName() const;
-    // Why the open port stopped working (its MIDI system went away); 0 while it works or when
+    // Why the open port stopped working (its MIDI system went away); Ok while it works or when
     // the device is closed.
-    uint32_t GetPortFailure() const;
+    MidiResult GetPortFailure() const;
     // The size of each buffer, in order.
     std::vector<uint32_t> GetBufferCapacities();
 
@@ -121,13 +119,13 @@ public:
 
 protected:
     virtual void ThreadProc() = 0;
-    virtual void HandleNotification(IMidiConnection* from, uint32_t notification, uintptr_t param1);
+    virtual void HandleNotification(IMidiConnection& from, const MidiEvent& event);
 
-    // False, with kMidiTimeout, while an earlier worker is still stuck, or with the thread's
+    // False, with MidiResult::Timeout, while an earlier worker is still stuck, or with the thread's
     // own reason when no thread can be made.
     bool StartThread();
-    // False, with kMidiTimeout, when the worker did not end in time; it is then still asked to
-    // end and is joined by a later StopThread or at destruction.
+    // False, with MidiResult::Timeout, when the worker did not end in time; it is then still asked
+    // to end and is joined by a later StopThread or at destruction.
     bool StopThread();
     void WakeThread();
     void AllocateBuffers();
@@ -139,7 +137,7 @@ protected:
     void SleepUnlessStopping(uint32_t milliseconds);
     bool WaitForWorkerEnd();
     bool StopRequested() const { return stopRequested.load() != 0; }
-    void SetLastError(uint32_t code) { lastError.store(code); }
+    void SetLastError(MidiResult code) { lastError.store(code); }
 
     CMidiPortList& ports;
     std::thread thread;
@@ -149,14 +147,12 @@ protected:
     std::vector<std::unique_ptr<CMidiBuffer>> buffers;
     std::vector<std::unique_ptr<CMidiMessage>> messages;
     std::recursive_mutex lock;
-    std::atomic<uint32_t> lastError{0};
+    std::atomic<MidiResult> lastError{MidiResult::Ok};
     std::atomic<IMidiConnection*> handle{nullptr};
     // Notified, never under lock, when the handle, the worker or a buffer changes.
     CChangeSignal stateChanged;
 
 private:
-    static void Callback(IMidiConnection* from, uint32_t notification, void* context,
-                         uintptr_t param1, uintptr_t param2);
     bool WaitForHandle(IMidiConnection* wanted);
 
     mutable std::mutex nameLock;

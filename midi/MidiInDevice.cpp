@@ -14,23 +14,22 @@ CMidiInDevice::~CMidiInDevice() {
     FreeMessages();
 }
 
-void CMidiInDevice::HandleNotification(IMidiConnection* from, uint32_t notification,
-                                       uintptr_t param1) {
-    if (notification == kMidiInLongData) {
+void CMidiInDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    if (event.notification == MidiNotification::InLongData) {
         // A full ring cannot happen: it has room for every buffer handed to the driver.
-        returnQueue.Push(reinterpret_cast<MidiHeader*>(param1));
+        returnQueue.Push(event.header);
         WakeThread();
         return;
     }
-    if (notification == kMidiInLongError) {
-        lostBytes += static_cast<uint64_t>(param1);
+    if (event.notification == MidiNotification::InLongError) {
+        lostBytes += event.lost;
         return;
     }
-    if (notification == kMidiInUnasked) {
+    if (event.notification == MidiNotification::InUnasked) {
         ++unaskedCount;
         return;
     }
-    CMidiDevice::HandleNotification(from, notification, param1);
+    CMidiDevice::HandleNotification(from, event);
 }
 
 CMidiBuffer* CMidiInDevice::BufferOf(MidiHeader* header) {
@@ -63,9 +62,10 @@ void CMidiInDevice::HandBack(CMidiBuffer& buffer) {
     bool handed = PrepareBuffer(buffer);
     if (handed) {
         IMidiConnection* open = handle.load();
-        const uint32_t result = open != nullptr ? open->Submit(buffer.header) : kMidiInvalidHandle;
+        const MidiResult result =
+            open != nullptr ? open->Submit(buffer.header) : MidiResult::InvalidHandle;
         SetLastError(result);
-        handed = result == kMidiOk;
+        handed = result == MidiResult::Ok;
     }
     if (!handed) {
         UnprepareBuffer(buffer);
@@ -124,9 +124,9 @@ bool CMidiInDevice::StartReceive() {
     }
     receiving = 1;
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Start() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Start() : MidiResult::InvalidHandle;
     SetLastError(result);
-    if (result != kMidiOk) {
+    if (result != MidiResult::Ok) {
         // Reported, not hidden: the user would otherwise wait for data that never comes.
         StopReceive();
         SetLastError(result);
@@ -147,9 +147,9 @@ bool CMidiInDevice::StopReceive() {
 
 bool CMidiInDevice::Reset() {
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Reset() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Reset() : MidiResult::InvalidHandle;
     SetLastError(result);
-    return result == kMidiOk;
+    return result == MidiResult::Ok;
 }
 
 bool CMidiInDevice::Close() {

@@ -30,8 +30,7 @@ public:
 
 protected:
     void ThreadProc() override;
-    void HandleNotification(IMidiConnection* from, uint32_t notification,
-                            uintptr_t param1) override;
+    void HandleNotification(IMidiConnection& from, const MidiEvent& event) override;
 
 private:
     void Collect(CMidiBuffer& buffer);

@@ -14,13 +14,11 @@ CMidiOutDevice::~CMidiOutDevice() {
     FreeMessages();
 }
 
-void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notification,
-                                        uintptr_t param1) {
-    if (notification == kMidiOutDone) {
-        // The header is the first member of its buffer.
-        auto* header = reinterpret_cast<MidiHeader*>(param1);
-        if (header->result != kMidiOk) {
-            uint32_t none = kMidiOk;
+void CMidiOutDevice::HandleNotification(IMidiConnection& from, const MidiEvent& event) {
+    if (event.notification == MidiNotification::OutDone) {
+        MidiHeader* header = event.header;
+        if (header->result != MidiResult::Ok) {
+            MidiResult none = MidiResult::Ok;
             sendFailure.compare_exchange_strong(none, header->result);
         }
         header->user.store(1, std::memory_order_release);
@@ -28,7 +26,7 @@ void CMidiOutDevice::HandleNotification(IMidiConnection* from, uint32_t notifica
         stateChanged.Notify();
         return;
     }
-    CMidiDevice::HandleNotification(from, notification, param1);
+    CMidiDevice::HandleNotification(from, event);
 }
 
 bool CMidiOutDevice::QueueSysex(std::span<const uint8_t> data) {
@@ -109,9 +107,10 @@ bool CMidiOutDevice::SendNextChunk() {
         return false;
     buffer->SetFree(false);
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Submit(buffer->header) : kMidiInvalidHandle;
+    const MidiResult result =
+        open != nullptr ? open->Submit(buffer->header) : MidiResult::InvalidHandle;
     SetLastError(result);
-    if (result != kMidiOk) {
+    if (result != MidiResult::Ok) {
         UnprepareBuffer(*buffer);
         buffer->SetFree(true);
         return false;
@@ -153,9 +152,9 @@ void CMidiOutDevice::ThreadProc() {
 
 bool CMidiOutDevice::Reset() {
     IMidiConnection* open = handle.load();
-    const uint32_t result = open != nullptr ? open->Reset() : kMidiInvalidHandle;
+    const MidiResult result = open != nullptr ? open->Reset() : MidiResult::InvalidHandle;
     SetLastError(result);
-    return result == kMidiOk;
+    return result == MidiResult::Ok;
 }
 
 bool CMidiOutDevice::Close() {

@@ -24,9 +24,9 @@ public:
     // True as soon as the device is idle; false when it is still sending after the limit.
     bool WaitUntilIdle(std::chrono::milliseconds limit);
     // The reason of the first buffer since ClearSendFailure that the driver could not put out
-    // whole; 0 while every one went out.
-    uint32_t GetSendFailure() const { return sendFailure.load(); }
-    void ClearSendFailure() { sendFailure = kMidiOk; }
+    // whole; Ok while every one went out.
+    MidiResult GetSendFailure() const { return sendFailure.load(); }
+    void ClearSendFailure() { sendFailure = MidiResult::Ok; }
 
     // Read by the worker while it sends; may be changed at any time.
     std::atomic<uint32_t> bufferDelay{kMidiOutBufDelay.defaultValue};
@@ -34,11 +34,10 @@ public:
 
 protected:
     void ThreadProc() override;
-    void HandleNotification(IMidiConnection* from, uint32_t notification,
-                            uintptr_t param1) override;
+    void HandleNotification(IMidiConnection& from, const MidiEvent& event) override;
 
 private:
     bool SendNextChunk();
 
-    std::atomic<uint32_t> sendFailure{kMidiOk};
+    std::atomic<MidiResult> sendFailure{MidiResult::Ok};
 };

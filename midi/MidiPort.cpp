@@ -18,44 +18,43 @@ uint32_t CMidiPortList::GetNumDevs() {
     return static_cast<uint32_t>(ports.size());
 }
 
-uint32_t CMidiPortList::GetDeviceName(uint32_t port, std::string& name) {
+MidiResult CMidiPortList::GetDeviceName(uint32_t port, std::string& name) {
     std::lock_guard guard(lock);
     if (port >= ports.size())
-        return kMidiBadPort;
+        return MidiResult::BadPort;
     name = ports[port].name;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CMidiPortList::Open(uint32_t port, MidiCallback callback, void* context,
-                             IMidiConnection*& handle) {
+MidiResult CMidiPortList::Open(uint32_t port, MidiCallback callback, IMidiConnection*& handle) {
     Entry entry;
     {
         std::lock_guard guard(lock);
         if (port >= ports.size())
-            return kMidiBadPort;
+            return MidiResult::BadPort;
         entry = ports[port];
     }
-    return entry.backend->Open(direction, entry.name, callback, context, handle);
+    return entry.backend->Open(direction, entry.name, std::move(callback), handle);
 }
 
-uint32_t CMidiPortList::Close(IMidiConnection* handle) {
+MidiResult CMidiPortList::Close(IMidiConnection* handle) {
     if (handle == nullptr)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     return handle->Backend().Close(handle);
 }
 
-uint32_t CMidiPortList::GetMissingReason(const std::string& name) {
+MidiResult CMidiPortList::GetMissingReason(const std::string& name) {
     for (const auto& backend : backends) {
-        if (const uint32_t reason = backend->GetUnavailableReason(name); reason != kMidiOk)
+        if (const MidiResult reason = backend->GetUnavailableReason(name); reason != MidiResult::Ok)
             return reason;
     }
-    return kMidiBadPort;
+    return MidiResult::BadPort;
 }
 
-std::vector<uint32_t> CMidiPortList::GetListFailures() {
-    std::vector<uint32_t> failures;
+std::vector<MidiResult> CMidiPortList::GetListFailures() {
+    std::vector<MidiResult> failures;
     for (const auto& backend : backends) {
-        if (const uint32_t reason = backend->GetListFailure(); reason != kMidiOk)
+        if (const MidiResult reason = backend->GetListFailure(); reason != MidiResult::Ok)
             failures.push_back(reason);
     }
     return failures;
@@ -65,7 +64,7 @@ namespace {
 
 struct ErrorTexts {
     std::mutex lock;
-    std::map<std::string, uint32_t> codes;
+    std::map<std::string, MidiResult> codes;
     std::vector<std::string> texts;
 };
 
@@ -76,47 +75,48 @@ ErrorTexts& Registry() {
 
 } // namespace
 
-std::string GetMidiErrorText(uint32_t code) {
+std::string GetMidiErrorText(MidiResult code) {
     std::string text;
     switch (code) {
-    case kMidiOk:
+    case MidiResult::Ok:
         text = "The operation completed successfully.";
         break;
-    case kMidiBadPort:
+    case MidiResult::BadPort:
         text = "There is no MIDI port of that name or number.";
         break;
-    case kMidiAllocated:
+    case MidiResult::Allocated:
         text = "The MIDI port is already in use.";
         break;
-    case kMidiInvalidHandle:
+    case MidiResult::InvalidHandle:
         text = "The MIDI port is not open.";
         break;
-    case kMidiNoDriver:
+    case MidiResult::NoDriver:
         text = "No MIDI driver is available.";
         break;
-    case kMidiNoMemory:
+    case MidiResult::NoMemory:
         text = "Not enough memory for the MIDI port.";
         break;
-    case kMidiInvalidParam:
+    case MidiResult::InvalidParam:
         text = "An invalid parameter was passed to the MIDI driver.";
         break;
-    case kMidiUnprepared:
+    case MidiResult::Unprepared:
         text = "The MIDI buffer has not been prepared.";
         break;
-    case kMidiStillPlaying:
+    case MidiResult::StillPlaying:
         text = "MIDI buffers are still with the driver.";
         break;
-    case kMidiNotReady:
+    case MidiResult::NotReady:
         text = "The MIDI port is busy.";
         break;
-    case kMidiTimeout:
+    case MidiResult::Timeout:
         text = "The MIDI driver did not answer in time.";
         break;
     default:
-        if (code >= kMidiFirstDriverError) {
+        if (code >= MidiResult::FirstDriverError) {
             ErrorTexts& registry = Registry();
             std::lock_guard guard(registry.lock);
-            const uint32_t index = code - kMidiFirstDriverError;
+            const uint32_t index =
+                static_cast<uint32_t>(code) - static_cast<uint32_t>(MidiResult::FirstDriverError);
             if (index < registry.texts.size()) {
                 text = registry.texts[index];
                 break;
@@ -130,23 +130,24 @@ std::string GetMidiErrorText(uint32_t code) {
     return text;
 }
 
-uint32_t MidiErrorCode(const std::string& text) {
+MidiResult MidiErrorCode(const std::string& text) {
     ErrorTexts& registry = Registry();
     std::lock_guard guard(registry.lock);
     auto found = registry.codes.find(text);
     if (found != registry.codes.end())
         return found->second;
-    const uint32_t code = kMidiFirstDriverError + static_cast<uint32_t>(registry.texts.size());
+    const auto code = static_cast<MidiResult>(static_cast<uint32_t>(MidiResult::FirstDriverError) +
+                                              static_cast<uint32_t>(registry.texts.size()));
     registry.texts.push_back(text);
     registry.codes.emplace(text, code);
     return code;
 }
 
-uint32_t StartMidiThread(std::thread& thread, std::function<void()> body) {
+MidiResult StartMidiThread(std::thread& thread, std::function<void()> body) {
     try {
         thread = std::thread(std::move(body));
     } catch (const std::system_error& error) {
         return MidiErrorCode("Can't start the MIDI thread: " + error.code().message());
     }
-    return kMidiOk;
+    return MidiResult::Ok;
 }

@@ -2,6 +2,12 @@
 
 // The port interface the MIDI devices are written against. Every backend (ALSA sequencer,
 // JACK, in-process virtual ports) implements it; nothing above this layer knows which one runs.
+// Its model is the Windows MIDI API's (midiIn/midiOut): a port opens with a callback, buffers
+// ("headers") are prepared and handed to the driver, which gives them back through
+// notifications; notifications and result codes keep that API's numbers.
+// Errors: a call that can fail returns a MidiResult (a backend's own reason is a code that
+// MidiErrorCode registers for its text); the devices keep the last one for GetLastErrorText, and
+// the transfer turns results into the messages the user reads. No error of its own is thrown.
 
 #include <atomic>
 #include <chrono>
@@ -18,35 +24,33 @@
 inline constexpr std::chrono::milliseconds kStopWait{500};
 
 // Driver notifications, delivered to a connection's callback.
-enum : uint32_t {
-    kMidiInOpen = 0x3C1,
-    kMidiInClose = 0x3C2,
-    kMidiInData = 0x3C3,
-    kMidiInLongData = 0x3C4,
-    kMidiInError = 0x3C5,
-    kMidiInLongError = 0x3C6,
-    kMidiOutOpen = 0x3C7,
-    kMidiOutClose = 0x3C8,
-    kMidiOutDone = 0x3C9,
+enum class MidiNotification : uint32_t {
+    InOpen = 0x3C1,
+    InClose = 0x3C2,
+    InLongData = 0x3C4,  // a buffer filled, or returned by a reset
+    InLongError = 0x3C6, // bytes lost: no buffer was free
+    OutOpen = 0x3C7,
+    OutClose = 0x3C8,
+    OutDone = 0x3C9, // a buffer sent, or returned by a reset
     // A SysEx message began while the input was not recording; its bytes are not kept.
-    kMidiInUnasked = 0x3CA,
+    InUnasked = 0x3CA,
 };
 
-// Result codes; 0 is success. Codes from kMidiFirstDriverError on carry a backend's own text.
-enum : uint32_t {
-    kMidiOk = 0,
-    kMidiError = 1,
-    kMidiBadPort = 2,
-    kMidiAllocated = 4,
-    kMidiInvalidHandle = 5,
-    kMidiNoDriver = 6,
-    kMidiNoMemory = 7,
-    kMidiInvalidParam = 11,
-    kMidiUnprepared = 64,
-    kMidiStillPlaying = 65,
-    kMidiNotReady = 67,
-    kMidiTimeout = 100,
-    kMidiFirstDriverError = 0x10000,
+// Result codes; Ok is 0. Codes from FirstDriverError on carry a backend's own text.
+enum class MidiResult : uint32_t {
+    Ok = 0,
+    Error = 1,
+    BadPort = 2,
+    Allocated = 4,
+    InvalidHandle = 5,
+    NoDriver = 6,
+    NoMemory = 7,
+    InvalidParam = 11,
+    Unprepared = 64,
+    StillPlaying = 65,
+    NotReady = 67,
+    Timeout = 100,
+    FirstDriverError = 0x10000,
 };
 
 // Header flags.
@@ -65,15 +69,24 @@ struct MidiHeader {
     uint32_t bytesRecorded = 0; // input
     std::atomic<uintptr_t> user{0};
     uint32_t flags = 0;
-    // Output: why the driver could not put every byte out (0 when it did), set before the
+    // Output: why the driver could not put every byte out (Ok when it did), set before the
     // buffer comes back.
-    uint32_t result = 0;
+    MidiResult result = MidiResult::Ok;
 };
 
 class IMidiConnection;
 
-using MidiCallback = void (*)(IMidiConnection* handle, uint32_t notification, void* context,
-                              uintptr_t param1, uintptr_t param2);
+// One notification: the buffer it returns (InLongData, OutDone), or the bytes lost
+// (InLongError).
+struct MidiEvent {
+    MidiNotification notification;
+    MidiHeader* header = nullptr;
+    size_t lost = 0;
+};
+
+// Called on the driver's threads, under the connection's lock: it must not call back into the
+// connection.
+using MidiCallback = std::function<void(IMidiConnection& from, const MidiEvent& event)>;
 
 enum class MidiDirection { Input, Output };
 
@@ -84,18 +97,18 @@ class IMidiConnection {
 public:
     virtual ~IMidiConnection() = default;
     virtual IMidiBackend& Backend() = 0;
-    virtual uint32_t Prepare(MidiHeader& header) = 0;
+    virtual MidiResult Prepare(MidiHeader& header) = 0;
     // Releasing a buffer that is not prepared succeeds.
-    virtual uint32_t Unprepare(MidiHeader& header) = 0;
+    virtual MidiResult Unprepare(MidiHeader& header) = 0;
     // Input: the driver fills the buffer and returns it; output: it sends the bytes and
     // returns it.
-    virtual uint32_t Submit(MidiHeader& header) = 0;
-    virtual uint32_t Start() = 0;
+    virtual MidiResult Submit(MidiHeader& header) = 0;
+    virtual MidiResult Start() = 0;
     // Every buffer still with the driver comes back through the callback.
-    virtual uint32_t Reset() = 0;
-    // Why the port no longer works (its MIDI system stopped): the code of the reason; 0 while
+    virtual MidiResult Reset() = 0;
+    // Why the port no longer works (its MIDI system stopped): the code of the reason; Ok while
     // it does. Only closing is left to do with it.
-    virtual uint32_t GetFailure() { return kMidiOk; }
+    virtual MidiResult GetFailure() { return MidiResult::Ok; }
 };
 
 // A family of ports (one MIDI system). Names carry the backend's prefix and stay stable across
@@ -105,15 +118,15 @@ public:
     virtual ~IMidiBackend() = default;
     virtual std::vector<std::string> ListPorts(MidiDirection direction) = 0;
     // On success the open notification has been delivered and handle is set.
-    virtual uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                          void* context, IMidiConnection*& handle) = 0;
+    virtual MidiResult Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                            IMidiConnection*& handle) = 0;
     // The close notification is delivered before this returns; the handle is then gone.
-    virtual uint32_t Close(IMidiConnection* handle) = 0;
+    virtual MidiResult Close(IMidiConnection* handle) = 0;
     // For a name of this backend while the backend itself cannot be reached (no sequencer, no
-    // server): the code of its reason. 0 otherwise.
-    virtual uint32_t GetUnavailableReason(const std::string& /*name*/) { return kMidiOk; }
-    // Why the last ListPorts could not reach the backend: the code of its reason, 0 when it did.
-    virtual uint32_t GetListFailure() { return kMidiOk; }
+    // server): the code of its reason. Ok otherwise.
+    virtual MidiResult GetUnavailableReason(const std::string& /*name*/) { return MidiResult::Ok; }
+    // Why the last ListPorts could not reach the backend: the code of its reason, Ok when it did.
+    virtual MidiResult GetListFailure() { return MidiResult::Ok; }
 };
 
 // The ports of one direction over all backends, numbered 0..n-1 in backend order. The
@@ -122,15 +135,14 @@ class CMidiPortList {
 public:
     CMidiPortList(MidiDirection direction, std::vector<std::shared_ptr<IMidiBackend>> backends);
 
-    MidiDirection Direction() const { return direction; }
     uint32_t GetNumDevs();
-    uint32_t GetDeviceName(uint32_t port, std::string& name);
-    uint32_t Open(uint32_t port, MidiCallback callback, void* context, IMidiConnection*& handle);
-    uint32_t Close(IMidiConnection* handle);
-    // Why no port has this name: a backend's own reason, or kMidiBadPort.
-    uint32_t GetMissingReason(const std::string& name);
+    MidiResult GetDeviceName(uint32_t port, std::string& name);
+    MidiResult Open(uint32_t port, MidiCallback callback, IMidiConnection*& handle);
+    MidiResult Close(IMidiConnection* handle);
+    // Why no port has this name: a backend's own reason, or MidiResult::BadPort.
+    MidiResult GetMissingReason(const std::string& name);
     // The reasons of the backends that the last GetNumDevs could not reach.
-    std::vector<uint32_t> GetListFailures();
+    std::vector<MidiResult> GetListFailures();
 
 private:
     struct Entry {
@@ -144,8 +156,8 @@ private:
 };
 
 // Text of a result code, at most 255 characters.
-std::string GetMidiErrorText(uint32_t code);
+std::string GetMidiErrorText(MidiResult code);
 // A result code that stands for a backend's own reason; the same text gives the same code.
-uint32_t MidiErrorCode(const std::string& text);
+MidiResult MidiErrorCode(const std::string& text);
 // Starts a MIDI thread; else the code of "Can't start the MIDI thread: REASON".
-uint32_t StartMidiThread(std::thread& thread, std::function<void()> body);
+MidiResult StartMidiThread(std::thread& thread, std::function<void()> body);

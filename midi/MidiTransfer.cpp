@@ -36,8 +36,9 @@ CMidiTransfer::SendStart CMidiTransfer::BeginSend(std::span<const uint8_t> data,
         sendData = data.data();
         sendSize = static_cast<uint32_t>(data.size());
         if (!out.QueueSysex(data)) {
-            const std::string reason =
-                out.GetLastError() != 0 ? out.GetLastErrorText() : "Invalid SysEx format";
+            const std::string reason = out.GetLastError() != MidiResult::Ok
+                                           ? out.GetLastErrorText()
+                                           : "Invalid SysEx format";
             message = Format("Can't start sending SysEx message, error: %s\n", reason.c_str());
             sendData = nullptr;
             sendSize = 0;
@@ -68,8 +69,8 @@ void CMidiTransfer::Open() {
 }
 
 bool CMidiTransfer::SendFailed() {
-    const uint32_t failure = out.GetSendFailure();
-    if (failure == kMidiOk)
+    const MidiResult failure = out.GetSendFailure();
+    if (failure == MidiResult::Ok)
         return false;
     // The device may have got part of it: only a whole new send can be trusted.
     error = Format("The dump did not go out whole, error: %s\nSend it again.\n",
@@ -101,7 +102,7 @@ bool CMidiTransfer::SendStep() {
 bool CMidiTransfer::ReceiveStep() {
     if (!receiving)
         return false;
-    if (const uint32_t failure = in.GetPortFailure()) {
+    if (const MidiResult failure = in.GetPortFailure(); failure != MidiResult::Ok) {
         error = Format("The MIDI input stopped, error: %s\n", in.GetErrorText(failure).c_str());
         receiving = false;
         return false;

@@ -1,72 +1,70 @@
 #include "midi/PortConnection.h"
 
-namespace {
+CPortConnection::CPortConnection(IMidiBackend& backend, MidiCallback callback)
+    : backend(backend), callback(std::move(callback)) {}
 
-// Both directions prepare and release buffers alike, each under its own lock.
-uint32_t PrepareHeader(MidiHeader& header) {
+MidiResult CPortConnection::Prepare(MidiHeader& header) {
+    std::lock_guard guard(lock);
     if (header.data == nullptr)
-        return kMidiInvalidParam;
+        return MidiResult::InvalidParam;
     header.flags |= kHeaderPrepared;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t UnprepareHeader(MidiHeader& header) {
+MidiResult CPortConnection::Unprepare(MidiHeader& header) {
+    std::lock_guard guard(lock);
     if (header.flags & kHeaderInQueue)
-        return kMidiStillPlaying;
+        return MidiResult::StillPlaying;
     header.flags &= ~kHeaderPrepared;
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-} // namespace
-
-CInputConnection::CInputConnection(IMidiBackend& backend, MidiCallback callback, void* context)
-    : backend(backend), callback(callback), context(context) {}
-
-CInputConnection::~CInputConnection() = default;
-
-uint32_t CInputConnection::Prepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return PrepareHeader(header);
-}
-
-uint32_t CInputConnection::Unprepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return UnprepareHeader(header);
-}
-
-uint32_t CInputConnection::Submit(MidiHeader& header) {
-    std::lock_guard guard(lock);
+MidiResult CPortConnection::Take(MidiHeader& header) {
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     if (!(header.flags & kHeaderPrepared))
-        return kMidiUnprepared;
-    if ((header.flags & kHeaderInQueue) || header.bufferLength == 0)
-        return kMidiInvalidParam;
-    header.bytesRecorded = 0;
+        return MidiResult::Unprepared;
+    if (header.flags & kHeaderInQueue)
+        return MidiResult::InvalidParam;
     header.flags = (header.flags | kHeaderInQueue) & ~kHeaderDone;
+    return MidiResult::Ok;
+}
+
+void CPortConnection::GiveBack(MidiHeader& header, MidiNotification notification) {
+    header.flags = (header.flags & ~kHeaderInQueue) | kHeaderDone;
+    Notify({notification, &header});
+}
+
+MidiResult CInputConnection::Submit(MidiHeader& header) {
+    std::lock_guard guard(lock);
+    if (!closed && (header.flags & kHeaderPrepared) && header.bufferLength == 0)
+        return MidiResult::InvalidParam;
+    if (const MidiResult result = Take(header); result != MidiResult::Ok)
+        return result;
+    header.bytesRecorded = 0;
     pending.push_back(&header);
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CInputConnection::Start() {
+MidiResult CInputConnection::Start() {
     {
         std::lock_guard guard(lock);
         if (closed)
-            return kMidiInvalidHandle;
+            return MidiResult::InvalidHandle;
         started = true;
     }
     OnStarted();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CInputConnection::Reset() {
+MidiResult CInputConnection::Reset() {
     std::lock_guard guard(lock);
     started = false;
     while (!pending.empty())
         ReturnHead();
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 bool CInputConnection::IsStarted() {
@@ -77,14 +75,13 @@ bool CInputConnection::IsStarted() {
 void CInputConnection::ReturnHead() {
     MidiHeader* header = pending.front();
     pending.pop_front();
-    header->flags = (header->flags & ~kHeaderInQueue) | kHeaderDone;
     // The callback only queues the buffer and wakes the worker; it never calls back in here.
-    callback(this, kMidiInLongData, context, reinterpret_cast<uintptr_t>(header), 0);
+    GiveBack(*header, MidiNotification::InLongData);
 }
 
 void CInputConnection::NotifyLost(size_t count) {
     if (count != 0 && started && !closed)
-        callback(this, kMidiInLongError, context, static_cast<uintptr_t>(count), 0);
+        Notify({MidiNotification::InLongError, nullptr, count});
 }
 
 void CInputConnection::ReportLost(size_t count) {
@@ -101,7 +98,7 @@ size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::mi
             continue;
         if (!started || closed) {
             if (b == 0xF0 && !closed)
-                callback(this, kMidiInUnasked, context, 0, 0);
+                Notify({MidiNotification::InUnasked});
             ++lost;
             continue;
         }
@@ -124,61 +121,42 @@ size_t CInputConnection::Deliver(std::span<const uint8_t> bytes, std::chrono::mi
 
 void CInputConnection::NotifyOpen() {
     std::lock_guard guard(lock);
-    callback(this, kMidiInOpen, context, 0, 0);
+    Notify({MidiNotification::InOpen});
 }
 
-uint32_t CInputConnection::Close(bool notify) {
+MidiResult CInputConnection::Close(bool notify) {
     std::lock_guard guard(lock);
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     if (!pending.empty())
-        return kMidiStillPlaying;
+        return MidiResult::StillPlaying;
     started = false;
     closed = true;
     changed.notify_all();
     if (notify)
-        callback(this, kMidiInClose, context, 0, 0);
-    return kMidiOk;
+        Notify({MidiNotification::InClose});
+    return MidiResult::Ok;
 }
-
-COutputConnection::COutputConnection(IMidiBackend& backend, MidiCallback callback, void* context)
-    : backend(backend), callback(callback), context(context) {}
 
 COutputConnection::~COutputConnection() {
     End();
 }
 
-uint32_t COutputConnection::Prepare(MidiHeader& header) {
+MidiResult COutputConnection::Submit(MidiHeader& header) {
     std::lock_guard guard(lock);
-    return PrepareHeader(header);
-}
-
-uint32_t COutputConnection::Unprepare(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    return UnprepareHeader(header);
-}
-
-uint32_t COutputConnection::Submit(MidiHeader& header) {
-    std::lock_guard guard(lock);
-    if (closed)
-        return kMidiInvalidHandle;
-    if (!(header.flags & kHeaderPrepared))
-        return kMidiUnprepared;
-    if (header.flags & kHeaderInQueue)
-        return kMidiInvalidParam;
-    header.flags = (header.flags | kHeaderInQueue) & ~kHeaderDone;
+    if (const MidiResult result = Take(header); result != MidiResult::Ok)
+        return result;
     queue.push_back(&header);
     changed.notify_all();
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-void COutputConnection::Done(MidiHeader& header, uint32_t result) {
+void COutputConnection::Done(MidiHeader& header, MidiResult result) {
     header.result = result;
-    header.flags = (header.flags & ~kHeaderInQueue) | kHeaderDone;
-    callback(this, kMidiOutDone, context, reinterpret_cast<uintptr_t>(&header), 0);
+    GiveBack(header, MidiNotification::OutDone);
 }
 
-uint32_t COutputConnection::Reset() {
+MidiResult COutputConnection::Reset() {
     std::unique_lock guard(lock);
     ++resets;
     while (!queue.empty()) {
@@ -190,16 +168,17 @@ uint32_t COutputConnection::Reset() {
     Interrupt();
     // The buffer being sent comes back as soon as the transmission sees the reset.
     if (!changed.wait_for(guard, kStopWait, [&] { return current == nullptr; }))
-        return kMidiTimeout;
-    return kMidiOk;
+        return MidiResult::Timeout;
+    return MidiResult::Ok;
 }
 
-uint32_t COutputConnection::Begin() {
-    if (const uint32_t result = StartMidiThread(sender, [this] { Run(); }); result != kMidiOk)
+MidiResult COutputConnection::Begin() {
+    if (const MidiResult result = StartMidiThread(sender, [this] { Run(); });
+        result != MidiResult::Ok)
         return result;
     std::lock_guard guard(lock);
-    callback(this, kMidiOutOpen, context, 0, 0);
-    return kMidiOk;
+    Notify({MidiNotification::OutOpen});
+    return MidiResult::Ok;
 }
 
 void COutputConnection::End() {
@@ -213,19 +192,19 @@ void COutputConnection::End() {
         sender.join();
 }
 
-uint32_t COutputConnection::Close() {
+MidiResult COutputConnection::Close() {
     End();
     std::lock_guard guard(lock);
     if (closed)
-        return kMidiInvalidHandle;
+        return MidiResult::InvalidHandle;
     while (!queue.empty()) {
         MidiHeader* header = queue.front();
         queue.pop_front();
         Done(*header);
     }
     closed = true;
-    callback(this, kMidiOutClose, context, 0, 0);
-    return kMidiOk;
+    Notify({MidiNotification::OutClose});
+    return MidiResult::Ok;
 }
 
 void COutputConnection::Run() {
@@ -243,10 +222,10 @@ void COutputConnection::Run() {
             std::lock_guard check(lock);
             return stopping || resets != resetsAtStart;
         };
-        uint32_t result = Transmit({header->data, header->bufferLength}, aborted);
+        MidiResult result = Transmit({header->data, header->bufferLength}, aborted);
         // A transmission stopped on purpose failed nothing.
         if (aborted())
-            result = kMidiOk;
+            result = MidiResult::Ok;
         guard.lock();
         current = nullptr;
         Done(*header, result);

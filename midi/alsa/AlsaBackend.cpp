@@ -1,7 +1,7 @@
 #include "midi/alsa/AlsaBackend.h"
 
+#include "midi/ClientBackend.h"
 #include "midi/EventFd.h"
-#include "midi/PortConnection.h"
 #include "midi/alsa/AlsaLibrary.h"
 #include "streams/Format.h"
 
@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <poll.h>
 #include <thread>
 #include <vector>
@@ -19,88 +20,50 @@ constexpr const char* kPrefix = "ALSA ";
 // Largest SysEx event handed to the sequencer at once.
 constexpr size_t kLargestEvent = 256;
 
-class CAlsaBackend;
-
-class CAlsaInput : public CInputConnection {
-public:
-    using CInputConnection::CInputConnection;
-};
-
-class CAlsaOutput : public COutputConnection {
-public:
-    CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context);
-    ~CAlsaOutput() override { End(); }
-
-protected:
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override;
-    void Interrupt() override;
-
-private:
-    CAlsaBackend& owner;
-};
-
 struct AlsaPort {
     std::string name;
     int client;
     int port;
 };
 
-class CAlsaBackend : public IMidiBackend {
+class CAlsaBackend : public CClientBackend {
 public:
+    CAlsaBackend() : CClientBackend(kPrefix) {}
     ~CAlsaBackend() override;
 
-    std::vector<std::string> ListPorts(MidiDirection direction) override;
-    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                  void* context, IMidiConnection*& handle) override;
-    uint32_t Close(IMidiConnection* handle) override;
-    uint32_t GetUnavailableReason(const std::string& name) override;
-    uint32_t GetListFailure() override { return listFailure.load(); }
-
-    bool Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
-    void WakeSender() { senderWake.Signal(); }
+protected:
+    MidiResult Reach() override;
+    std::vector<std::string> Names(MidiDirection direction) override;
+    bool Has(MidiDirection direction, const std::string& name) override;
+    MidiResult Connect(MidiDirection direction, const std::string& name) override;
+    void Disconnect(MidiDirection direction) override;
+    void ReadLoop(CInputConnection& input) override;
+    void WakeReader() override { readerWake.Signal(); }
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override;
+    void InterruptTransmit() override { senderWake.Signal(); }
 
 private:
-    bool EnsureSequencer(std::string& reason);            // under lock
-    std::vector<AlsaPort> Ports(MidiDirection direction); // under lock
+    bool EnsureSequencer(std::string& reason);                                      // under lock
+    std::vector<AlsaPort> Ports(MidiDirection direction);                           // under lock
+    std::optional<AlsaPort> Find(MidiDirection direction, const std::string& name); // under lock
     // The sequencer's descriptors for events (POLLIN) or room (POLLOUT), then wake's.
     std::vector<pollfd> PollSet(short events, const CEventFd& wake);
-    void ReadLoop(std::shared_ptr<CAlsaInput> input);
 
-    std::mutex lock; // guards the sequencer handle: it is not safe across threads
+    // The sequencer handle is not safe across threads: it is used under lock only.
     snd_seq_t* sequencer = nullptr;
     int inPort = -1;
     int outPort = -1;
-    std::shared_ptr<CAlsaInput> input;
-    std::shared_ptr<CAlsaOutput> output;
     AlsaPort inputSource{};
     AlsaPort outputTarget{};
-    std::thread reader;
-    std::atomic<bool> readerStop{false};
     CEventFd readerWake;
     CEventFd senderWake;
-    std::atomic<uint32_t> listFailure{kMidiOk};
 };
-
-CAlsaOutput::CAlsaOutput(CAlsaBackend& owner, MidiCallback callback, void* context)
-    : COutputConnection(owner, callback, context), owner(owner) {}
-
-uint32_t CAlsaOutput::Transmit(std::span<const uint8_t> bytes,
-                               const std::function<bool()>& aborted) {
-    return owner.Send(bytes, aborted) ? kMidiOk : kMidiError;
-}
-
-void CAlsaOutput::Interrupt() {
-    owner.WakeSender();
-}
 
 void Quiet(const char*, int, const char*, int, const char*, ...) {}
 
 CAlsaBackend::~CAlsaBackend() {
-    readerStop = true;
-    readerWake.Signal();
-    if (reader.joinable())
-        reader.join();
+    EndConnections();
     if (sequencer != nullptr)
         snd_seq_close(sequencer);
 }
@@ -166,101 +129,49 @@ std::vector<AlsaPort> CAlsaBackend::Ports(MidiDirection direction) {
     return ports;
 }
 
-std::vector<std::string> CAlsaBackend::ListPorts(MidiDirection direction) {
-    std::lock_guard guard(lock);
+MidiResult CAlsaBackend::Reach() {
     std::string reason;
-    if (!EnsureSequencer(reason)) {
-        listFailure = MidiErrorCode(reason);
-        return {};
-    }
-    listFailure = kMidiOk;
+    return EnsureSequencer(reason) ? MidiResult::Ok : MidiErrorCode(reason);
+}
+
+std::vector<std::string> CAlsaBackend::Names(MidiDirection direction) {
     std::vector<std::string> names;
     for (const AlsaPort& port : Ports(direction))
         names.push_back(port.name);
     return names;
 }
 
-uint32_t CAlsaBackend::Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                            void* context, IMidiConnection*& handle) {
-    std::lock_guard guard(lock);
-    std::string reason;
-    if (!EnsureSequencer(reason))
-        return MidiErrorCode(reason);
+std::optional<AlsaPort> CAlsaBackend::Find(MidiDirection direction, const std::string& name) {
     const std::vector<AlsaPort> ports = Ports(direction);
-    auto found = std::find_if(ports.begin(), ports.end(),
-                              [&](const AlsaPort& port) { return port.name == name; });
+    const auto found = std::find_if(ports.begin(), ports.end(),
+                                    [&](const AlsaPort& port) { return port.name == name; });
     if (found == ports.end())
-        return kMidiBadPort;
-    if (direction == MidiDirection::Input) {
-        if (input != nullptr)
-            return kMidiAllocated;
-        const int result = snd_seq_connect_from(sequencer, inPort, found->client, found->port);
-        if (result < 0)
-            return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
-        auto opened = std::make_shared<CAlsaInput>(*this, callback, context);
-        readerStop = false;
-        if (const uint32_t started = StartMidiThread(reader, [this, opened] { ReadLoop(opened); });
-            started != kMidiOk) {
-            snd_seq_disconnect_from(sequencer, inPort, found->client, found->port);
-            return started;
-        }
-        input = opened;
-        inputSource = *found;
-        handle = input.get();
-        input->NotifyOpen();
-    } else {
-        if (output != nullptr)
-            return kMidiAllocated;
-        const int result = snd_seq_connect_to(sequencer, outPort, found->client, found->port);
-        if (result < 0)
-            return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
-        auto opened = std::make_shared<CAlsaOutput>(*this, callback, context);
-        if (const uint32_t started = opened->Begin(); started != kMidiOk) {
-            snd_seq_disconnect_to(sequencer, outPort, found->client, found->port);
-            return started;
-        }
-        output = opened;
-        outputTarget = *found;
-        handle = output.get();
-    }
-    return kMidiOk;
+        return std::nullopt;
+    return *found;
 }
 
-uint32_t CAlsaBackend::Close(IMidiConnection* handle) {
-    std::unique_lock guard(lock);
-    if (input != nullptr && handle == input.get()) {
-        const uint32_t result = input->Close();
-        if (result != kMidiOk)
-            return result;
-        readerStop = true;
-        readerWake.Signal();
-        guard.unlock();
-        reader.join();
-        guard.lock();
+bool CAlsaBackend::Has(MidiDirection direction, const std::string& name) {
+    return Find(direction, name).has_value();
+}
+
+MidiResult CAlsaBackend::Connect(MidiDirection direction, const std::string& name) {
+    const std::optional<AlsaPort> found = Find(direction, name);
+    if (!found)
+        return MidiResult::BadPort;
+    const int result = direction == MidiDirection::Input
+                           ? snd_seq_connect_from(sequencer, inPort, found->client, found->port)
+                           : snd_seq_connect_to(sequencer, outPort, found->client, found->port);
+    if (result < 0)
+        return MidiErrorCode(Format("ALSA sequencer: %s", snd_strerror(result)));
+    (direction == MidiDirection::Input ? inputSource : outputTarget) = *found;
+    return MidiResult::Ok;
+}
+
+void CAlsaBackend::Disconnect(MidiDirection direction) {
+    if (direction == MidiDirection::Input)
         snd_seq_disconnect_from(sequencer, inPort, inputSource.client, inputSource.port);
-        input.reset();
-        return kMidiOk;
-    }
-    if (output != nullptr && handle == output.get()) {
-        std::shared_ptr<CAlsaOutput> closing = output;
-        guard.unlock();
-        const uint32_t result = closing->Close();
-        guard.lock();
-        if (result != kMidiOk)
-            return result;
+    else
         snd_seq_disconnect_to(sequencer, outPort, outputTarget.client, outputTarget.port);
-        output.reset();
-        return kMidiOk;
-    }
-    return kMidiInvalidHandle;
-}
-
-uint32_t CAlsaBackend::GetUnavailableReason(const std::string& name) {
-    if (!name.starts_with(kPrefix))
-        return kMidiOk;
-    std::lock_guard guard(lock);
-    std::string reason;
-    return EnsureSequencer(reason) ? kMidiOk : MidiErrorCode(reason);
 }
 
 std::vector<pollfd> CAlsaBackend::PollSet(short events, const CEventFd& wake) {
@@ -278,10 +189,10 @@ std::vector<pollfd> CAlsaBackend::PollSet(short events, const CEventFd& wake) {
     return fds;
 }
 
-void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
+void CAlsaBackend::ReadLoop(CInputConnection& connection) {
     std::vector<pollfd> fds = PollSet(POLLIN, readerWake);
     std::vector<uint8_t> bytes;
-    while (!readerStop) {
+    while (!ReaderStopping()) {
         bytes.clear();
         {
             std::lock_guard guard(lock);
@@ -295,7 +206,7 @@ void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
             }
         }
         if (!bytes.empty()) {
-            connection->Deliver(bytes);
+            connection.Deliver(bytes);
             continue;
         }
         // Until the sequencer has events, or the connection closes.
@@ -305,7 +216,8 @@ void CAlsaBackend::ReadLoop(std::shared_ptr<CAlsaInput> connection) {
     }
 }
 
-bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool()>& aborted) {
+MidiResult CAlsaBackend::Transmit(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     std::vector<pollfd> fds;
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
@@ -313,7 +225,7 @@ bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             lastProgress + kDriverWait - std::chrono::steady_clock::now());
         if (aborted() || left.count() <= 0)
-            return false;
+            return MidiResult::Error;
         const size_t n = std::min(kLargestEvent, bytes.size() - offset);
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);
@@ -336,11 +248,11 @@ bool CAlsaBackend::Send(std::span<const uint8_t> bytes, const std::function<bool
             continue;
         }
         if (result < 0)
-            return false;
+            return MidiResult::Error;
         offset += n;
         lastProgress = std::chrono::steady_clock::now();
     }
-    return true;
+    return MidiResult::Ok;
 }
 
 } // namespace

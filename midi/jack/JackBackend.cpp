@@ -1,7 +1,7 @@
 #include "midi/jack/JackBackend.h"
 
+#include "midi/ClientBackend.h"
 #include "midi/EventFd.h"
-#include "midi/PortConnection.h"
 #include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
 #include "streams/Format.h"
@@ -20,69 +20,50 @@ constexpr size_t kOutRingSize = 1 << 16;
 constexpr auto kRetryPause = std::chrono::milliseconds(50);
 constexpr const char* kNoServer = "the JACK server is not running";
 constexpr const char* kServerStopped = "the JACK server has stopped";
-constexpr const char* kXrunLoss = "the server missed a period (an xrun) and may have dropped bytes";
 // How often a finished send looks whether the server has run its next periods.
 constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 
-class CJackBackend;
-
-class CJackInput : public CInputConnection {
+class CJackBackend : public CClientBackend {
 public:
-    CJackInput(CJackBackend& owner, MidiCallback callback, void* context);
-    uint32_t GetFailure() override;
-
-private:
-    CJackBackend& owner;
-};
-
-class CJackOutput : public COutputConnection {
-public:
-    CJackOutput(CJackBackend& owner, MidiCallback callback, void* context);
-    ~CJackOutput() override { End(); }
-    uint32_t GetFailure() override;
-
-protected:
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override;
-    void Interrupt() override;
-
-private:
-    CJackBackend& owner;
-};
-
-class CJackBackend : public IMidiBackend {
-public:
-    explicit CJackBackend(std::string clientName) : clientName(std::move(clientName)) {}
+    explicit CJackBackend(std::string clientName)
+        : CClientBackend(kPrefix), clientName(std::move(clientName)) {}
     ~CJackBackend() override;
 
-    std::vector<std::string> ListPorts(MidiDirection direction) override;
-    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                  void* context, IMidiConnection*& handle) override;
-    uint32_t Close(IMidiConnection* handle) override;
-    uint32_t GetUnavailableReason(const std::string& name) override;
-    uint32_t GetListFailure() override { return listFailure.load(); }
-
-    // Hands the bytes to the process callback and waits until it has put them out; 0 when
+protected:
+    MidiResult Reach() override;
+    std::vector<std::string> Names(MidiDirection direction) override;
+    bool Has(MidiDirection direction, const std::string& name) override;
+    MidiResult Connect(MidiDirection direction, const std::string& name) override;
+    void Disconnect(MidiDirection direction) override;
+    void InputOpening() override;
+    void InputClosing() override { inputActive = false; }
+    void OutputClosed() override;
+    void ReadLoop(CInputConnection& input) override;
+    void WakeReader() override { inputArrived.Signal(); }
+    // Hands the bytes to the process callback and waits until it has put them out; Ok when
     // every byte reached the port's buffer in periods the server ran whole.
-    uint32_t WriteOut(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
-    uint32_t WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
-    void WakeWriter() { outputMoved.Signal(); }
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override;
+    void InterruptTransmit() override { outputMoved.Signal(); }
     // What the open connections answer once the server has gone.
-    uint32_t GetFailure() { return dead ? Failure(kServerStopped) : kMidiOk; }
+    MidiResult Failure() override { return dead ? Code(kServerStopped) : MidiResult::Ok; }
 
 private:
+    MidiResult WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
     bool EnsureClient(std::string& reason); // under lock
     bool OpenClient(std::string& reason);   // under lock
     void CloseClient();                     // under lock
-    uint32_t Failure(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
-    void ReadLoop(std::shared_ptr<CJackInput> input);
+    MidiResult Code(const std::string& reason) { return MidiErrorCode("JACK: " + reason); }
+    // The server's name of a port: ours without the prefix.
+    static std::string PortName(const std::string& name) {
+        return name.substr(std::char_traits<char>::length(kPrefix));
+    }
     static int Process(jack_nframes_t frames, void* arg);
     void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
     static int Xrun(void* arg);
 
     const std::string clientName;
-    std::mutex lock;
     jack_client_t* client = nullptr;
     // Read by the process callback, which a server that went away may not have ended.
     std::atomic<jack_port_t*> inPort{nullptr};
@@ -92,7 +73,6 @@ private:
     // Given by the process callback when input arrived, and when output went out.
     CEventFd inputArrived;
     CEventFd outputMoved;
-    std::atomic<uint32_t> listFailure{kMidiOk};
     std::atomic<bool> dead{false};
     std::atomic<bool> shutdownReturned{false};
     std::atomic<uint32_t> inProcess{0};
@@ -107,42 +87,12 @@ private:
     uint64_t produced = 0;
     uint64_t lastPeriod = 0;
     uint64_t xrunsAfterLast = 0;
-    std::shared_ptr<CJackInput> input;
-    std::shared_ptr<CJackOutput> output;
     std::string inputSource;
     std::string outputTarget;
-    std::thread reader;
-    std::atomic<bool> readerStop{false};
 };
 
-CJackInput::CJackInput(CJackBackend& owner, MidiCallback callback, void* context)
-    : CInputConnection(owner, callback, context), owner(owner) {}
-
-uint32_t CJackInput::GetFailure() {
-    return owner.GetFailure();
-}
-
-CJackOutput::CJackOutput(CJackBackend& owner, MidiCallback callback, void* context)
-    : COutputConnection(owner, callback, context), owner(owner) {}
-
-uint32_t CJackOutput::GetFailure() {
-    return owner.GetFailure();
-}
-
-uint32_t CJackOutput::Transmit(std::span<const uint8_t> bytes,
-                               const std::function<bool()>& aborted) {
-    return owner.WriteOut(bytes, aborted);
-}
-
-void CJackOutput::Interrupt() {
-    owner.WakeWriter();
-}
-
 CJackBackend::~CJackBackend() {
-    readerStop = true;
-    inputArrived.Signal();
-    if (reader.joinable())
-        reader.join();
+    EndConnections();
     CloseClient();
 }
 
@@ -169,7 +119,7 @@ void CJackBackend::CloseClient() {
 bool CJackBackend::EnsureClient(std::string& reason) {
     if (dead) {
         // A server that went away may have come back; the old client is of no use either way.
-        if (input != nullptr || output != nullptr) {
+        if (HasConnections()) {
             reason = kServerStopped;
             return false;
         }
@@ -282,14 +232,12 @@ void CJackBackend::RunPeriod(jack_nframes_t frames) {
     }
 }
 
-std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {
-    std::lock_guard guard(lock);
+MidiResult CJackBackend::Reach() {
     std::string reason;
-    if (!EnsureClient(reason)) {
-        listFailure = Failure(reason);
-        return {};
-    }
-    listFailure = kMidiOk;
+    return EnsureClient(reason) ? MidiResult::Ok : Code(reason);
+}
+
+std::vector<std::string> CJackBackend::Names(MidiDirection direction) {
     const unsigned long flags =
         direction == MidiDirection::Input ? JackPortIsOutput : JackPortIsInput;
     std::vector<std::string> names;
@@ -307,124 +255,68 @@ std::vector<std::string> CJackBackend::ListPorts(MidiDirection direction) {
     return names;
 }
 
-uint32_t CJackBackend::Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                            void* context, IMidiConnection*& handle) {
-    std::lock_guard guard(lock);
-    std::string reason;
-    if (!EnsureClient(reason))
-        return Failure(reason);
-    if (!name.starts_with(kPrefix))
-        return kMidiBadPort;
-    const std::string portName = name.substr(std::char_traits<char>::length(kPrefix));
-    if (jack_port_by_name(client, portName.c_str()) == nullptr)
-        return kMidiBadPort;
-    if (direction == MidiDirection::Input) {
-        if (input != nullptr)
-            return kMidiAllocated;
-        const int result = jack_connect(client, portName.c_str(), jack_port_name(inPort));
-        if (result != 0 && result != EEXIST)
-            return Failure(Format("can't connect %s", portName.c_str()));
-        auto opened = std::make_shared<CJackInput>(*this, callback, context);
-        // Bytes an earlier connection left behind are not this one's.
-        inRing->Advance(inRing->ReadSpace());
-        overflow = 0;
-        readerStop = false;
-        if (const uint32_t started = StartMidiThread(reader, [this, opened] { ReadLoop(opened); });
-            started != kMidiOk) {
-            jack_disconnect(client, portName.c_str(), jack_port_name(inPort));
-            return started;
-        }
-        input = opened;
-        inputSource = portName;
-        inputActive = true;
-        handle = input.get();
-        input->NotifyOpen();
-    } else {
-        if (output != nullptr)
-            return kMidiAllocated;
-        const int result = jack_connect(client, jack_port_name(outPort), portName.c_str());
-        if (result != 0 && result != EEXIST)
-            return Failure(Format("can't connect %s", portName.c_str()));
-        auto opened = std::make_shared<CJackOutput>(*this, callback, context);
-        if (const uint32_t started = opened->Begin(); started != kMidiOk) {
-            jack_disconnect(client, jack_port_name(outPort), portName.c_str());
-            return started;
-        }
-        output = opened;
-        outputTarget = portName;
-        handle = output.get();
-    }
-    return kMidiOk;
+bool CJackBackend::Has(MidiDirection, const std::string& name) {
+    return jack_port_by_name(client, PortName(name).c_str()) != nullptr;
 }
 
-uint32_t CJackBackend::Close(IMidiConnection* handle) {
-    std::unique_lock guard(lock);
-    if (input != nullptr && handle == input.get()) {
-        const uint32_t result = input->Close();
-        if (result != kMidiOk)
-            return result;
-        inputActive = false;
-        readerStop = true;
-        inputArrived.Signal();
-        guard.unlock();
-        reader.join();
-        guard.lock();
-        if (!dead)
-            jack_disconnect(client, inputSource.c_str(), jack_port_name(inPort));
-        input.reset();
-        return kMidiOk;
-    }
-    if (output != nullptr && handle == output.get()) {
-        std::shared_ptr<CJackOutput> closing = output;
-        guard.unlock();
-        const uint32_t result = closing->Close();
-        guard.lock();
-        if (result != kMidiOk)
-            return result;
-        // Whatever the closed connection left unsent is dropped before the next one opens.
-        outputMoved.Clear();
-        dropOutput = true;
-        const auto deadline = std::chrono::steady_clock::now() + kDriverWait;
-        while (dropOutput && !dead && std::chrono::steady_clock::now() < deadline)
-            outputMoved.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now()));
-        if (!dead)
-            jack_disconnect(client, jack_port_name(outPort), outputTarget.c_str());
-        output.reset();
-        return kMidiOk;
-    }
-    return kMidiInvalidHandle;
+MidiResult CJackBackend::Connect(MidiDirection direction, const std::string& name) {
+    const std::string portName = PortName(name);
+    const int result = direction == MidiDirection::Input
+                           ? jack_connect(client, portName.c_str(), jack_port_name(inPort))
+                           : jack_connect(client, jack_port_name(outPort), portName.c_str());
+    if (result != 0 && result != EEXIST)
+        return Code(Format("can't connect %s", portName.c_str()));
+    (direction == MidiDirection::Input ? inputSource : outputTarget) = portName;
+    return MidiResult::Ok;
 }
 
-uint32_t CJackBackend::GetUnavailableReason(const std::string& name) {
-    if (!name.starts_with(kPrefix))
-        return kMidiOk;
-    std::lock_guard guard(lock);
-    std::string reason;
-    return EnsureClient(reason) ? kMidiOk : Failure(reason);
+void CJackBackend::Disconnect(MidiDirection direction) {
+    if (dead)
+        return;
+    if (direction == MidiDirection::Input)
+        jack_disconnect(client, inputSource.c_str(), jack_port_name(inPort));
+    else
+        jack_disconnect(client, jack_port_name(outPort), outputTarget.c_str());
 }
 
-void CJackBackend::ReadLoop(std::shared_ptr<CJackInput> connection) {
+void CJackBackend::InputOpening() {
+    // Bytes an earlier connection left behind are not this one's.
+    inRing->Advance(inRing->ReadSpace());
+    overflow = 0;
+    inputActive = true;
+}
+
+void CJackBackend::OutputClosed() {
+    // Whatever the closed connection left unsent is dropped before the next one opens.
+    outputMoved.Clear();
+    dropOutput = true;
+    const auto deadline = std::chrono::steady_clock::now() + kDriverWait;
+    while (dropOutput && !dead && std::chrono::steady_clock::now() < deadline)
+        outputMoved.Wait(std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now()));
+}
+
+void CJackBackend::ReadLoop(CInputConnection& connection) {
     std::vector<uint8_t> bytes(4096);
-    while (!readerStop) {
+    while (!ReaderStopping()) {
         if (const uint64_t lost = overflow.exchange(0))
-            connection->ReportLost(lost);
+            connection.ReportLost(lost);
         const size_t available = inRing->ReadSpace();
         if (available == 0) {
             inputArrived.Wait(kDriverWait);
             continue;
         }
         const size_t n = inRing->Read(bytes.data(), std::min(available, bytes.size()));
-        connection->Deliver({bytes.data(), n});
+        connection.Deliver({bytes.data(), n});
     }
 }
 
-uint32_t CJackBackend::WriteOut(std::span<const uint8_t> bytes,
-                                const std::function<bool()>& aborted) {
+MidiResult CJackBackend::Transmit(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     // An xrun right behind the last buffer may have dropped its end.
-    uint32_t result = kMidiOk;
+    MidiResult result = MidiResult::Ok;
     if (periods.load() < lastPeriod + 2 && xruns.load() != xrunsAfterLast)
-        result = Failure(kXrunLoss);
+        result = Code(jackmidi::kXrunLoss);
     else
         result = WriteAll(bytes, aborted);
     lastPeriod = periods.load();
@@ -432,20 +324,20 @@ uint32_t CJackBackend::WriteOut(std::span<const uint8_t> bytes,
     return result;
 }
 
-uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
-                                const std::function<bool()>& aborted) {
+MidiResult CJackBackend::WriteAll(std::span<const uint8_t> bytes,
+                                  const std::function<bool()>& aborted) {
     // A period the server could not run whole may have dropped what the port held.
     const uint64_t xrunsAtStart = xruns.load();
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
-    auto failure = [&]() -> uint32_t {
+    auto failure = [&]() -> MidiResult {
         if (dead)
-            return Failure(kServerStopped);
+            return Code(kServerStopped);
         if (xruns.load() != xrunsAtStart)
-            return Failure(kXrunLoss);
+            return Code(jackmidi::kXrunLoss);
         if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)
-            return kMidiTimeout;
-        return kMidiOk;
+            return MidiResult::Timeout;
+        return MidiResult::Ok;
     };
     // The process callback wakes us when it took bytes; a reset, an xrun or the end wakes us too.
     auto waitForProgress = [&] {
@@ -454,8 +346,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     };
     while (offset < bytes.size()) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         const size_t space = outRing->WriteSpace();
         if (space == 0) {
@@ -472,8 +364,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     uint64_t seen = consumed.load();
     while (seen < produced) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         waitForProgress();
         const uint64_t now = consumed.load();
@@ -486,8 +378,8 @@ uint32_t CJackBackend::WriteAll(std::span<const uint8_t> bytes,
     const uint64_t sentIn = periods.load();
     while (!bytes.empty() && bytes.back() == 0xF7 && periods.load() < sentIn + 2) {
         if (aborted())
-            return kMidiOk;
-        if (const uint32_t reason = failure())
+            return MidiResult::Ok;
+        if (const MidiResult reason = failure(); reason != MidiResult::Ok)
             return reason;
         std::this_thread::sleep_for(kPeriodPoll);
     }

@@ -16,6 +16,8 @@ namespace {
 
 // How often the device looks whether it is told to stop while nothing happens.
 constexpr auto kStopCheck = std::chrono::milliseconds(100);
+// How often a dump that went out looks whether the server has run its next periods.
+constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 
 struct DeviceClient {
     jack_client_t* client = nullptr;
@@ -27,6 +29,8 @@ struct DeviceClient {
     CEventFd activity;
     std::atomic<uint32_t> connections{0};
     std::atomic<bool> dead{false};
+    std::atomic<uint64_t> periods{0};
+    std::atomic<uint64_t> xruns{0};
 
     ~DeviceClient() {
         if (client != nullptr && !dead) {
@@ -38,6 +42,7 @@ struct DeviceClient {
 
 int Process(jack_nframes_t frames, void* arg) {
     auto* device = static_cast<DeviceClient*>(arg);
+    ++device->periods;
     const size_t before = device->inRing.ReadSpace();
     jackmidi::ReadEvents(jack_port_get_buffer(device->inPort, frames), &device->inRing, true);
     void* out = jack_port_get_buffer(device->outPort, frames);
@@ -57,6 +62,13 @@ void PortConnected(jack_port_id_t a, jack_port_id_t b, int connect, void* arg) {
         ++device->connections;
         device->activity.Signal();
     }
+}
+
+int Xrun(void* arg) {
+    auto* device = static_cast<DeviceClient*>(arg);
+    ++device->xruns;
+    device->activity.Signal();
+    return 0;
 }
 
 void Shutdown(void* arg) {
@@ -112,7 +124,7 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     if (device.inPort == nullptr || device.outPort == nullptr ||
         jack_set_process_callback(device.client, Process, &device) ||
         jack_set_port_connect_callback(device.client, PortConnected, &device) ||
-        jack_activate(device.client)) {
+        jack_set_xrun_callback(device.client, Xrun, &device) || jack_activate(device.client)) {
         message = Format("Can't open device \"%s\", error: %s\n", options.clientName.c_str(),
                          "JACK: can't register the MIDI ports");
         return false;
@@ -125,6 +137,11 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     auto sendAt = std::chrono::steady_clock::now();
     std::vector<uint8_t> dump;
     size_t dumpOffset = 0;
+    // A period the server could not run whole while the dump went out may have dropped part of
+    // it, as a cable may: the device says so, like the program's own sends.
+    uint64_t xrunsAtSend = 0;
+    uint64_t lastPeriod = 0;
+    bool draining = false;
     std::vector<uint8_t> bytes(4096);
     while (!stop()) {
         if (device.dead) {
@@ -164,18 +181,29 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             const auto first = dump.begin() + static_cast<std::ptrdiff_t>(at);
             dump.erase(first, first + static_cast<std::ptrdiff_t>(
                                           std::min(options.dropCount, dump.size() - at)));
+            xrunsAtSend = device.xruns.load();
         }
-        if (!dump.empty()) {
+        if (!dump.empty() && !draining) {
             const size_t space = device.outRing.WriteSpace();
             const size_t n = std::min(space, dump.size() - dumpOffset);
             dumpOffset += device.outRing.Write(dump.data() + dumpOffset, n);
-            if (dumpOffset == dump.size()) {
+            draining = dumpOffset == dump.size();
+            lastPeriod = device.periods.load();
+        }
+        // Gone out once the port's buffer took the last byte and the period after ran too.
+        if (draining && device.outRing.ReadSpace() != 0)
+            lastPeriod = device.periods.load();
+        if (draining && device.periods.load() >= lastPeriod + 2) {
+            if (device.xruns.load() != xrunsAtSend)
+                log(Format("The dump did not go out whole, error: JACK: %s\nSend it again.\n",
+                           jackmidi::kXrunLoss));
+            else
                 log(Format("Sent a dump of %zu bytes\n", dump.size()));
-                dump.clear();
-            }
+            dump.clear();
+            draining = false;
         }
         if (available == 0) {
-            auto wait = kStopCheck;
+            auto wait = draining ? kPeriodPoll : kStopCheck;
             if (sendPending) {
                 const auto untilSend = std::chrono::ceil<std::chrono::milliseconds>(
                     sendAt - std::chrono::steady_clock::now());

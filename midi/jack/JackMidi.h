@@ -13,6 +13,8 @@ namespace jackmidi {
 
 // Largest event we write; a chunk that does not fit the period's room waits for the next one.
 constexpr size_t kLargestEvent = 512;
+// Why bytes sent while the server missed a period cannot be trusted.
+constexpr const char* kXrunLoss = "the server missed a period (an xrun) and may have dropped bytes";
 
 // Copies the port's events into the ring; keepShort also keeps short messages. Returns the
 // number of bytes that did not fit.

@@ -27,19 +27,19 @@ void CWirePace::Wait(size_t bytes) {
 // holding the last reference and destroying the port on itself.
 class CVirtualInput : public CInputConnection {
 public:
-    CVirtualInput(IMidiBackend& backend, MidiCallback callback, void* context,
+    CVirtualInput(IMidiBackend& backend, MidiCallback callback,
                   const std::shared_ptr<CVirtualPort>& port)
-        : CInputConnection(backend, callback, context), port(port) {}
+        : CInputConnection(backend, std::move(callback)), port(port) {}
 
-    uint32_t Start() override {
+    MidiResult Start() override {
         const auto owner = port.lock();
         if (owner == nullptr || owner->FailsStart())
-            return kMidiNotReady;
+            return MidiResult::NotReady;
         return CInputConnection::Start();
     }
-    uint32_t GetFailure() override {
+    MidiResult GetFailure() override {
         const auto owner = port.lock();
-        return owner != nullptr ? owner->Stopped() : kMidiOk;
+        return owner != nullptr ? owner->Stopped() : MidiResult::Ok;
     }
     // The backend holds its ports as long as it holds their connections.
     std::shared_ptr<CVirtualPort> Port() { return port.lock(); }
@@ -56,22 +56,21 @@ private:
 
 class CVirtualOutput : public COutputConnection {
 public:
-    CVirtualOutput(IMidiBackend& backend, MidiCallback callback, void* context,
-                   std::shared_ptr<CVirtualPort> port)
-        : COutputConnection(backend, callback, context), port(std::move(port)) {}
+    CVirtualOutput(IMidiBackend& backend, MidiCallback callback, std::shared_ptr<CVirtualPort> port)
+        : COutputConnection(backend, std::move(callback)), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
-    uint32_t GetFailure() override { return port->Stopped(); }
+    MidiResult GetFailure() override { return port->Stopped(); }
 
-    uint32_t Submit(MidiHeader& header) override {
-        const uint32_t result = COutputConnection::Submit(header);
-        if (result == kMidiOk)
+    MidiResult Submit(MidiHeader& header) override {
+        const MidiResult result = COutputConnection::Submit(header);
+        if (result == MidiResult::Ok)
             port->NoteHandedOver();
         return result;
     }
 
 protected:
-    uint32_t Transmit(std::span<const uint8_t> bytes,
-                      const std::function<bool()>& aborted) override {
+    MidiResult Transmit(std::span<const uint8_t> bytes,
+                        const std::function<bool()>& aborted) override {
         return port->TakeFromProgram(bytes, aborted);
     }
 
@@ -182,26 +181,26 @@ bool CVirtualPort::OpensSilently() {
     return silentOpen;
 }
 
-uint32_t CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
-                                       const std::function<bool()>& aborted) {
+MidiResult CVirtualPort::TakeFromProgram(std::span<const uint8_t> bytes,
+                                         const std::function<bool()>& aborted) {
     {
         std::lock_guard guard(lock);
         chunkSizes.push_back(static_cast<uint32_t>(bytes.size()));
     }
-    if (const uint32_t failure = sendFailure.load())
+    if (const MidiResult failure = sendFailure.load(); failure != MidiResult::Ok)
         return failure;
     if (!IsPaced()) {
         OnReceived(bytes);
-        return kMidiOk;
+        return MidiResult::Ok;
     }
     for (size_t offset = 0; offset < bytes.size(); offset += kPacedSlice) {
         if (aborted())
-            return kMidiOk;
+            return MidiResult::Ok;
         const auto piece = bytes.subspan(offset, std::min(kPacedSlice, bytes.size() - offset));
         receivePace.Wait(piece.size());
         OnReceived(piece);
     }
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
 void CVirtualPort::OnReceived(std::span<const uint8_t> bytes) {
@@ -243,8 +242,8 @@ std::vector<std::string> CVirtualBackend::ListPorts(MidiDirection) {
     return names;
 }
 
-uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
-                               MidiCallback callback, void* context, IMidiConnection*& handle) {
+MidiResult CVirtualBackend::Open(MidiDirection direction, const std::string& name,
+                                 MidiCallback callback, IMidiConnection*& handle) {
     std::shared_ptr<CVirtualPort> port;
     {
         std::lock_guard guard(lock);
@@ -256,12 +255,12 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
         }
     }
     if (port == nullptr)
-        return kMidiBadPort;
-    if (const uint32_t stopped = port->Stopped())
+        return MidiResult::BadPort;
+    if (const MidiResult stopped = port->Stopped(); stopped != MidiResult::Ok)
         return stopped;
     const bool silent = port->OpensSilently();
     if (direction == MidiDirection::Input) {
-        auto input = std::make_shared<CVirtualInput>(*this, callback, context, port);
+        auto input = std::make_shared<CVirtualInput>(*this, std::move(callback), port);
         port->Attach(input);
         {
             std::lock_guard guard(lock);
@@ -271,8 +270,8 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
         if (!silent)
             input->NotifyOpen();
     } else {
-        auto output = std::make_shared<CVirtualOutput>(*this, callback, context, port);
-        if (const uint32_t result = output->Begin(); result != kMidiOk)
+        auto output = std::make_shared<CVirtualOutput>(*this, std::move(callback), port);
+        if (const MidiResult result = output->Begin(); result != MidiResult::Ok)
             return result;
         {
             std::lock_guard guard(lock);
@@ -280,28 +279,28 @@ uint32_t CVirtualBackend::Open(MidiDirection direction, const std::string& name,
         }
         handle = output.get();
     }
-    return kMidiOk;
+    return MidiResult::Ok;
 }
 
-uint32_t CVirtualBackend::Close(IMidiConnection* handle) {
+MidiResult CVirtualBackend::Close(IMidiConnection* handle) {
     std::shared_ptr<IMidiConnection> connection;
     {
         std::lock_guard guard(lock);
         auto found = connections.find(handle);
         if (found == connections.end())
-            return kMidiInvalidHandle;
+            return MidiResult::InvalidHandle;
         connection = found->second;
     }
-    uint32_t result = kMidiOk;
+    MidiResult result = MidiResult::Ok;
     if (auto* input = dynamic_cast<CVirtualInput*>(connection.get())) {
         const auto port = input->Port();
         result = input->Close(port == nullptr || !port->ClosesSilently());
-        if (result == kMidiOk && port != nullptr)
+        if (result == MidiResult::Ok && port != nullptr)
             port->Detach(input);
     } else if (auto* output = dynamic_cast<CVirtualOutput*>(connection.get())) {
         result = output->Close();
     }
-    if (result == kMidiOk) {
+    if (result == MidiResult::Ok) {
         std::lock_guard guard(lock);
         connections.erase(handle);
     }

@@ -54,22 +54,23 @@ public:
     void ClearReceived();
 
     // Test knobs: a driver that refuses to start, or that never confirms an open or a close,
-    // or whose transmissions fail with the code (0: they go through).
+    // or whose transmissions fail with the code (Ok: they go through).
     void SetFailStart(bool fail);
-    void SetSendFailure(uint32_t code) { sendFailure = code; }
-    // A port whose system stopped (0: it runs): its connections fail with the code, and it
+    void SetSendFailure(MidiResult code) { sendFailure = code; }
+    // A port whose system stopped (Ok: it runs): its connections fail with the code, and it
     // does not open.
-    void SetStopped(uint32_t code) { stopped = code; }
-    uint32_t Stopped() const { return stopped.load(); }
+    void SetStopped(MidiResult code) { stopped = code; }
+    MidiResult Stopped() const { return stopped.load(); }
     void SetSilentOpen(bool silent);
     void SetSilentClose(bool silent);
     bool FailsStart();
     bool OpensSilently();
     bool ClosesSilently();
 
-    // The program sends one buffer; called on the sending thread of its connection. 0 when
+    // The program sends one buffer; called on the sending thread of its connection. Ok when
     // it went through.
-    uint32_t TakeFromProgram(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
+    MidiResult TakeFromProgram(std::span<const uint8_t> bytes,
+                               const std::function<bool()>& aborted);
     void Attach(const std::shared_ptr<CVirtualInput>& input);
     void Detach(const CVirtualInput* input);
     // The program started receiving from this port.
@@ -80,8 +81,8 @@ protected:
     virtual void OnReceived(std::span<const uint8_t> bytes);
 
 private:
-    std::atomic<uint32_t> sendFailure{0};
-    std::atomic<uint32_t> stopped{0};
+    std::atomic<MidiResult> sendFailure{MidiResult::Ok};
+    std::atomic<MidiResult> stopped{MidiResult::Ok};
     const std::string name;
     std::mutex lock;
     std::vector<std::shared_ptr<CVirtualInput>> inputs;
@@ -108,9 +109,9 @@ public:
     void AddPort(std::shared_ptr<CVirtualPort> port);
 
     std::vector<std::string> ListPorts(MidiDirection direction) override;
-    uint32_t Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                  void* context, IMidiConnection*& handle) override;
-    uint32_t Close(IMidiConnection* handle) override;
+    MidiResult Open(MidiDirection direction, const std::string& name, MidiCallback callback,
+                    IMidiConnection*& handle) override;
+    MidiResult Close(IMidiConnection* handle) override;
 
 private:
     std::mutex lock;

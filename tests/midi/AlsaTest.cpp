@@ -24,10 +24,10 @@ TEST(AlsaBackend, WithoutASequencerListsNoPortsAndOpeningFailsQuickly) {
 
     IMidiConnection* handle = nullptr;
     const auto start = std::chrono::steady_clock::now();
-    const uint32_t result =
-        backend->Open(MidiDirection::Input, "ALSA UM-ONE:UM-ONE MIDI 1", nullptr, nullptr, handle);
+    const MidiResult result =
+        backend->Open(MidiDirection::Input, "ALSA UM-ONE:UM-ONE MIDI 1", nullptr, handle);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_NE(result, 0u);
+    EXPECT_NE(result, MidiResult::Ok);
     EXPECT_EQ(handle, nullptr);
     EXPECT_EQ(GetMidiErrorText(result), "ALSA sequencer: No such file or directory");
 }

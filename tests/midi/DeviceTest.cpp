@@ -119,7 +119,7 @@ TEST(Device, FindDeviceTakesTheFirstOfTwoPortsWithTheSameName) {
 TEST(Device, OpeningAMissingPortFailsWithCode2) {
     VirtualRig rig;
     EXPECT_FALSE(rig.in.OpenByName("UM-ONE"));
-    EXPECT_EQ(rig.in.GetLastError(), 2u);
+    EXPECT_EQ(rig.in.GetLastError(), MidiResult::BadPort);
     EXPECT_FALSE(rig.in.IsOpen());
 }
 
@@ -134,7 +134,8 @@ TEST(Device, OpenDevicesReportsEachPortThatDoesNotOpen) {
     settings.midiOutDevice = "Cable";
     EXPECT_FALSE(OpenDevices(rig.in, rig.out, settings, report));
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "Can't open device \"Gone\", error: " + GetMidiErrorText(2) + "\n");
+    EXPECT_EQ(errors[0],
+              "Can't open device \"Gone\", error: " + GetMidiErrorText(MidiResult::BadPort) + "\n");
     EXPECT_FALSE(rig.in.IsOpen());
     EXPECT_TRUE(rig.out.IsOpen()) << "goes on with the other device";
     EXPECT_EQ(rig.out.GetBufferCapacities(), std::vector<uint32_t>(64, 256));
@@ -161,7 +162,7 @@ TEST(Device, ADriverThatNeverConfirmsTheOpenIsGivenUp) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(rig.in.OpenByName("Cable"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(rig.in.GetLastError(), static_cast<uint32_t>(kMidiTimeout));
+    EXPECT_EQ(rig.in.GetLastError(), MidiResult::Timeout);
     EXPECT_FALSE(rig.in.IsOpen());
     rig.cable->SetSilentOpen(false);
     EXPECT_TRUE(rig.in.OpenByName("Cable")) << "the port is usable again";
@@ -174,7 +175,7 @@ TEST(Device, ADriverThatNeverConfirmsTheCloseIsGivenUp) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(rig.in.Close());
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
-    EXPECT_EQ(rig.in.GetLastError(), static_cast<uint32_t>(kMidiTimeout));
+    EXPECT_EQ(rig.in.GetLastError(), MidiResult::Timeout);
     EXPECT_FALSE(rig.in.IsOpen()) << "the port is let go";
     rig.cable->SetSilentClose(false);
     EXPECT_TRUE(rig.in.OpenByName("Cable"));
@@ -185,7 +186,7 @@ TEST(Device, StartReceiveReportsADriverThatDoesNotStart) {
     rig.cable->SetFailStart(true);
     ASSERT_TRUE(rig.in.OpenByName("Cable"));
     EXPECT_FALSE(rig.in.StartReceive());
-    EXPECT_EQ(rig.in.GetLastError(), static_cast<uint32_t>(kMidiNotReady));
+    EXPECT_EQ(rig.in.GetLastError(), MidiResult::NotReady);
     EXPECT_FALSE(rig.in.IsReceiving());
     EXPECT_TRUE(rig.in.Close()) << "every buffer came back";
 }
@@ -232,7 +233,7 @@ TEST(Device, AStuckWorkerRefusesTheNextOpenUntilItEnds) {
     CStuckDevice device(rig.inputs);
     ASSERT_TRUE(device.OpenByName("Cable"));
     EXPECT_TRUE(device.Close()) << "the port closes although the worker is stuck";
-    EXPECT_EQ(device.GetLastError(), static_cast<uint32_t>(kMidiOk));
+    EXPECT_EQ(device.GetLastError(), MidiResult::Ok);
     EXPECT_FALSE(device.OpenByName("Cable"));
     EXPECT_EQ(device.GetLastErrorText(), "The MIDI driver did not answer in time.");
     EXPECT_FALSE(device.IsOpen());

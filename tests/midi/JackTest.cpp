@@ -1,6 +1,6 @@
-// The JACK driver against a running server (./test starts one of its own with the dummy
-// backend and names it in JACK_DEFAULT_SERVER): two clients in this process, one sending and
-// one receiving.
+// The JACK driver against the tests' server (./test's own, named in JACK_DEFAULT_SERVER, else
+// the one the tests' fixture started): two clients in this process, one sending and one
+// receiving.
 
 #include "MidiTestSupport.h"
 #include "midi/MidiTransfer.h"
@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <optional>
 #include <random>
+#include <span>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -37,12 +38,31 @@ bool ServerRuns() {
     return true;
 }
 
+// Ticks a transfer until it ends by itself.
+class NeverCancel : public IMidiProgress {
+public:
+    void SetProgress(const std::string&, uint32_t, uint32_t) override {}
+    bool ShouldCancel() override { return false; }
+};
+
+// A loaded machine makes the server miss periods now and then; a send caught by one fails and
+// says to send it again, which a user does.
+constexpr int kSendTries = 3;
+
+// The clients of this process go to the tests' server unless told otherwise.
+const bool kServerChosen = [] {
+    const char* fixture = std::getenv("ORVANE_TEST_JACK_SERVER");
+    if (std::getenv("JACK_DEFAULT_SERVER") == nullptr && fixture != nullptr)
+        setenv("JACK_DEFAULT_SERVER", fixture, 1);
+    return true;
+}();
+
 class JackDriver : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!ServerRuns())
-            GTEST_SKIP() << "no JACK server runs (start one: jackd -n NAME --no-realtime -d "
-                            "dummy, with JACK_DEFAULT_SERVER=NAME)";
+        ASSERT_TRUE(kServerChosen && ServerRuns())
+            << "no JACK server runs: run the test through ctest, or start one (jackd -n NAME "
+               "--no-realtime -d dummy) and export JACK_DEFAULT_SERVER=NAME";
         const std::string id = std::to_string(getpid());
         receiverName = "orvane-rx-" + id;
         senderName = "orvane-tx-" + id;
@@ -67,6 +87,29 @@ protected:
         ASSERT_TRUE(out->OpenByName("JACK " + receiverName + ":in")) << out->GetLastErrorText();
         out->bufferDelay = 0;
         out->sysexDelay = 0;
+    }
+    // Receives afresh and sends data as a user would, again while it fails with "Send it
+    // again."; false when no try went out whole. Every try goes out whole or says so.
+    bool SendAsAUserWould(std::span<const uint8_t> data) {
+        for (int attempt = 0; attempt < kSendTries; ++attempt) {
+            EXPECT_TRUE(in->StartReceive());
+            CMidiTransfer transfer(*in, *out);
+            std::string message;
+            const auto start = transfer.BeginSend(data, message);
+            if (start == CMidiTransfer::SendStart::Finished)
+                return true;
+            if (start == CMidiTransfer::SendStart::Running) {
+                NeverCancel progress;
+                if (RunTransfer(transfer, progress, std::chrono::milliseconds(10)) ==
+                    TransferResult::Ok)
+                    return true;
+                message = transfer.GetError();
+            }
+            EXPECT_TRUE(message.ends_with("Send it again.\n")) << message;
+            if (!message.ends_with("Send it again.\n"))
+                return false;
+        }
+        return false;
     }
     std::vector<std::vector<uint8_t>> Messages() {
         std::vector<std::vector<uint8_t>> list;
@@ -98,11 +141,10 @@ TEST_F(JackDriver, ListsTheOtherClientsPortsButNotItsOwn) {
 
 TEST_F(JackDriver, CarriesMessagesByteExact) {
     OpenBoth();
-    ASSERT_TRUE(in->StartReceive());
     std::vector<uint8_t> data = Message(600);
     const auto second = Message(100, 0x20);
     data.insert(data.end(), second.begin(), second.end());
-    ASSERT_TRUE(out->QueueSysex(data));
+    ASSERT_TRUE(SendAsAUserWould(data));
     ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 2 && Messages()[1].size() == 100; }));
     EXPECT_EQ(Messages()[0], Message(600));
     EXPECT_EQ(Messages()[1], second);
@@ -117,18 +159,34 @@ TEST_F(JackDriver, AFullMemoryDumpGoesThroughWhole) {
         b = static_cast<uint8_t>(random() & 0x7F);
     std::copy(std::begin(kDumpHeader), std::end(kDumpHeader), dump.begin());
     dump.back() = 0xF7;
-    CMidiTransfer transfer(*in, *out);
-    ASSERT_TRUE(in->StartReceive());
-    std::string message;
-    ASSERT_NE(transfer.BeginSend(dump, message), CMidiTransfer::SendStart::Refused) << message;
+    ASSERT_TRUE(SendAsAUserWould(dump));
     ASSERT_TRUE(
         WaitUntil([&] { return !Messages().empty() && Messages()[0].size() == dump.size(); }));
     EXPECT_EQ(Messages()[0], dump);
 }
 
+TEST_F(JackDriver, ClosingAfterAnOpenRefusedAsBusyUndoesItsOwnConnection) {
+    const std::string otherName = "orvane-other-" + std::to_string(getpid());
+    CMidiPortList otherOutputs(MidiDirection::Output, {CreateJackBackend(otherName)});
+    otherOutputs.GetNumDevs();
+    OpenBoth();
+    CMidiInDevice second(*inputs);
+    EXPECT_FALSE(second.OpenByName("JACK " + otherName + ":out"));
+    EXPECT_EQ(second.GetLastError(), MidiResult::Allocated);
+    ASSERT_TRUE(SendAsAUserWould(Message(50)));
+    ASSERT_TRUE(in->Close());
+    // Closing undid the connection it made, not one to the port it was refused.
+    jack_status_t status{};
+    jack_client_t* probe = jack_client_open("orvane-probe", JackNoStartServer, &status);
+    ASSERT_NE(probe, nullptr);
+    jack_port_t* port = jack_port_by_name(probe, (receiverName + ":in").c_str());
+    EXPECT_TRUE(port != nullptr && jack_port_connected(port) == 0);
+    jack_client_close(probe);
+}
+
 TEST_F(JackDriver, OpeningAPortThatVanishedFailsWithCode2) {
     EXPECT_FALSE(in->OpenByName("JACK nobody:out"));
-    EXPECT_EQ(in->GetLastError(), 2u);
+    EXPECT_EQ(in->GetLastError(), MidiResult::BadPort);
 }
 
 TEST_F(JackDriver, ClosesAndReopens) {
@@ -136,8 +194,7 @@ TEST_F(JackDriver, ClosesAndReopens) {
     ASSERT_TRUE(in->Close());
     ASSERT_TRUE(out->Close());
     OpenBoth();
-    ASSERT_TRUE(in->StartReceive());
-    ASSERT_TRUE(out->QueueSysex(Message(50)));
+    ASSERT_TRUE(SendAsAUserWould(Message(50)));
     ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1 && Messages()[0].size() == 50; }));
 }
 
@@ -194,13 +251,6 @@ private:
     pid_t pid = -1;
 };
 
-// Ticks a transfer until it ends by itself.
-class NeverCancel : public IMidiProgress {
-public:
-    void SetProgress(const std::string&, uint32_t, uint32_t) override {}
-    bool ShouldCancel() override { return false; }
-};
-
 // Points the JACK clients made while it lives at another server.
 class ServerChoice {
 public:
@@ -223,8 +273,8 @@ private:
 TEST(JackRestart, ALaterOpenReachesARestartedServer) {
     PrivateServer server;
     const ServerChoice choice(server.name);
-    if (!server.Start() || !server.Running())
-        GTEST_SKIP() << "jackd cannot be started here";
+    ASSERT_TRUE(server.Start() && server.Running())
+        << "jackd -n " << server.name << " does not start";
     const std::string peerName = "orvane-peer-" + std::to_string(getpid());
     auto peer = CreateJackBackend(peerName);
     CMidiPortList peerOutputs(MidiDirection::Output, {peer});
@@ -248,8 +298,8 @@ TEST(JackRestart, ALaterOpenReachesARestartedServer) {
 TEST(JackRestart, AStoppedServerEndsTheReceptionAndTheDeviceWithAMessage) {
     PrivateServer server;
     const ServerChoice choice(server.name);
-    if (!server.Start() || !server.Running())
-        GTEST_SKIP() << "jackd cannot be started here";
+    ASSERT_TRUE(server.Start() && server.Running())
+        << "jackd -n " << server.name << " does not start";
     const std::string id = std::to_string(getpid());
     std::atomic<bool> stop{false};
     std::string deviceMessage;
@@ -271,7 +321,7 @@ TEST(JackRestart, AStoppedServerEndsTheReceptionAndTheDeviceWithAMessage) {
     CMidiTransfer transfer(in, out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     ASSERT_TRUE(transfer.BeginReceive(message)) << message;
-    EXPECT_EQ(in.GetPortFailure(), kMidiOk);
+    EXPECT_EQ(in.GetPortFailure(), MidiResult::Ok);
 
     server.Stop();
     NeverCancel progress;
@@ -319,8 +369,8 @@ private:
 TEST(JackDriverXrun, ASendDuringAnXrunFailsAndSaysToSendItAgain) {
     PrivateServer server("xrun", {"-p", "256"});
     const ServerChoice choice(server.name);
-    if (!server.Start() || !server.Running())
-        GTEST_SKIP() << "jackd cannot be started here";
+    ASSERT_TRUE(server.Start() && server.Running())
+        << "jackd -n " << server.name << " does not start";
     const std::string id = std::to_string(getpid());
     LateClient late("orvane-late-" + id);
     ASSERT_TRUE(late.Runs());

@@ -280,7 +280,8 @@ TEST_F(Transfer, ReceiveReportsADriverThatDoesNotStart) {
     CMidiTransfer transfer(rig.in, rig.out, kFullDumpMessageSize, kReceivePrompt);
     std::string message;
     EXPECT_FALSE(transfer.BeginReceive(message));
-    EXPECT_EQ(message, "Can't start receiving, error: " + GetMidiErrorText(kMidiNotReady) + "\n");
+    EXPECT_EQ(message,
+              "Can't start receiving, error: " + GetMidiErrorText(MidiResult::NotReady) + "\n");
 }
 
 TEST_F(Transfer, SendsADumpThatTheDeviceLoads) {
@@ -365,7 +366,7 @@ TEST_F(Transfer, ABufferThatDidNotGoOutWholeFailsTheSend) {
         EXPECT_EQ(message,
                   "The dump did not go out whole, error: the cable broke\nSend it again.\n");
         // The next send over a sound port goes through.
-        rig.mmt8->SetSendFailure(kMidiOk);
+        rig.mmt8->SetSendFailure(MidiResult::Ok);
         CMidiTransfer again(rig.in, rig.out);
         if (again.BeginSend(dump, message) == CMidiTransfer::SendStart::Running) {
             RecordingProgress progress;

@@ -1,24 +1,23 @@
 #!/usr/bin/env bash
 # Two processes over a JACK server: orvane-cli device as the MMT-8, orvane-cli receive and send
-# against it. Skips (77) when no server runs.
+# against it, over the tests' JACK server.
 set -u
 cli=$1
 make_dump=$2
-[[ "$(jack_wait -c 2> /dev/null)" == running ]] || { echo "SKIP: no JACK server runs"; exit 77; }
 source "$(dirname "$0")/../support/check.sh"
 source "$(dirname "$0")/../support/jack-device.sh"
 name="orvane-dev-$$"
 start_device "$name" 300 "$work/loaded.syx"
 check "the full dump is about 73,000 bytes" test "$size" -gt 72000
 
-timeout 120 "$cli" receive --in "JACK $name:out" -o "$work/received.syx" --timeout 60 \
-    2> "$work/receive.log"
+again 3 "$work/receive.log" timeout 120 "$cli" receive --in "JACK $name:out" \
+    -o "$work/received.syx" --timeout 60
 check "receive exits 0" test $? -eq 0
 check "receive shows the prompt" grep -q "hold down \[TAPE\] button" "$work/receive.log"
 check "receive names the dump" grep -q "^Received Alesis MMT8 sysex $size bytes$" "$work/receive.log"
 check "the received dump is byte-exact" cmp -s "$work/full.syx" "$work/received.syx"
 
-timeout 120 "$cli" send --out "JACK $name:in" "$work/full.syx" 2> "$work/send.log"
+again 3 "$work/send.log" timeout 120 "$cli" send --out "JACK $name:in" "$work/full.syx"
 check "send exits 0" test $? -eq 0
 check "send reports the size" grep -q "^Sent $size bytes$" "$work/send.log"
 check "the device loads what was sent" wait_for 20 test -s "$work/loaded.syx"

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Over a JACK server, with orvane-cli device as the MMT-8: send --verify against a device that
 # sends its memory back, faithfully or with a byte changed, and receive --keep-going saving every
-# dump that arrives. Skips (77) when no server runs.
+# dump that arrives.
 set -u
 cli=$1
 make_dump=$2
-[[ "$(jack_wait -c 2> /dev/null)" == running ]] || { echo "SKIP: no JACK server runs"; exit 77; }
 source "$(dirname "$0")/../support/check.sh"
 source "$(dirname "$0")/../support/jack-device.sh"
 name="orvane-back-$$"

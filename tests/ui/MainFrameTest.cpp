@@ -691,7 +691,7 @@ TEST_F(FrameTools, PortsOfAStoppedSystemCloseAndOpenAgainWhenItIsBack) {
               QString("MIDI input %1 is not open: Tools > Options > MIDI").arg(kSimulatedMmt8Name));
     frame->CheckPorts();
     EXPECT_FALSE(midiIn.IsOpen()) << "still away";
-    mmt8->SetStopped(kMidiOk);
+    mmt8->SetStopped(MidiResult::Ok);
     frame->CheckPorts();
     EXPECT_TRUE(midiIn.IsOpen());
     EXPECT_TRUE(midiOut.IsOpen());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The window receives a full memory from orvane-cli device over JACK and sends it back: what
-# the device loads is the dump it sent, byte for byte. Needs the JACK server the tests run
-# (JACK_DEFAULT_SERVER) and an X server of its own.
+# the device loads is the dump it sent, byte for byte. Over the tests' JACK server, under an X
+# server of its own.
 # Usage: jack-window-test.sh ORVANE ORVANE-CLI MAKE-FULL-DUMP
 set -u
 orvane=$1
@@ -10,10 +10,6 @@ make_dump=$3
 
 if [[ -z ${ORVANE_IN_XVFB:-} ]]; then
     ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$@"
-fi
-if [[ "$(jack_wait -c 2> /dev/null)" != running ]]; then
-    echo "no JACK server runs: start one and export JACK_DEFAULT_SERVER (./test does)" >&2
-    exit 1
 fi
 source "$(dirname "$0")/../support/check.sh"
 source "$(dirname "$0")/../support/jack-device.sh"
@@ -27,8 +23,12 @@ mkdir -p "$ORVANE_CONFIG_DIR"
 printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiInDevice"="%s"\n"MidiOutDevice"="%s"\n' \
     "JACK $name:out" "JACK $name:in" > "$ORVANE_CONFIG_DIR/Orvane.reg"
 export QT_QPA_PLATFORM=xcb
-ORVANE_SCRIPT="receive; wait; saveas $work/window.syx; send; wait; status; quit" \
-    timeout 180 "$orvane" > "$work/window.log" 2>&1
+# A failed transfer ends the script with its error on standard error.
+run_window() {
+    ORVANE_SCRIPT="receive; wait; saveas $work/window.syx; send; wait; status; quit" \
+        timeout 180 "$orvane" >&2
+}
+again 3 "$work/window.log" run_window
 check "the window ends with status 0" test $? -eq 0
 check "the window saves what it received" cmp -s "$work/full.syx" "$work/window.syx"
 check "the window reports the send" grep -qx "Sent $size bytes" "$work/window.log"

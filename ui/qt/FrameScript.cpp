@@ -130,13 +130,19 @@ bool RunStep(CMainFrame& frame, const QString& step) {
 
 } // namespace
 
-bool RunFrameScript(CMainFrame& frame, const QString& script) {
+bool RunFrameScript(CMainFrame& frame, const QString& script,
+                    const std::function<bool()>& stopped) {
     for (const QString& step : script.split(QLatin1Char(';'))) {
         // A window closed by a key of the test ends the script.
         if (!frame.isVisible())
             return true;
         QApplication::processEvents();
         frame.RunIdleUpdate();
+        if (stopped && stopped()) {
+            std::fprintf(stderr, "orvane: script stopped by the error before: %s\n",
+                         qPrintable(step.trimmed()));
+            return false;
+        }
         if (!RunStep(frame, step.trimmed())) {
             std::fprintf(stderr, "orvane: script step failed: %s\n", qPrintable(step.trimmed()));
             return false;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class CMainFrame;
 
 // Runs a few window commands one after the other, for the tests and the benchmark that drive
@@ -10,5 +12,6 @@ class CMainFrame;
 // modal window is open), "saveas PATH", "resize W H", "grab PATH", "touch PATH", "say TEXT"
 // (prints it), "status" (prints the status bar's message), "clock" (prints the wall clock in
 // nanoseconds) and "quit", separated by ";". Returns false, naming the step on standard error, when
-// a step is not understood.
-bool RunFrameScript(CMainFrame& frame, const QString& script);
+// a step is not understood, or when stopped() turns true before a step (an error was shown).
+bool RunFrameScript(CMainFrame& frame, const QString& script,
+                    const std::function<bool()>& stopped = {});

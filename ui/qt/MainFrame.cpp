@@ -1000,10 +1000,11 @@ void CMainFrame::ShowUndoTexts() {
 }
 
 void CMainFrame::CheckPorts() {
-    uint32_t failure = midiIn.GetPortFailure();
-    if (failure == 0)
+    MidiResult failure = midiIn.GetPortFailure();
+    if (failure == MidiResult::Ok)
         failure = midiOut.GetPortFailure();
-    const std::string lost = failure != 0 ? CMidiDevice::GetErrorText(failure) : std::string();
+    const std::string lost =
+        failure != MidiResult::Ok ? CMidiDevice::GetErrorText(failure) : std::string();
     PortWatchAction action = portWatch.Tick(QApplication::activeModalWidget() != nullptr, lost);
     if (action.closeDevices)
         CloseDevices(midiIn, midiOut);

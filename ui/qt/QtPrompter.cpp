@@ -31,10 +31,18 @@ QWidget* CQtPrompter::Owner() const {
 }
 
 void CQtPrompter::ShowError(const std::string& text) {
+    if (errorSink) {
+        errorSink(text);
+        return;
+    }
     QMessageBox::critical(Owner(), kCaption, MessageText(text));
 }
 
 bool CQtPrompter::ShowErrorWithChoice(const std::string& text, const std::string& choice) {
+    if (errorSink) {
+        errorSink(text);
+        return false;
+    }
     QMessageBox box(QMessageBox::Critical, kCaption, MessageText(text), QMessageBox::Ok, Owner());
     QPushButton* taken = box.addButton(QString::fromStdString(choice), QMessageBox::AcceptRole);
     box.setDefaultButton(QMessageBox::Ok);

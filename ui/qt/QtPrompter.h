@@ -5,6 +5,9 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <string>
+
 class CAppSettings;
 
 // Message boxes, file dialogs, the property dialogs and the text view, modal over the window.
@@ -12,6 +15,9 @@ class CQtPrompter : public IPrompter {
 public:
     explicit CQtPrompter(const CAppSettings& settings) : settings(settings) {}
     void SetOwner(QWidget* window) { owner = window; }
+    // A script that drives the window has no user to close an error box: the errors go to
+    // sink instead, and OK is the answer.
+    void SendErrorsTo(std::function<void(const std::string&)> sink) { errorSink = std::move(sink); }
 
     void ShowError(const std::string& text) override;
     bool ShowErrorWithChoice(const std::string& text, const std::string& choice) override;
@@ -35,6 +41,7 @@ private:
 
     const CAppSettings& settings;
     QPointer<QWidget> owner;
+    std::function<void(const std::string&)> errorSink;
 };
 
 // A message as a box shows it: without the line feed the texts end with.
