@@ -145,6 +145,8 @@ public:
             Flush();
     }
     void Flush() {
+        if (text.GetSize() == 0)
+            return;
         std::fwrite(text.GetData(), 1, text.GetSize(), stdout);
         text.SetEmpty();
     }
