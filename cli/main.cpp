@@ -16,6 +16,9 @@ std::vector<CliCommand> AllCommands() {
     std::vector<CliCommand> commands;
     for (auto area : {CoreCommands(), MidiFileCommands(), MidiCommands(), SettingsCommands()})
         commands.insert(commands.end(), area.begin(), area.end());
+#ifdef ORVANE_PICTURE
+    commands.insert(commands.end(), PictureCommands().begin(), PictureCommands().end());
+#endif
     return commands;
 }
 
