@@ -4,11 +4,13 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -31,12 +33,45 @@ QFont SmallFont() {
     return font;
 }
 
-// Velocity as the fill's strength: even the softest note stays visible.
+// Velocity as the fill's strength: even the softest note stays visible. Opaque, mixed with the
+// roll's background, so that thousands of notes fill at the raster engine's fastest.
 QColor NoteFill(uint32_t track, uint8_t velocity, bool dimmed) {
-    QColor colour = GetTrackColour(track);
-    const double strength = 0.3 + 0.7 * std::min<int>(velocity, 127) / 127.0;
-    colour.setAlphaF(static_cast<float>(dimmed ? strength * 0.25 : strength));
-    return colour;
+    const QColor colour = GetTrackColour(track);
+    double strength = 0.3 + 0.7 * std::min<int>(velocity, 127) / 127.0;
+    if (dimmed)
+        strength *= 0.25;
+    const auto mix = [&](int c, int b) {
+        return static_cast<int>(std::lround(b + (c - b) * strength));
+    };
+    return QColor(mix(colour.red(), kRollBackground.red()),
+                  mix(colour.green(), kRollBackground.green()),
+                  mix(colour.blue(), kRollBackground.blue()));
+}
+
+// Every colour a frame's notes take, worked out once a frame instead of once a note.
+struct CNotePalette {
+    std::array<std::array<QRgb, 128>, kTrackCount> fill, dimmedFill;
+    std::array<QRgb, kTrackCount> outline, lane, dimmedLane;
+
+    CNotePalette() {
+        for (uint32_t t = 0; t < kTrackCount; ++t) {
+            for (uint8_t v = 0; v < 128; ++v) {
+                fill[t][v] = NoteFill(t, v, false).rgb();
+                dimmedFill[t][v] = NoteFill(t, v, true).rgb();
+            }
+            outline[t] = GetTrackColour(t).darker(170).rgb();
+            lane[t] = GetTrackColour(t).rgb();
+            dimmedLane[t] = NoteFill(t, 0, false).lighter(115).rgb();
+        }
+    }
+    QColor Fill(uint32_t track, uint8_t velocity, bool dimmed) const {
+        return QColor::fromRgb((dimmed ? dimmedFill : fill)[track][velocity & 0x7F]);
+    }
+};
+
+const CNotePalette& Palette() {
+    static const CNotePalette palette;
+    return palette;
 }
 
 bool IsDimmed(CTrackMasks masks, uint32_t track) {
@@ -71,13 +106,33 @@ template <typename Draw> void ForVisibleEvents(const CPartPaintState& state, Dra
     }
 }
 
-void PaintLines(QPainter& painter, const CPartViewGeometry& geometry, const CViewRect& area) {
+// One scanline of a row's background: its shade up to the part's end, the darker one beyond, and
+// the bars', beats' and grid steps' lines. Rows are filled with it as an opaque texture: a line
+// drawn down the roll would cost a call per row of pixels, a hundred of them per frame.
+QImage GetRowPattern(const CPartViewGeometry& geometry, const CViewRect& area, double endX,
+                     QColor shade, QColor pastEnd) {
+    const int width = std::max(static_cast<int>(area.width), 1);
+    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    auto* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
+    const int end = std::clamp(static_cast<int>(std::lround(endX - area.left)), 0, width);
+    std::fill(pixels, pixels + end, shade.rgb());
+    std::fill(pixels + end, pixels + width, pastEnd.rgb());
     for (const CRulerMark& mark : geometry.GetRulerMarks()) {
-        painter.setPen(mark.kind == CRulerMark::Bar    ? kBarLine
-                       : mark.kind == CRulerMark::Beat ? kBeatLine
-                                                       : kStepLine);
-        painter.drawLine(QPointF(mark.x + 0.5, area.top), QPointF(mark.x + 0.5, area.Bottom()));
+        const int x = static_cast<int>(mark.x - area.left);
+        if (x >= 0 && x < width) {
+            pixels[x] = (mark.kind == CRulerMark::Bar    ? kBarLine
+                         : mark.kind == CRulerMark::Beat ? kBeatLine
+                                                         : kStepLine)
+                            .rgb();
+        }
     }
+    return row;
+}
+
+void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& pattern, double left) {
+    QBrush brush(pattern);
+    brush.setTransform(QTransform::fromTranslate(left, 0));
+    painter.fillRect(rect, brush);
 }
 
 } // namespace
@@ -95,7 +150,7 @@ void PaintKeyboard(QPainter& painter, const CPartPaintState& state) {
     const CPartViewGeometry& geometry = state.geometry;
     const CViewRect area = geometry.Keyboard();
     painter.save();
-    painter.setClipRect(ToQt(area));
+    painter.setClipRect(ToQt(area).toAlignedRect());
     painter.fillRect(ToQt(area), Qt::white);
     painter.setFont(SmallFont());
     const double h = CPartViewGeometry::kRowHeight;
@@ -126,7 +181,7 @@ void PaintRuler(QPainter& painter, const CPartPaintState& state) {
     const CPartViewGeometry& geometry = state.geometry;
     const CViewRect area = geometry.Ruler();
     painter.save();
-    painter.setClipRect(ToQt(area));
+    painter.setClipRect(ToQt(area).toAlignedRect());
     painter.fillRect(ToQt(area), QColor(0xF0, 0xF0, 0xEC));
     painter.setFont(SmallFont());
     for (const CRulerMark& mark : geometry.GetRulerMarks()) {
@@ -168,33 +223,44 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
     const CPartViewGeometry& geometry = state.geometry;
     const CViewRect area = geometry.Roll();
     painter.save();
-    painter.setClipRect(ToQt(area));
-    painter.fillRect(ToQt(area), kRollBackground);
+    painter.setClipRect(ToQt(area).toAlignedRect());
+    // Each pixel filled once, row by row: the rows' shades, and beyond the part's end a darker
+    // one, where notes are drawn but do not play.
     const double h = CPartViewGeometry::kRowHeight;
-    for (const CKeyRow& row : geometry.GetKeyRows()) {
-        if (row.black)
-            painter.fillRect(QRectF(area.left, row.top, area.width, h), kBlackKeyRow);
-        if (row.pitch % 12 == 0) {
-            painter.setPen(kBeatLine);
-            painter.drawLine(QPointF(area.left, row.top + h - 0.5),
-                             QPointF(area.Right(), row.top + h - 0.5));
-        }
+    const double endX = std::clamp(geometry.PartEndX(state.part), area.left, area.Right());
+    const std::vector<CKeyRow> rows = geometry.GetKeyRows();
+    const QImage white = GetRowPattern(geometry, area, endX, kRollBackground, kPastEnd);
+    const QImage black = GetRowPattern(geometry, area, endX, kBlackKeyRow, kPastEnd.darker(106));
+    double filledTo = area.top;
+    for (const CKeyRow& row : rows) {
+        const double top = std::max(row.top, area.top);
+        const double bottom = std::min(row.top + h, area.Bottom());
+        if (bottom <= top)
+            continue;
+        FillWithPattern(painter, QRectF(area.left, top, area.width, bottom - top),
+                        row.black ? black : white, area.left);
+        filledTo = std::max(filledTo, bottom);
     }
-    // Beyond the part's end the roll is shaded: notes there are drawn, but do not play.
-    const double endX = geometry.PartEndX(state.part);
-    if (endX < area.Right())
-        painter.fillRect(QRectF(std::max(endX, area.left), area.top,
-                                area.Right() - std::max(endX, area.left), area.height),
+    if (filledTo < area.Bottom())
+        painter.fillRect(QRectF(area.left, filledTo, area.width, area.Bottom() - filledTo),
                          kPastEnd);
-    PaintLines(painter, geometry, area);
-    if (endX >= area.left && endX <= area.Right()) {
-        painter.setPen(QPen(kEndMark, 2));
-        painter.drawLine(QPointF(endX, area.top), QPointF(endX, area.Bottom()));
+    for (const CKeyRow& row : rows) {
+        if (row.pitch % 12 == 0)
+            painter.fillRect(QRectF(area.left, row.top + h - 1, area.width, 1), kBeatLine);
     }
+    if (!state.part.IsEmpty() && endX > area.left && endX < area.Right())
+        painter.fillRect(QRectF(endX - 1, area.top, 2, area.height), kEndMark);
 
     const bool previewing = state.preview && (state.preview->kind == CPartEdit::Move ||
                                               state.preview->kind == CPartEdit::ChangeLength);
-    const QPen selectedPen(kText, 2);
+    // Whole pixels and one-pixel pens: the raster engine's fast paths, for thousands of notes.
+    const auto pixels = [](const CViewRect& r) {
+        const int left = static_cast<int>(std::floor(r.left));
+        const int top = static_cast<int>(std::floor(r.top)) + 1;
+        return QRect(left, top, std::max(static_cast<int>(std::lround(r.Right())) - left, 2),
+                     static_cast<int>(r.height) - 2);
+    };
+    const CNotePalette& palette = Palette();
     ForVisibleEvents(state, [&](uint32_t track, uint32_t i, const CMmt8Event& note) {
         if (note.GetType() != kNoteEvent)
             return;
@@ -204,19 +270,24 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
         const bool dimmed = IsDimmed(state.masks, track);
         const bool selected =
             state.selection && state.selection->Contains({static_cast<uint8_t>(track), i});
-        const QRectF rect(r.left, r.top + 1, std::max(r.width, 2.0), r.height - 2);
-        painter.fillRect(rect, NoteFill(track, note.GetVelocity(), dimmed && !selected));
+        const QRect rect = pixels(r);
+        // The outline as a fill under the note's own: a dark edge, or dark and white when
+        // selected, so that it shows on every colour.
         if (selected) {
-            painter.setPen(selectedPen);
-            painter.drawRect(rect.adjusted(1, 1, -1, -1));
+            painter.fillRect(rect, kText);
+            painter.fillRect(rect.adjusted(1, 1, -1, -1), Qt::white);
+            painter.fillRect(rect.adjusted(2, 2, -2, -2),
+                             palette.Fill(track, note.GetVelocity(), false));
         } else if (!dimmed && rect.width() > 3) {
-            painter.setPen(GetTrackColour(track).darker(170));
-            painter.drawRect(rect.adjusted(0.5, 0.5, -0.5, -0.5));
+            painter.fillRect(rect, QColor::fromRgb(palette.outline[track]));
+            painter.fillRect(rect.adjusted(1, 1, -1, -1),
+                             palette.Fill(track, note.GetVelocity(), false));
+        } else {
+            painter.fillRect(rect, palette.Fill(track, note.GetVelocity(), dimmed));
         }
         if (selected && previewing) {
-            const CViewRect p = geometry.NoteRect(Previewed(note, *state.preview));
             painter.setPen(QPen(kText, 1, Qt::DashLine));
-            painter.drawRect(QRectF(p.left, p.top + 1, std::max(p.width, 2.0), p.height - 2));
+            painter.drawRect(pixels(geometry.NoteRect(Previewed(note, *state.preview))));
         }
     });
     if (state.preview && state.preview->kind == CPartEdit::Draw) {
@@ -237,29 +308,47 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
 void PaintLane(QPainter& painter, const CPartPaintState& state) {
     const CPartViewGeometry& geometry = state.geometry;
     const CViewRect area = geometry.Lane();
-    if (area.height <= 0)
+    if (area.height < 8 || area.width < 1)
         return;
-    painter.save();
-    painter.setClipRect(ToQt(area));
-    painter.fillRect(ToQt(area), Qt::white);
-    PaintLines(painter, geometry, area);
-    painter.setPen(kBarLine);
-    painter.drawLine(QPointF(area.left, area.top + 0.5), QPointF(area.Right(), area.top + 0.5));
-    painter.setFont(SmallFont());
+    // The sticks go straight into the lane's pixels: one per note, each a call per row of
+    // pixels through the painter.
+    const QImage pattern = GetRowPattern(geometry, area, area.Right(), Qt::white, Qt::white);
+    QImage canvas(pattern.width(), static_cast<int>(area.height),
+                  QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < canvas.height(); ++y)
+        std::copy_n(pattern.constScanLine(0), pattern.bytesPerLine(), canvas.scanLine(y));
+    std::fill_n(reinterpret_cast<QRgb*>(canvas.scanLine(0)), canvas.width(), kBarLine.rgb());
+    auto* const pixels = reinterpret_cast<QRgb*>(canvas.bits());
+    const size_t stride = static_cast<size_t>(canvas.bytesPerLine()) / sizeof(QRgb);
+    const auto bar = [&](double left, double top, int w, double h, QColor colour) {
+        const int x0 = std::max(static_cast<int>(std::floor(left - area.left)), 0);
+        const int x1 = std::min(static_cast<int>(std::floor(left - area.left)) + w, canvas.width());
+        const int y0 = std::max(static_cast<int>(std::floor(top - area.top)), 1);
+        const int y1 = std::min(static_cast<int>(std::ceil(top - area.top + h)), canvas.height());
+        const QRgb rgb = colour.rgb();
+        for (int y = y0; y < y1; ++y)
+            std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
+    };
     const CLaneChoice lane = state.lane;
     const double bottom = area.Bottom() - 2;
     const double span = area.height - 6;
     const int velocityDelta = state.preview && state.preview->kind == CPartEdit::ChangeVelocity
                                   ? state.preview->velocity
                                   : 0;
+    struct Label {
+        double x, y;
+        int number;
+    };
+    std::vector<Label> labels;
+    const CNotePalette& palette = Palette();
     ForVisibleEvents(state, [&](uint32_t track, uint32_t i, const CMmt8Event& event) {
         const uint32_t type = event.GetType();
         const double x = geometry.XOfTick(event.time);
         if (x < area.left - 2 || x > area.Right())
             return;
-        QColor colour = GetTrackColour(track);
-        if (IsDimmed(state.masks, track))
-            colour.setAlphaF(0.3f);
+        // Pale colours for dimmed tracks, opaque all.
+        const QColor colour = QColor::fromRgb(
+            IsDimmed(state.masks, track) ? palette.dimmedLane[track] : palette.lane[track]);
         if (lane.kind == CLaneChoice::Velocity) {
             if (type != kNoteEvent)
                 return;
@@ -268,8 +357,8 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
             const int velocity =
                 std::clamp(event.GetVelocity() + (selected ? velocityDelta : 0), 1, 127);
             const double y = geometry.YOfVelocity(velocity);
-            painter.fillRect(QRectF(x, y, 2, area.Bottom() - y), selected ? kText : colour);
-            painter.fillRect(QRectF(x - 1, y, 4, 2), selected ? kText : colour);
+            bar(x, y, 2, area.Bottom() - y, selected ? kText : colour);
+            bar(x - 1, y, 4, 2, selected ? kText : colour);
             return;
         }
         double value = -1; // 0..1 of the lane's height
@@ -284,21 +373,27 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
             const double y = bottom - value * span;
             if (lane.kind == CLaneChoice::PitchBend) {
                 const double centre = bottom - span / 2;
-                painter.fillRect(
-                    QRectF(x, std::min(y, centre), 2, std::max(std::abs(centre - y), 1.0)), colour);
+                bar(x, std::min(y, centre), 2, std::max(std::abs(centre - y), 1.0), colour);
             } else {
-                painter.fillRect(QRectF(x, y, 2, area.Bottom() - y), colour);
+                bar(x, y, 2, area.Bottom() - y, colour);
             }
-            painter.fillRect(QRectF(x - 2, y - 1, 5, 3), colour);
+            bar(x - 2, y - 1, 5, 3, colour);
         } else if (lane.kind == CLaneChoice::Program && type == kProgramEvent) {
             // Programs as markers with their numbers, counted from 1 as the device shows them.
-            painter.fillRect(QRectF(x, area.top + 2, 2, area.height - 4), colour);
-            painter.setPen(kText);
-            painter.drawText(QPointF(x + 4, area.top + 14 + 12 * (track % 4)),
-                             QString::number(event.GetProgram() + 1));
+            bar(x, area.top + 2, 2, area.height - 4, colour);
+            labels.push_back({x + 4, area.top + 14 + 12 * (track % 4), event.GetProgram() + 1});
         }
     });
-    painter.restore();
+    painter.drawImage(QPointF(area.left, area.top), canvas);
+    if (!labels.empty()) {
+        painter.save();
+        painter.setClipRect(ToQt(area).toAlignedRect());
+        painter.setFont(SmallFont());
+        painter.setPen(kText);
+        for (const Label& label : labels)
+            painter.drawText(QPointF(label.x, label.y), QString::number(label.number));
+        painter.restore();
+    }
 }
 
 void PaintPartView(QPainter& painter, const CPartPaintState& state) {
@@ -314,7 +409,7 @@ void PaintPartView(QPainter& painter, const CPartPaintState& state) {
 void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt8Song& song,
                     const QRectF& area, uint32_t beatsPerBar) {
     painter.save();
-    painter.setClipRect(area);
+    painter.setClipRect(area.toAlignedRect());
     painter.fillRect(area, kRollBackground);
     painter.setFont(SmallFont());
     uint32_t totalBeats = 0;
@@ -369,7 +464,7 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
                 const double ny = notes.bottom() - (e.GetNote() - low + 1) * notes.height() / rows;
                 painter.fillRect(QRectF(nx, ny, std::min(nw, notes.right() - nx),
                                         std::max(notes.height() / rows, 1.5)),
-                                 NoteFill(t, e.GetVelocity(), false));
+                                 Palette().Fill(t, e.GetVelocity(), false));
             }
         }
         if (w > 24) {
