@@ -162,6 +162,11 @@ int Picture(std::span<const std::string> args) {
     if (o.song && document.songs[number].IsEmpty())
         return Fail("Song " + std::to_string(number) + " is empty: nothing to draw");
 
+    // Qt's own warnings (a missing runtime folder) mean nothing to the user of a picture.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtCriticalMsg || type == QtFatalMsg)
+            PrintMessage(text.toStdString());
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;

@@ -192,6 +192,10 @@ void PaintRuler(QPainter& painter, const CPartPaintState& state) {
         painter.drawLine(QPointF(mark.x + 0.5, area.Bottom() - length),
                          QPointF(mark.x + 0.5, area.Bottom()));
         if (!mark.label.empty()) {
+            // Bars stand out from the beats between them.
+            QFont font = SmallFont();
+            font.setBold(mark.kind == CRulerMark::Bar);
+            painter.setFont(font);
             painter.setPen(kText);
             painter.drawText(
                 QRectF(mark.x + 3, area.top, CPartViewGeometry::kMinLabelSpacing, area.height - 6),
@@ -297,6 +301,10 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
         painter.drawRect(
             QRectF(left, top + 1, state.preview->length * geometry.PixelsPerTick(), h - 2));
     }
+    if (state.part.IsEmpty()) {
+        painter.setPen(kText);
+        painter.drawText(ToQt(area), Qt::AlignCenter, "Empty part");
+    }
     if (state.band) {
         painter.setPen(QPen(kText, 1, Qt::DashLine));
         painter.setBrush(QColor(0x00, 0x72, 0xB2, 0x30));
@@ -397,13 +405,28 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
 }
 
 void PaintPartView(QPainter& painter, const CPartPaintState& state) {
-    // The corners left of the ruler and the lane.
-    painter.fillRect(QRectF(0, 0, state.geometry.Width(), state.geometry.Height()),
-                     QColor(0xF0, 0xF0, 0xEC));
+    // The corners left of the ruler and of the lane.
+    const CPartViewGeometry& g = state.geometry;
+    const QColor corner(0xF0, 0xF0, 0xEC);
+    painter.fillRect(QRectF(0, 0, g.Keyboard().width, g.Ruler().height), corner);
+    painter.fillRect(QRectF(0, g.Lane().top, g.Keyboard().width, g.Height() - g.Lane().top),
+                     corner);
     PaintRuler(painter, state);
     PaintKeyboard(painter, state);
     PaintRoll(painter, state);
     PaintLane(painter, state);
+    // What the lane shows, in its corner.
+    static const char* const kLaneNames[] = {"Velocity", "Control", "Bend", "Touch", "Program"};
+    const CViewRect lane = g.Lane();
+    if (lane.height > 12) {
+        painter.setFont(SmallFont());
+        painter.setPen(kText);
+        QString name = kLaneNames[state.lane.kind % 5];
+        if (state.lane.kind == CLaneChoice::Controller)
+            name = QString("CC %1").arg(state.lane.controller);
+        painter.drawText(QRectF(0, lane.top + 2, g.Keyboard().width - 3, 14),
+                         Qt::AlignRight | Qt::AlignVCenter, name);
+    }
 }
 
 void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt8Song& song,
@@ -417,8 +440,10 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         totalBeats += document.parts[step.partNumber % kPartCount].beatCount;
     const uint32_t barBeats = std::max(beatsPerBar, 1u);
     const QString title = QString::fromStdString(
-        Format("%s \u00b7 %zu steps \u00b7 %u bars %u beats", song.name.c_str(), song.steps.size(),
-               totalBeats / barBeats, totalBeats % barBeats));
+        Format("%s \u00b7 %zu %s \u00b7 %u %s %u %s", song.name.c_str(), song.steps.size(),
+               song.steps.size() == 1 ? "step" : "steps", totalBeats / barBeats,
+               totalBeats / barBeats == 1 ? "bar" : "bars", totalBeats % barBeats,
+               totalBeats % barBeats == 1 ? "beat" : "beats"));
     painter.setPen(kText);
     const QRectF titleRect(area.left() + 4, area.top(), area.width() - 8, 20);
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter, title);
@@ -471,7 +496,7 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
             painter.setPen(kText);
             painter.drawText(box.adjusted(3, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
                              QString::fromStdString(
-                                 Format("%u %s", unsigned{step.partNumber}, part.name.c_str())));
+                                 Format("%02u %s", unsigned{step.partNumber}, part.name.c_str())));
             painter.setPen(kBeatLine.darker(150));
             painter.drawText(box.adjusted(3, 15, -2, 0), Qt::AlignLeft | Qt::AlignTop,
                              QString::fromStdString(song.GetStepMaskText(s)));
@@ -497,5 +522,8 @@ CPartViewGeometry GetPictureGeometry(const CMmt8Part& part, double width) {
                                     rows * CPartViewGeometry::kRowHeight +
                                     CPartViewGeometry::kLaneHeight);
     geometry.FitPart(part);
+    // Room after the part's end, so that its mark shows; an empty part shows a bar.
+    const double beats = part.IsEmpty() && high < 0 ? geometry.grid.beatsPerBar : 1.04;
+    geometry.SetPixelsPerBeat(geometry.PixelsPerBeat() / beats, geometry.Roll().left);
     return geometry;
 }
