@@ -1,6 +1,8 @@
-// picture: a part as the part view draws it, or a song as its strip, into a PNG or SVG file.
-// The only command that starts Qt, on its offscreen platform: no display is needed.
+// orvane-cli-picture: the picture command of orvane-cli, a program of its own so that no other
+// command loads Qt. It draws a part as the part view does, or a song as its strip, into a PNG or
+// SVG file, on Qt's offscreen platform: no display is needed.
 
+#include "cli/PictureCommand.h"
 #include "cli/Commands.h"
 
 #include "model/Mmt8Document.h"
@@ -10,24 +12,21 @@
 #include <QImage>
 #include <QPainter>
 #include <QSaveFile>
+
+#include <cstdio>
 #ifdef ORVANE_SVG
 #include <QSvgGenerator>
 #endif
 
+#include <functional>
+#include <new>
 #include <optional>
 
 namespace {
 
 int Picture(std::span<const std::string> args);
 
-const CliCommand kPictureCommands[] = {
-    {"picture",
-     "DUMP.syx (--part N | --song N) -o FILE.png|FILE.svg [--width PIXELS] [--tracks LIST] "
-     "[--scale 1|2]",
-     "Draw a part as the part view shows it, or a song's steps end to end (tracks 1..8; "
-     "--scale 2 for screens of twice the density).",
-     Picture},
-};
+const CliCommand kPicture = {"picture", kPictureUsage, kPictureSummary, Picture};
 
 bool EndsWith(const std::string& text, const char* end) {
     const std::string tail(end);
@@ -136,7 +135,7 @@ bool Render(const std::string& path, double width, double height, double scale,
 }
 
 int Picture(std::span<const std::string> args) {
-    const CliCommand& command = kPictureCommands[0];
+    const CliCommand& command = kPicture;
     Options o;
     if (const auto problem = ParseOptions(args, o))
         return UsageError(command, *problem);
@@ -199,6 +198,12 @@ int Picture(std::span<const std::string> args) {
 
 } // namespace
 
-std::span<const CliCommand> PictureCommands() {
-    return kPictureCommands;
+// Called by orvane-cli with the picture command's arguments.
+int main(int argc, char** argv) {
+    try {
+        return Picture(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::bad_alloc&) {
+        std::fputs("Not enough memory\n", stderr);
+        return kExitFailure;
+    }
 }
