@@ -4,8 +4,10 @@
 #include "ui/qt/partview/PartViewEditor.h"
 #include "tests/ui-partview/PartViewTestSupport.h"
 
+#include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -89,13 +91,54 @@ TEST_F(PartViewEditorTest, DragMovesOnTheGridAndShiftFreesIt) {
     EXPECT_EQ(Event(1, 0).GetNote(), 67);
 }
 
-TEST_F(PartViewEditorTest, RubberBandSelectsAndQuantizeSnaps) {
+TEST_F(PartViewEditorTest, DragOnTheRightEdgeChangesTheLength) {
+    const CViewRect r = view.Geometry().NoteRect(Event(0, 0));
+    const QPoint edge = At(Event(0, 0), r.width / 2 - 1);
+    const int beat = static_cast<int>(view.Geometry().PixelsPerBeat());
+    QTest::mousePress(Roll(), Qt::LeftButton, {}, edge);
+    QTest::mouseMove(Roll(), edge + QPoint(beat / 2, 0));
+    QTest::mouseRelease(Roll(), Qt::LeftButton, {}, edge + QPoint(beat / 2, 0));
+    EXPECT_EQ(Event(0, 0).GetDuration(), 96);
+    EXPECT_EQ(Event(0, 0).time, 0);
+}
+
+TEST_F(PartViewEditorTest, AHiddenTrackIsNeitherDrawnToNorHit) {
+    view.SetTrackMasks({0xFE, 0xFF});
+    QTest::mouseClick(Roll(), Qt::LeftButton, {}, At(Event(0, 0)));
+    EXPECT_TRUE(view.Selection().IsEmpty());
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(view.Selection(), test::Select({{1, 0}}));
+}
+
+TEST_F(PartViewEditorTest, WheelScrollsAndAltWheelChangesVelocity) {
+    const double y = view.Geometry().ScrollY();
+    QWheelEvent down(QPointF(200, 200), view.mapToGlobal(QPointF(200, 200)), {}, QPoint(0, -120),
+                     Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &down);
+    EXPECT_GT(view.Geometry().ScrollY(), y);
+
+    QTest::mouseClick(Roll(), Qt::LeftButton, {}, At(Event(1, 0)));
+    QWheelEvent up(QPointF(200, 200), view.mapToGlobal(QPointF(200, 200)), {}, QPoint(0, 240),
+                   Qt::NoButton, Qt::AltModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &up);
+    EXPECT_GT(Event(1, 0).GetVelocity(), 80);
+}
+
+TEST_F(PartViewEditorTest, RubberBandAndCtrlASelect) {
     QTest::mousePress(Roll(), Qt::LeftButton, {}, AtTime(0, 70) - QPoint(1, 0));
     QTest::mouseMove(Roll(), AtTime(150, 58));
     QTest::mouseRelease(Roll(), Qt::LeftButton, {}, AtTime(150, 58));
     EXPECT_EQ(view.Selection(), test::Select({{0, 0}, {0, 1}}));
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(view.Selection().Count(), 3u);
+}
+
+TEST_F(PartViewEditorTest, QSnapsTheSelectionToTheGrid) {
+    part.tracks[2] = TrackOf({{100, Note(72)}});
+    view.SetPart(part, true);
+    QTest::mouseClick(Roll(), Qt::LeftButton, {}, At(Event(2, 0)));
+    QTest::keyClick(&view, Qt::Key_Q);
+    EXPECT_EQ(Event(2, 0).time, 96);
 }
 
 TEST_F(PartViewEditorTest, DoubleClickDrawsOnTheChosenTrack) {
