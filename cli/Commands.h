@@ -23,6 +23,8 @@ std::span<const CliCommand> CompareCommands();
 std::span<const CliCommand> MidiCommands();
 std::span<const CliCommand> MidiFileCommands();
 std::span<const CliCommand> SettingsCommands();
+// picture, where the build has Qt: the only command that starts it.
+std::span<const CliCommand> PictureCommands();
 
 // Shared helpers for the commands.
 int UsageError(const CliCommand& command, const std::string& problem);

@@ -18,6 +18,10 @@ fail() {
 if [[ -e "$prefix/bin/orvane" ]]; then
     QT_QPA_PLATFORM=offscreen "$prefix/bin/orvane" --version > /dev/null ||
         fail "orvane does not run"
+    # The installed orvane-cli finds the program that draws its pictures.
+    "$prefix/bin/orvane-cli" init "$prefix/empty.syx" 2> /dev/null &&
+        "$prefix/bin/orvane-cli" picture "$prefix/empty.syx" --part 0 -o "$prefix/part.png" ||
+        fail "orvane-cli picture does not run"
 fi
 
 shopt -s nullglob
