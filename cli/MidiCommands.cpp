@@ -2,14 +2,14 @@
 
 #include "cli/Commands.h"
 
-#include "app/AppSettings.h"
-#include "app/RegistryKey.h"
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
 #include "midi/SystemPorts.h"
 #include "midi/jack/JackDevice.h"
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistryKey.h"
 #include "streams/DiskFile.h"
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RecentFileList.h"
 #include "model/Selection.h"
+#include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
 #include "ui/DocumentSession.h"
