@@ -11,6 +11,7 @@
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/StatusBar.h"
 #include "ui/qt/TreeModel.h"
 #include "ui/qt/dialogs/Icons.h"
 #include "ui/qt/tools/AboutDlg.h"
@@ -23,9 +24,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMimeData>
@@ -42,8 +41,6 @@ namespace {
 
 // Enable states and the status bar follow outside changes at least this often.
 constexpr int kIdleTickMs = 15000;
-// A message in the status bar gives way to the memory text after this long.
-constexpr int kMessageMs = 5000;
 // How often the window looks for a dump that arrived while Receive was not open.
 constexpr int kUnaskedWatchMs = 500;
 // The toolbar buttons that may show their text beside the icon.
@@ -265,44 +262,10 @@ void CMainFrame::ApplyToolBarTexts() {
 }
 
 void CMainFrame::CreateStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(true);
-    // A little taller than the text, so that the sockets' IN and OUT can be read.
-    const int iconSize =
-        std::max(style()->pixelMetric(QStyle::PM_SmallIconSize), bar->fontMetrics().height() + 4);
-    auto iconLabel = [iconSize](const char* name) {
-        auto* label = new QLabel;
-        label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
-        return label;
-    };
-    auto* memoryPane = new QWidget;
-    auto* memoryLayout = new QHBoxLayout(memoryPane);
-    memoryLayout->setContentsMargins(2, 0, 2, 0);
-    warningIcon = iconLabel("warning");
-    warningIcon->hide();
-    memoryText = new QLabel;
-    messageTimer = new QTimer(this);
-    messageTimer->setSingleShot(true);
-    connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
-    memoryLayout->addWidget(warningIcon);
-    memoryLayout->addWidget(memoryText, 1);
-    bar->addWidget(memoryPane, 1);
-
-    // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
-    const int width = 10 * std::max(16, style()->pixelMetric(QStyle::PM_TitleBarButtonSize));
-    const char* const icons[2] = {"midi-in", "midi-out"};
-    for (int i = 0; i < 2; ++i) {
-        auto* pane = new QWidget;
-        auto* layout = new QHBoxLayout(pane);
-        layout->setContentsMargins(2, 0, 2, 0);
-        layout->addWidget(iconLabel(icons[i]));
-        portTexts[i] = new QLabel;
-        layout->addWidget(portTexts[i], 1);
-        pane->setFixedWidth(width);
-        pane->installEventFilter(this);
-        bar->addPermanentWidget(pane);
-        portPanes[i] = pane;
-    }
+    status = new CStatusBar(this);
+    setStatusBar(status);
+    connect(status, &CStatusBar::MessageExpired, this, [this] { ShowMessage({}); });
+    connect(status, &CStatusBar::PortPaneDoubleClicked, this, &CMainFrame::OpenOptions);
 }
 
 void CMainFrame::CreatePanes() {
@@ -912,36 +875,28 @@ void CMainFrame::RunIdleUpdate() {
     if (settings.showToolBarButtonText != appliedButtonText)
         ApplyToolBarTexts();
 
-    if (!message.isEmpty() && session.State() != messageState)
+    if (!status->Message().isEmpty() && session.State() != messageState)
         ShowMessage({});
     ShowStatusText();
     ShowPortStates();
 }
 
 void CMainFrame::ShowMessage(const QString& text) {
-    message = text;
     messageState = session.State();
-    if (text.isEmpty())
-        messageTimer->stop();
-    else
-        messageTimer->start(kMessageMs);
+    status->ShowMessage(text);
     ShowStatusText();
 }
 
-// Pane 0 shows a menu item's prompt, else a message, else the memory text; the warning sign
-// stays whatever the text, so that a message never hides it.
 void CMainFrame::ShowStatusText() {
     bool exceeds = false;
     const QString memory =
         QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
-    memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
-    warningIcon->setVisible(exceeds);
+    status->SetMemory(memory, exceeds);
 }
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        statusTip = static_cast<QStatusTipEvent*>(event)->tip();
-        ShowStatusText();
+        status->SetPrompt(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -970,14 +925,7 @@ void CMainFrame::ShowPortStates() {
         // ellipsis; the tooltip has it all, with where to choose a port.
         const QString paneText =
             state.open ? port : hint.left(hint.lastIndexOf(QStringLiteral(": ")));
-        QLabel* label = portTexts[i];
-        const QString shown =
-            label->width() > 0
-                ? label->fontMetrics().elidedText(paneText, Qt::ElideRight, label->width())
-                : paneText;
-        if (label->text() != shown)
-            label->setText(shown);
-        portPanes[i]->setToolTip(text);
+        status->SetPort(i + 1, paneText, text);
         const QString tooltip =
             hint.isEmpty() ? PromptPart(GetCommandInfo(state.command).prompt, true) : hint;
         Action(state.command)->setToolTip(tooltip);
@@ -1018,13 +966,19 @@ void CMainFrame::CheckPorts() {
 }
 
 QString CMainFrame::StatusText(int pane) const {
-    if (pane == 0)
-        return memoryText->text();
-    return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
+    return status->Text(pane);
 }
 
 bool CMainFrame::IsWarningShown() const {
-    return !warningIcon->isHidden();
+    return status->IsWarningShown();
+}
+
+QWidget* CMainFrame::StatusPane(int pane) const {
+    return status->Pane(pane);
+}
+
+QString CMainFrame::StatusMessage() const {
+    return status->Message();
 }
 
 int CMainFrame::SplitterPosition() const {
@@ -1088,20 +1042,12 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
             return false;
         return RouteKey(watched, static_cast<QKeyEvent*>(event));
     }
-    case QEvent::MouseButtonDblClick:
-        for (int i = 0; i < 2; ++i) {
-            if (watched == portPanes[i]) {
-                OnStatusPaneDoubleClick(i + 1);
-                return true;
-            }
-        }
-        ScheduleIdleUpdate();
-        return false;
     case QEvent::Resize:
         if (watched == list->viewport() && listModel->columnCount() > 0)
             FitListColumns();
         return false;
     case QEvent::KeyRelease:
+    case QEvent::MouseButtonDblClick:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::Wheel:
@@ -1196,9 +1142,4 @@ void CMainFrame::CheckUnaskedDump() {
                           "kept.\nOpen Receive now, then send the dump from the device again?",
                           "Orvane"))
         OnFileReceive();
-}
-
-void CMainFrame::OnStatusPaneDoubleClick(int pane) {
-    if (pane == 1 || pane == 2)
-        OpenOptions(pane);
 }

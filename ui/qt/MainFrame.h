@@ -24,8 +24,8 @@ class CMidiOutDevice;
 class CNameDelegate;
 class CPaneView;
 class CRegistryKey;
+class CStatusBar;
 class CTreeModel;
-class QLabel;
 class QMenu;
 class QSplitter;
 class QTimer;
@@ -82,10 +82,10 @@ public:
     // Pane 0 shows the memory text, panes 1 and 2 the open ports (whole, as their tooltips).
     QString StatusText(int pane) const;
     // The status bar's port panes 1 and 2.
-    QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
+    QWidget* StatusPane(int pane) const;
     bool IsWarningShown() const;
     // The message pane 0 shows instead of the memory text; empty for none.
-    QString StatusMessage() const { return message; }
+    QString StatusMessage() const;
     // Shows the message in pane 0 for a few seconds or until the document changes.
     void ShowMessage(const QString& text);
     int SplitterPosition() const;
@@ -158,7 +158,6 @@ private:
     void OnOptions();
     void OpenOptions(int pane);
     void OnAbout();
-    void OnStatusPaneDoubleClick(int pane);
     // A dump the device sent while Receive was not open is not kept: the user hears of it
     // and may receive it again.
     void CheckUnaskedDump();
@@ -186,14 +185,7 @@ private:
     CTreeModel* treeModel = nullptr;
     CListModel* listModel = nullptr;
     CNameDelegate* nameDelegate = nullptr;
-    QLabel* warningIcon = nullptr;
-    QLabel* memoryText = nullptr;
-    std::array<QWidget*, 2> portPanes{};
-    std::array<QLabel*, 2> portTexts{};
-    QTimer* messageTimer = nullptr;
-    QString message;
-    // A menu item's prompt, shown while the pointer is on it.
-    QString statusTip;
+    CStatusBar* status = nullptr;
     uint64_t messageState = 0;
     uint32_t unaskedSeen = 0;
     // The widths the user gave the list's first three columns; 0 for the unit's.
