@@ -9,6 +9,7 @@
 #include "ui/EditCommands.h"
 #include "ui/FrameRules.h"
 #include "ui/qt/CommandTable.h"
+#include "ui/qt/FrameMenus.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/StatusBar.h"
@@ -26,16 +27,13 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
@@ -43,27 +41,6 @@ namespace {
 constexpr int kIdleTickMs = 15000;
 // How often the window looks for a dump that arrived while Receive was not open.
 constexpr int kUnaskedWatchMs = 500;
-// The toolbar buttons that may show their text beside the icon.
-constexpr Command kTextButtons[] = {Command::FileNew, Command::FileOpen, Command::FileSave,
-                                    Command::Receive, Command::Send,     Command::Import,
-                                    Command::Export};
-
-QString PromptPart(const char* prompt, bool tooltip) {
-    const QString text = QString::fromLatin1(prompt);
-    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
-    if (lineFeed < 0)
-        return tooltip ? QString() : text;
-    return tooltip ? text.mid(lineFeed + 1) : text.left(lineFeed);
-}
-
-QIcon CommandIcon(const CommandInfo& info) {
-    if (info.themeIcon != nullptr && info.iconName != nullptr)
-        return ThemedIcon(info.themeIcon, info.iconName);
-    if (info.themeIcon != nullptr)
-        return QIcon::fromTheme(QLatin1String(info.themeIcon));
-    return info.iconName != nullptr ? OwnIcon(info.iconName) : QIcon();
-}
-
 bool IsInside(const QWidget* widget, const QObject* object) {
     const auto* other = qobject_cast<const QWidget*>(object);
     return other != nullptr && (other == widget || widget->isAncestorOf(other));
@@ -77,9 +54,8 @@ CMainFrame::CMainFrame(const FrameServices& services)
       files(session, prompter, recentFiles, key) {
     setObjectName(QStringLiteral("Orvane_MainFrame"));
     setAcceptDrops(true);
-    CreateActions();
-    CreateMenus();
-    CreateToolBar();
+    menus = std::make_unique<CFrameMenus>(
+        *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
     CreatePanes();
     SelectNode(kAllParts);
@@ -120,145 +96,9 @@ CMainFrame::~CMainFrame() {
     delete treeModel;
 }
 
-void CMainFrame::CreateActions() {
-    for (size_t i = 0; i < kCommandCount; ++i) {
-        const auto command = static_cast<Command>(i);
-        const CommandInfo& info = GetCommandInfo(command);
-        auto* action = new QAction(CommandIcon(info), QString::fromLatin1(info.text), this);
-        action->setShortcuts(info.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setStatusTip(PromptPart(info.prompt, false));
-        const QString tooltip = PromptPart(info.prompt, true);
-        if (!tooltip.isEmpty()) {
-            action->setToolTip(tooltip);
-            action->setIconText(tooltip);
-        }
-        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
-        addAction(action);
-        actions[i] = action;
-    }
-}
-
-void CMainFrame::CreateMenus() {
-    auto add = [this](QMenu* menu, std::initializer_list<Command> commands) {
-        for (Command command : commands)
-            menu->addAction(Action(command));
-    };
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    add(fileMenu, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs});
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Receive, Command::Send});
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Import, Command::Export});
-    fileMenu->addSeparator();
-    recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
-    recentMenu->setToolTipsVisible(true);
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Exit});
-
-    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    add(editMenu, {Command::Undo, Command::Redo});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Copy, Command::Paste});
-    editMenu->addSeparator();
-    add(editMenu, {Command::SelectAll});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Assign, Command::Beats, Command::Channel, Command::Tempo});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Increment, Command::Decrement});
-    editMenu->addSeparator();
-    add(editMenu, {Command::InsertStep, Command::Delete});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Rename});
-
-    QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    add(toolsMenu, {Command::MidiFileDump});
-    toolsMenu->addSeparator();
-    add(toolsMenu, {Command::Options});
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(helpMenu, {Command::About});
-
-    // A menu shows the states of the moment it opens.
-    for (QMenu* menu : {fileMenu, editMenu})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RunIdleUpdate);
-
-    // The context menus: the same commands under the shorter texts of a popup; a null text
-    // stands for a separator.
-    using C = Command;
-    using Items = std::vector<std::pair<Command, const char*>>;
-    const auto join = [](Items head, const Items& tail) {
-        head.insert(head.end(), tail.begin(), tail.end());
-        return head;
-    };
-    const Items copyPaste = {{C::Copy, "&Copy"}, {C::Paste, "&Paste"}, {C::Copy, nullptr}};
-    const Items deleteItem = {{C::Delete, "&Delete"}, {C::Copy, nullptr}};
-    const Items importExport = {{C::Import, "I&mport..."}, {C::Export, "E&xport..."}};
-    const Items rename = {{C::Copy, nullptr}, {C::Rename, "&Rename"}};
-    const Items rootTree = join(join(copyPaste, deleteItem), importExport);
-    const Items nodeTree = join(rootTree, rename);
-    treeMenus = {CreateContextMenu(rootTree), CreateContextMenu(nodeTree),
-                 CreateContextMenu(rootTree), CreateContextMenu(nodeTree)};
-    const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, {C::Copy, nullptr}});
-    const Items listBody = join(join(deleteItem, importExport), {{C::Copy, nullptr}});
-    listMenus = {
-        CreateContextMenu(
-            join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}})),
-        CreateContextMenu(join(join(listHead, listBody), {{C::Channel, "C&hannel..."}})),
-        CreateContextMenu(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}})),
-        CreateContextMenu(join(join(listHead, {{C::Increment, "I&ncrement"},
-                                               {C::Decrement, "D&ecrement"},
-                                               {C::Copy, nullptr},
-                                               {C::InsertStep, "&Insert"}}),
-                               join(deleteItem, importExport))),
-    };
-}
-
-QMenu* CMainFrame::CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items) {
-    auto* menu = new QMenu(this);
-    for (const auto& [command, text] : items) {
-        if (text == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(Action(command)->icon(), QString::fromLatin1(text));
-        action->setStatusTip(Action(command)->statusTip());
-        connect(action, &QAction::triggered, this,
-                [this, command = command] { Dispatch(command); });
-        contextActions.emplace_back(command, action);
-    }
-    return menu;
-}
-
-void CMainFrame::CreateToolBar() {
-    toolBar = addToolBar(QStringLiteral("Toolbar"));
-    toolBar->setObjectName(QStringLiteral("Toolbar"));
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    toolBar->setIconSize(QSize(icon, icon));
-    using C = Command;
-    const std::initializer_list<std::initializer_list<Command>> groups = {
-        {C::FileNew},           {C::FileOpen, C::FileSave}, {C::Receive, C::Send},
-        {C::Import, C::Export}, {C::Copy, C::Paste},        {C::Options, C::About}};
-    bool first = true;
-    for (const auto& group : groups) {
-        if (!first)
-            toolBar->addSeparator();
-        first = false;
-        for (Command command : group)
-            toolBar->addAction(Action(command));
-    }
-}
-
 void CMainFrame::ApplyToolBarTexts() {
     appliedButtonText = settings.showToolBarButtonText;
-    const Qt::ToolButtonStyle style =
-        appliedButtonText != 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (Command command : kTextButtons) {
-        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(Action(command))))
-            button->setToolButtonStyle(style);
-    }
+    menus->ShowButtonTexts(appliedButtonText != 0);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -501,16 +341,17 @@ void CMainFrame::AfterFileCommand() {
 }
 
 void CMainFrame::RebuildRecentMenu() {
-    recentMenu->clear();
+    menus->RecentFilesMenu()->clear();
     const auto& entries = recentFiles.Entries();
     if (entries.empty()) {
-        recentMenu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
+        menus->RecentFilesMenu()->addAction(QStringLiteral("(empty)"))->setEnabled(false);
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         QString path = QString::fromStdString(entries[i]);
         path.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        QAction* action =
+            menus->RecentFilesMenu()->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
         action->setStatusTip(QStringLiteral("Open this document"));
         action->setToolTip(QString::fromStdString(entries[i]));
         connect(action, &QAction::triggered, this, [this, i] {
@@ -831,7 +672,7 @@ QMenu* CMainFrame::ContextMenu(Pane pane) const {
     const uint32_t kind = GetNodeKind(currentNode);
     if (kind < kAllParts || kind > kOneSong)
         return nullptr;
-    return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
+    return menus->ContextMenu(pane, kind);
 }
 
 // Idle update
@@ -860,10 +701,7 @@ EnableInputs CMainFrame::CurrentEnableInputs() const {
 void CMainFrame::RunIdleUpdate() {
     idlePending = false;
     const EnableStates states = ComputeEnableStates(CurrentEnableInputs());
-    for (size_t i = 0; i < kRuledCommandCount; ++i)
-        actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
-    for (const auto& [command, action] : contextActions)
-        action->setEnabled(states.IsEnabled(command));
+    menus->ApplyEnableStates(states);
     ShowUndoTexts();
 
     const QString title = QString::fromStdString(session.GetWindowTitle());
@@ -926,8 +764,7 @@ void CMainFrame::ShowPortStates() {
         const QString paneText =
             state.open ? port : hint.left(hint.lastIndexOf(QStringLiteral(": ")));
         status->SetPort(i + 1, paneText, text);
-        const QString tooltip =
-            hint.isEmpty() ? PromptPart(GetCommandInfo(state.command).prompt, true) : hint;
+        const QString tooltip = hint.isEmpty() ? CFrameMenus::Tooltip(state.command) : hint;
         Action(state.command)->setToolTip(tooltip);
     }
 }
@@ -1020,7 +857,7 @@ bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
                                       combination.key());
     const QKeySequence pressed(combination);
     for (size_t i = 0; i < kCommandCount; ++i) {
-        for (const QKeySequence& sequence : actions[i]->shortcuts()) {
+        for (const QKeySequence& sequence : Action(static_cast<Command>(i))->shortcuts()) {
             if (sequence == pressed) {
                 Dispatch(static_cast<Command>(i));
                 return true;
@@ -1142,4 +979,12 @@ void CMainFrame::CheckUnaskedDump() {
                           "kept.\nOpen Receive now, then send the dump from the device again?",
                           "Orvane"))
         OnFileReceive();
+}
+
+QAction* CMainFrame::Action(Command command) const {
+    return menus->Action(command);
+}
+
+QMenu* CMainFrame::RecentFilesMenu() const {
+    return menus->RecentFilesMenu();
 }

@@ -12,12 +12,14 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 class CAppSettings;
+class CFrameMenus;
 class CListModel;
 class CMidiInDevice;
 class CMidiOutDevice;
@@ -29,7 +31,6 @@ class CTreeModel;
 class QMenu;
 class QSplitter;
 class QTimer;
-class QToolBar;
 struct EditContext;
 
 // What the window works with; all of it outlives the window.
@@ -72,7 +73,7 @@ public:
 
     CDocumentSession& Session() { return session; }
     CFileCommands& Files() { return files; }
-    QAction* Action(Command command) const { return actions[static_cast<size_t>(command)]; }
+    QAction* Action(Command command) const;
     CPaneView* Tree() const { return tree; }
     CPaneView* List() const { return list; }
     Pane ActivePane() const { return activePane; }
@@ -91,7 +92,7 @@ public:
     int SplitterPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
-    QMenu* RecentFilesMenu() const { return recentMenu; }
+    QMenu* RecentFilesMenu() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -101,12 +102,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
-    QMenu* CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items);
     void ApplyToolBarTexts();
     void RebuildRecentMenu();
     void RestorePlacement();
@@ -172,13 +169,7 @@ private:
     CRecentFileList recentFiles;
     CFileCommands files;
 
-    std::array<QAction*, kCommandCount> actions{};
-    // Context menu items: the same commands under other texts.
-    std::vector<std::pair<Command, QAction*>> contextActions;
-    QMenu* recentMenu = nullptr;
-    std::array<QMenu*, 4> treeMenus{};
-    std::array<QMenu*, 4> listMenus{};
-    QToolBar* toolBar = nullptr;
+    std::unique_ptr<CFrameMenus> menus;
     QSplitter* splitter = nullptr;
     CPaneView* tree = nullptr;
     CPaneView* list = nullptr;
