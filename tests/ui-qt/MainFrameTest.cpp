@@ -15,6 +15,7 @@
 #include "tests/ui-tools/MidiSamples.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
+#include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
@@ -315,7 +316,9 @@ TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
     Idle();
     ASSERT_TRUE(Enabled(Command::Decrement));
     QKeyEvent keypadMinus(QEvent::KeyPress, Qt::Key_Minus, Qt::KeypadModifier, "-");
-    EXPECT_TRUE(static_cast<QObject*>(frame.get())->eventFilter(frame->List(), &keypadMinus));
+    QObject* keys = frame->Tree()->findChild<CKeyRouter*>();
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->eventFilter(frame->List(), &keypadMinus));
     EXPECT_EQ(Cell(1, 0), " 13");
     QTest::keyClick(frame->List(), Qt::Key_Insert);
     EXPECT_EQ(ListModel()->rowCount(), 4);

@@ -10,6 +10,7 @@
 #include "ui/FrameRules.h"
 #include "ui/qt/CommandTable.h"
 #include "ui/qt/FrameMenus.h"
+#include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/StatusBar.h"
@@ -38,7 +39,8 @@
 namespace {
 
 // Enable states and the status bar follow outside changes at least this often.
-constexpr int kIdleTickMs = 15000;
+constexpr int kTreeTickMs = 15000;
+constexpr int kListTickMs = 25000;
 // How often the window looks for a dump that arrived while Receive was not open.
 constexpr int kUnaskedWatchMs = 500;
 bool IsInside(const QWidget* widget, const QObject* object) {
@@ -63,7 +65,6 @@ CMainFrame::CMainFrame(const FrameServices& services)
     recentFiles.Read(key);
     RebuildRecentMenu();
 
-    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (IsInside(tree, now))
             activePane = Pane::Tree;
@@ -74,9 +75,13 @@ CMainFrame::CMainFrame(const FrameServices& services)
     });
     if (QClipboard* system = QGuiApplication::clipboard())
         connect(system, &QClipboard::dataChanged, this, &CMainFrame::ScheduleIdleUpdate);
-    auto* tick = new QTimer(this);
-    connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
-    tick->start(kIdleTickMs);
+    // Besides every change of the document, the selection, the clipboard and the devices, the
+    // panes' ticks refresh the states, so that they follow outside changes too.
+    for (int period : {kTreeTickMs, kListTickMs}) {
+        auto* tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
+        tick->start(period);
+    }
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &CMainFrame::CheckUnaskedDump);
     watch->start(kUnaskedWatchMs);
@@ -85,7 +90,6 @@ CMainFrame::CMainFrame(const FrameServices& services)
 
 CMainFrame::~CMainFrame() {
     // The widgets going away below move the focus: nothing of this frame may hear of it.
-    qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     if (QClipboard* system = QGuiApplication::clipboard())
         disconnect(system, nullptr, this, nullptr);
@@ -171,8 +175,9 @@ void CMainFrame::CreatePanes() {
     connect(list, &CPaneView::ContextMenuAt, this,
             [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
 
-    for (QWidget* view : {static_cast<QWidget*>(tree), static_cast<QWidget*>(list)})
-        view->installEventFilter(this);
+    new CKeyRouter(*tree, *list, *menus,
+                   {[this](Pane pane) { FocusPane(pane); }, [this](int column) { OpenRow(column); },
+                    [this](Command command) { Dispatch(command); }});
     // The tree keeps its width when the window grows.
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -825,74 +830,11 @@ int CMainFrame::SplitterPosition() const {
 
 // Keys and input
 
-bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
-    const int keyCode = event->key();
-    const bool tab = keyCode == Qt::Key_Tab || keyCode == Qt::Key_Backtab;
-    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
-    if (watched == tree && (tab || enter)) {
-        FocusPane(Pane::List);
-        return true;
-    }
-    if (watched == list && tab) {
-        FocusPane(Pane::Tree);
-        return true;
-    }
-    if (watched == list && enter) {
-        OpenRow(0);
-        return true;
-    }
-    // A key the shortcut map passed on reaches its command here: a disabled action's, as each
-    // command checks its own conditions, and a keypad key, which X11 matches without its
-    // keypad flag. Keys an open name field takes for itself stay there.
-    if (labelEditing && nameDelegate->Editor() != nullptr &&
-        IsInside(nameDelegate->Editor(), watched))
-        return false;
-    // "+" is a shifted key on most layouts; the tree keeps + and - for opening and closing.
-    QKeyCombination combination = event->keyCombination();
-    const bool plusOrMinus = keyCode == Qt::Key_Plus || keyCode == Qt::Key_Minus;
-    if (plusOrMinus && watched != list)
-        return false;
-    if (keyCode == Qt::Key_Plus)
-        combination = QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier,
-                                      combination.key());
-    const QKeySequence pressed(combination);
-    for (size_t i = 0; i < kCommandCount; ++i) {
-        for (const QKeySequence& sequence : Action(static_cast<Command>(i))->shortcuts()) {
-            if (sequence == pressed) {
-                Dispatch(static_cast<Command>(i));
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        ScheduleIdleUpdate();
-        // Only the first delivery, to the focus widget: a key a child passes on to its parent,
-        // such as Enter from the name field, is not pressed again.
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget != QApplication::focusWidget() ||
-            widget->window() != this || QApplication::activeModalWidget())
-            return false;
-        return RouteKey(watched, static_cast<QKeyEvent*>(event));
-    }
-    case QEvent::Resize:
-        if (watched == list->viewport() && listModel->columnCount() > 0)
-            FitListColumns();
-        return false;
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-        ScheduleIdleUpdate();
-        return false;
-    default:
-        return false;
-    }
+    if (event->type() == QEvent::Resize && watched == list->viewport() &&
+        listModel->columnCount() > 0)
+        FitListColumns();
+    return false;
 }
 
 // The transfer, file, tool and help windows

@@ -120,7 +120,6 @@ private:
     void ShowStatusText();
     // The pane with the keyboard draws its selection in the active colours, the other one not.
     void MarkActivePane();
-    bool RouteKey(QObject* watched, QKeyEvent* event);
 
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
