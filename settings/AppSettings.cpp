@@ -13,34 +13,34 @@ constexpr uint32_t kAny = 0xFFFFFFFF;
 
 // The MIDI numbers come from the devices' own table.
 constexpr CAppSettings::Setting MidiNumber(const MidiNumberSetting& rule, uint32_t S::*field) {
-    return {rule.name,         Kind::Number, field,    nullptr,
+    return {rule.name,         Kind::Number, field,    nullptr, nullptr,
             rule.defaultValue, nullptr,      rule.min, rule.max};
 }
 
 // clang-format off
 const CAppSettings::Setting kSettings[] = {
-    {"LoadDeviceOnStart",      Kind::Bool,   &S::loadDeviceOnStart,      nullptr,           0,   nullptr,   0,  1},
-    {"LoadLastFileOnStart",    Kind::Bool,   &S::loadLastFileOnStart,    nullptr,           0,   nullptr,   0,  1},
-    {"ShowToolBarButtonText",  Kind::Bool,   &S::showToolBarButtonText,  nullptr,           0,   nullptr,   0,  1},
-    {"ShowMidiNoteName",       Kind::Bool,   &S::showMidiNoteName,       nullptr,           1,   nullptr,   0,  1},
-    {"ShowMidiProgramName",    Kind::Bool,   &S::showMidiProgramName,    nullptr,           1,   nullptr,   0,  1},
-    {"ShowMidiControllerName", Kind::Bool,   &S::showMidiControllerName, nullptr,           1,   nullptr,   0,  1},
-    {"MidiInDevice",           Kind::Text,   nullptr,                    &S::midiInDevice,  0,   "",        0,  0},
+    {"LoadDeviceOnStart",      Kind::Bool,   nullptr,         &S::loadDeviceOnStart,      nullptr,           0,  nullptr,   0, 1},
+    {"LoadLastFileOnStart",    Kind::Bool,   nullptr,         &S::loadLastFileOnStart,    nullptr,           0,  nullptr,   0, 1},
+    {"ShowToolBarButtonText",  Kind::Bool,   nullptr,         &S::showToolBarButtonText,  nullptr,           0,  nullptr,   0, 1},
+    {"ShowMidiNoteName",       Kind::Bool,   nullptr,         &S::showMidiNoteName,       nullptr,           1,  nullptr,   0, 1},
+    {"ShowMidiProgramName",    Kind::Bool,   nullptr,         &S::showMidiProgramName,    nullptr,           1,  nullptr,   0, 1},
+    {"ShowMidiControllerName", Kind::Bool,   nullptr,         &S::showMidiControllerName, nullptr,           1,  nullptr,   0, 1},
+    {"MidiInDevice",           Kind::Text,   nullptr,         nullptr,                    &S::midiInDevice,  0,  "",        0, 0},
     MidiNumber(kMidiInBufSize, &S::midiInBufSize),
     MidiNumber(kMidiInBufNumber, &S::midiInBufNumber),
-    {"MidiOutDevice",          Kind::Text,   nullptr,                    &S::midiOutDevice, 0,   "",        0,  0},
+    {"MidiOutDevice",          Kind::Text,   nullptr,         nullptr,                    &S::midiOutDevice, 0,  "",        0, 0},
     MidiNumber(kMidiOutBufSize, &S::midiOutBufSize),
     MidiNumber(kMidiOutBufNumber, &S::midiOutBufNumber),
     MidiNumber(kMidiOutSyxDelay, &S::midiOutSyxDelay),
     MidiNumber(kMidiOutBufDelay, &S::midiOutBufDelay),
-    {"FixedFontName",          Kind::Text,   nullptr,                    &S::fixedFontName, 0,   "Courier", 0,  0},
-    {"FixedFontSize",          Kind::Number, &S::fixedFontSize,          nullptr,           10,  nullptr,   0,  kAny},
+    {"FixedFontName",          Kind::Text,   nullptr,         nullptr,                    &S::fixedFontName, 0,  "Courier", 0, 0},
+    {"FixedFontSize",          Kind::Number, &S::fixedFontSize, nullptr,                  nullptr,           10, nullptr,   0, kAny},
 };
 // clang-format on
 
 struct ImportOption {
     const char* name;
-    uint32_t ImportOptions::*field;
+    bool ImportOptions::*field;
 };
 const ImportOption kImportOptions[] = {
     {"ImportAftertouchEvents", &ImportOptions::importAftertouch},
@@ -60,6 +60,13 @@ void PutU32(uint8_t* at, uint32_t value) {
         at[i] = static_cast<uint8_t>(value >> (8 * i));
 }
 
+// A flag is stored as 0 or 1; any other number leaves it as it was.
+void ReadFlag(CRegistryKey& key, bool& flag, const char* name) {
+    uint32_t number = flag ? 1 : 0;
+    key.ReadBoolValue(number, name);
+    flag = number != 0;
+}
+
 uint32_t GetU32(const uint8_t* at) {
     return at[0] | at[1] << 8 | at[2] << 16 | static_cast<uint32_t>(at[3]) << 24;
 }
@@ -74,6 +81,8 @@ CAppSettings::CAppSettings(CRegistryKey& registryKey) : key(registryKey) {
     for (const Setting& setting : kSettings) {
         if (setting.kind == Kind::Text)
             this->*setting.text = setting.defaultText;
+        else if (setting.kind == Kind::Bool)
+            this->*setting.flag = setting.defaultNumber != 0;
         else
             this->*setting.number = setting.defaultNumber;
     }
@@ -88,6 +97,8 @@ void CAppSettings::Load() {
     for (const Setting& setting : kSettings) {
         if (setting.kind == Kind::Text)
             key.ReadTextValue(this->*setting.text, setting.name);
+        else if (setting.kind == Kind::Bool)
+            ReadFlag(key, this->*setting.flag, setting.name);
         else
             key.ReadNumberValue(this->*setting.number, setting.name, setting.min, setting.max);
     }
@@ -98,6 +109,8 @@ void CAppSettings::Save() {
         const Setting& setting = kSettings[i];
         if (setting.kind == Kind::Text)
             key.WriteTextValue(this->*setting.text, setting.name);
+        else if (setting.kind == Kind::Bool)
+            key.WriteNumberValue(this->*setting.flag ? 1 : 0, setting.name);
         else
             key.WriteNumberValue(this->*setting.number, setting.name);
     }
@@ -111,17 +124,19 @@ MidiSettings CAppSettings::GetMidiSettings() const {
 std::string CAppSettings::GetValueText(const Setting& setting) const {
     if (setting.kind == Kind::Text)
         return '"' + this->*setting.text + '"';
+    if (setting.kind == Kind::Bool)
+        return this->*setting.flag ? "1" : "0";
     return Format("%u", this->*setting.number);
 }
 
 void ReadImportOptions(CRegistryKey& key, ImportOptions& options) {
     for (const ImportOption& option : kImportOptions)
-        key.ReadBoolValue(options.*option.field, option.name);
+        ReadFlag(key, options.*option.field, option.name);
 }
 
 void WriteImportOptions(CRegistryKey& key, const ImportOptions& options) {
     for (const ImportOption& option : kImportOptions)
-        key.WriteNumberValue(options.*option.field, option.name);
+        key.WriteNumberValue(options.*option.field ? 1 : 0, option.name);
 }
 
 bool ReadWindowPlacement(CRegistryKey& key, WindowPlacement& placement) {

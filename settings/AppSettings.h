@@ -12,11 +12,13 @@
 class CAppSettings {
 public:
     enum class Kind { Bool, Number, Text };
-    // One setting: its stored name, its field, its default and the numbers accepted when read.
+    // One setting: its stored name, its field, its default and the numbers accepted when read;
+    // a flag is stored as the number 0 or 1.
     struct Setting {
         const char* name;
         Kind kind;
         uint32_t CAppSettings::*number;
+        bool CAppSettings::*flag;
         std::string CAppSettings::*text;
         uint32_t defaultNumber;
         const char* defaultText;
@@ -43,12 +45,12 @@ public:
     uint32_t currentNode = 0;
     std::string commandLine;
 
-    uint32_t loadDeviceOnStart;
-    uint32_t loadLastFileOnStart;
-    uint32_t showToolBarButtonText;
-    uint32_t showMidiNoteName;
-    uint32_t showMidiProgramName;
-    uint32_t showMidiControllerName;
+    bool loadDeviceOnStart;
+    bool loadLastFileOnStart;
+    bool showToolBarButtonText;
+    bool showMidiNoteName;
+    bool showMidiProgramName;
+    bool showMidiControllerName;
     std::string midiInDevice;
     uint32_t midiInBufSize;
     uint32_t midiInBufNumber;

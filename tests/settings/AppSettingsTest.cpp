@@ -133,7 +133,7 @@ TEST(AppSettings, NumbersOutsideTheirRangeAreIgnored) {
                 return std::string(s.name) == c.name;
             });
             ASSERT_NE(it, all.end());
-            EXPECT_EQ(settings.*(it->number), c.used);
+            EXPECT_EQ(settings.GetValueText(*it), std::to_string(c.used));
         }
         EXPECT_EQ(key.Stored(c.name)->data, Number(c.atExit));
     }
@@ -176,7 +176,7 @@ TEST(AppSettings, FontIsNeverWrittenBack) {
         settings.fixedFontName = "Changed";
         settings.fixedFontSize = 99;
         settings.midiOutDevice = "JACK system:midi_playback_1";
-        settings.loadLastFileOnStart = 1;
+        settings.loadLastFileOnStart = true;
     }
     EXPECT_EQ(key.Stored("FixedFontName")->data, Text("DejaVu Sans Mono"));
     EXPECT_EQ(key.Stored("FixedFontSize")->data, Number(13));
@@ -229,14 +229,14 @@ TEST(ImportOptions, DefaultsAndTheBoolRule) {
     key.Put("ImportSysexEvents", kRegNumber, Number(1));
     ImportOptions options;
     ReadImportOptions(key, options);
-    EXPECT_EQ(options.importAftertouch, 0u);
-    EXPECT_EQ(options.importSysex, 1u);
-    EXPECT_EQ(options.markersAsParts, 1u);
-    EXPECT_EQ(options.startAtZero, 0u);
-    EXPECT_EQ(options.ignoreChannelPrefix, 0u);
-    EXPECT_EQ(options.explodeType0, 1u);
-    options.explodeType0 = 0;
-    options.importAftertouch = 1;
+    EXPECT_FALSE(options.importAftertouch);
+    EXPECT_TRUE(options.importSysex);
+    EXPECT_TRUE(options.markersAsParts);
+    EXPECT_FALSE(options.startAtZero);
+    EXPECT_FALSE(options.ignoreChannelPrefix);
+    EXPECT_TRUE(options.explodeType0);
+    options.explodeType0 = false;
+    options.importAftertouch = true;
     WriteImportOptions(key, options);
     const std::pair<const char*, uint32_t> stored[] = {
         {"ImportAftertouchEvents", 1},  {"ImportSysexEvents", 1},

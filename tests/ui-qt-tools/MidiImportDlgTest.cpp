@@ -122,18 +122,18 @@ TEST_F(ImportDialog, OptionsAreStoredOnlyOnOk) {
     dialog->GetOption(0)->click();
     dialog->GetOption(2)->click();
     dialog->reject();
-    EXPECT_EQ(Stored().importAftertouch, 0u);
-    EXPECT_EQ(Stored().markersAsParts, 1u);
+    EXPECT_FALSE(Stored().importAftertouch);
+    EXPECT_TRUE(Stored().markersAsParts);
 
     dialog = std::make_unique<CMidiImportDlg>(job, key, prompter, nullptr);
     Open();
     dialog->GetOption(0)->click();
     dialog->GetOption(2)->click();
     dialog->accept();
-    EXPECT_EQ(Stored().importAftertouch, 1u);
-    EXPECT_EQ(Stored().markersAsParts, 0u);
-    EXPECT_EQ(job.importAftertouch, 1u);
-    EXPECT_EQ(job.markersAsParts, 0u);
+    EXPECT_TRUE(Stored().importAftertouch);
+    EXPECT_FALSE(Stored().markersAsParts);
+    EXPECT_TRUE(job.importAftertouch);
+    EXPECT_FALSE(job.markersAsParts);
 }
 
 TEST_F(ImportDialog, DoubleClickShowsTheTrackDump) {

@@ -113,14 +113,14 @@ TEST_F(Options, TheStartUpActionsExcludeEachOther) {
     sheet->GetStartNothing()->click();
     EXPECT_FALSE(sheet->GetStartBox(0)->isChecked());
     Press(*sheet, QDialogButtonBox::Apply);
-    EXPECT_EQ(settings.loadDeviceOnStart, 0u);
-    EXPECT_EQ(settings.loadLastFileOnStart, 0u);
+    EXPECT_FALSE(settings.loadDeviceOnStart);
+    EXPECT_FALSE(settings.loadLastFileOnStart);
     sheet->GetStartBox(1)->click();
     Press(*sheet, QDialogButtonBox::Ok);
-    EXPECT_EQ(settings.loadDeviceOnStart, 0u);
-    EXPECT_EQ(settings.loadLastFileOnStart, 1u);
+    EXPECT_FALSE(settings.loadDeviceOnStart);
+    EXPECT_TRUE(settings.loadLastFileOnStart);
     // Both asked for, as an older settings file may: the last file, which the start-up takes.
-    settings.loadDeviceOnStart = 1;
+    settings.loadDeviceOnStart = true;
     sheet = Open();
     EXPECT_TRUE(sheet->GetStartBox(1)->isChecked());
     EXPECT_FALSE(sheet->GetStartBox(0)->isChecked());
@@ -152,7 +152,7 @@ TEST_F(Options, AMidiPageNeverShownLeavesTheDevicesAlone) {
     sheet->GetMiscBox(0)->click();
     EXPECT_TRUE(sheet->GetButtons()->button(QDialogButtonBox::Apply)->isEnabled());
     Press(*sheet, QDialogButtonBox::Ok);
-    EXPECT_EQ(settings.showToolBarButtonText, 1u);
+    EXPECT_TRUE(settings.showToolBarButtonText);
     EXPECT_EQ(rig.in.GetPortName(), "Cable");
     EXPECT_FALSE(rig.out.IsOpen());
 }

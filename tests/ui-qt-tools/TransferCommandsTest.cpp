@@ -24,7 +24,7 @@ CMmt8Document RandomDocument(unsigned seed, uint32_t maxEvents = 6) {
     std::mt19937 random(seed);
     CMmt8Document document;
     test::FillRandom(document, random, maxEvents);
-    document.SetModified(0);
+    document.SetModified(false);
     return document;
 }
 

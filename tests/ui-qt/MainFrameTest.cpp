@@ -166,7 +166,7 @@ TEST_F(MainFrameTest, DevicesOpenFromTheSettingsAndAFailureIsReported) {
 }
 
 TEST_F(MainFrameTest, ToolbarTextsFollowTheSetting) {
-    settings->showToolBarButtonText = 1;
+    settings->showToolBarButtonText = true;
     Open();
     auto* toolBar = frame->findChild<QToolBar*>();
     ASSERT_NE(toolBar, nullptr);
@@ -180,7 +180,7 @@ TEST_F(MainFrameTest, ToolbarTextsFollowTheSetting) {
     EXPECT_EQ(frame->Action(Command::FileNew)->iconText(), "Init");
     EXPECT_EQ(frame->Action(Command::FileNew)->toolTip(), "Init");
     EXPECT_EQ(frame->Action(Command::FileNew)->statusTip(), "Initialize all parts and songs");
-    settings->showToolBarButtonText = 0;
+    settings->showToolBarButtonText = false;
     Idle();
     EXPECT_EQ(style(Command::FileNew), Qt::ToolButtonIconOnly);
 }
@@ -493,7 +493,7 @@ TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
     CRecentFileList recent;
     recent.Add(path);
     recent.Write(key);
-    settings->loadLastFileOnStart = 1;
+    settings->loadLastFileOnStart = true;
     Open();
     QApplication::processEvents();
     EXPECT_EQ(Document().parts[0].name, "LAST");
@@ -661,7 +661,7 @@ TEST_F(FrameTools, ADroppedMidiFileOpensTheImportWithThatFile) {
 TEST_F(FrameTools, StartingReceivesWhenTheSettingsSaySoAndTheInputIsOpen) {
     CMmt8Document memory = test::DocumentOfSize(4000);
     LoadDevice(memory);
-    settings->loadDeviceOnStart = 1;
+    settings->loadDeviceOnStart = true;
     Open();
     EXPECT_TRUE(QTest::qWaitFor([&] { return EncodeDump(Document()) == EncodeDump(memory); }));
     EXPECT_TRUE(frame->Session().IsModified());
@@ -670,7 +670,7 @@ TEST_F(FrameTools, StartingReceivesWhenTheSettingsSaySoAndTheInputIsOpen) {
 TEST_F(FrameTools, ReceiveAndSendWithTheirDevicesClosedDoNothing) {
     settings->midiInDevice.clear();
     settings->midiOutDevice.clear();
-    settings->loadDeviceOnStart = 1;
+    settings->loadDeviceOnStart = true;
     Open();
     Document().parts[0].SetName("KEPT");
     for (Command command : {Command::Receive, Command::Send})

@@ -102,7 +102,7 @@ CMainFrame::~CMainFrame() {
 
 void CMainFrame::ApplyToolBarTexts() {
     appliedButtonText = settings.showToolBarButtonText;
-    menus->ShowButtonTexts(appliedButtonText != 0);
+    menus->ShowButtonTexts(*appliedButtonText);
 }
 
 void CMainFrame::CreateStatusBar() {
@@ -247,12 +247,12 @@ void CMainFrame::Start(std::span<const std::string> arguments) {
     AfterFileCommand();
     if (named)
         return;
-    if (settings.loadLastFileOnStart != 0) {
+    if (settings.loadLastFileOnStart) {
         QTimer::singleShot(0, this, [this] {
             files.OpenRecent(0);
             AfterFileCommand();
         });
-    } else if (settings.loadDeviceOnStart != 0 && midiIn.IsOpen()) {
+    } else if (settings.loadDeviceOnStart && midiIn.IsOpen()) {
         QTimer::singleShot(0, this, &CMainFrame::OnFileReceive);
     }
 }

@@ -188,6 +188,7 @@ private:
     bool idlePending = false;
     bool maximizeOnShow = false;
     bool shutDown = false;
-    uint32_t appliedButtonText = ~0u;
+    // None before the first idle update applies the setting.
+    std::optional<bool> appliedButtonText;
     CPortWatch portWatch;
 };

@@ -21,7 +21,7 @@ bool RunImportCommand(QWidget* parent, CMmt8Document& document, const CSelection
             prompter.ShowError(message);
         return false;
     }
-    document.SetModified(1);
+    document.SetModified(true);
     // What did not fit is said, one line for each kind.
     std::string leftOut;
     for (const std::string& line : job.leftOut)

@@ -24,7 +24,7 @@ enum Column { TickColumn, TrackColumn, DeviceTrackColumn, EventsColumn };
 // The six options in check-box order, with their texts.
 struct OptionBox {
     const char* text;
-    uint32_t ImportOptions::*field;
+    bool ImportOptions::*field;
 };
 constexpr OptionBox kOptionBoxes[6] = {
     {"Import &aftertouch events", &ImportOptions::importAftertouch},
@@ -99,7 +99,7 @@ bool CMidiImportDlg::Start(const std::string& path) {
     ImportOptions stored;
     ReadImportOptions(key, stored);
     for (size_t i = 0; i < options.size(); ++i)
-        options[i]->setChecked(stored.*kOptionBoxes[i].field != 0);
+        options[i]->setChecked(stored.*kOptionBoxes[i].field);
     if (path.empty())
         return Browse();
     pathEdit->setText(Text(path));
@@ -126,8 +126,8 @@ bool CMidiImportDlg::Browse() {
 void CMidiImportDlg::LoadFile(const std::string& path) {
     std::string message;
     // The reading takes the options as the boxes show them now.
-    job.explodeType0 = options[kExplodeBox]->isChecked() ? 1 : 0;
-    job.importSysex = options[kSysexBox]->isChecked() ? 1 : 0;
+    job.explodeType0 = options[kExplodeBox]->isChecked();
+    job.importSysex = options[kSysexBox]->isChecked();
     const bool loaded = rows.Load(path, message);
     FillRows();
     if (!loaded)
@@ -185,7 +185,7 @@ void CMidiImportDlg::OnExplodeClicked() {
 ImportOptions CMidiImportDlg::ReadBoxes() const {
     ImportOptions chosen;
     for (size_t i = 0; i < options.size(); ++i)
-        chosen.*kOptionBoxes[i].field = options[i]->isChecked() ? 1 : 0;
+        chosen.*kOptionBoxes[i].field = options[i]->isChecked();
     return chosen;
 }
 

@@ -36,7 +36,7 @@ constexpr int kPortNameChars = 30;
 
 struct GeneralBox {
     const char* text;
-    uint32_t CAppSettings::*setting;
+    bool CAppSettings::*setting;
 };
 // Top to bottom: the two start-up actions, then the four others.
 constexpr GeneralBox kGeneralBoxes[6] = {
@@ -199,11 +199,11 @@ void COptionsSheet::ShowPage(int index) {
 void COptionsSheet::FillGeneral() {
     filling = true;
     for (size_t i = 0; i < generalBoxes.size(); ++i)
-        generalBoxes[i]->setChecked(general[i] != 0);
+        generalBoxes[i]->setChecked(general[i]);
     // Settings that ask for both open the last file, as the start-up does.
-    if (general[1] != 0)
+    if (general[1])
         generalBoxes[1]->setChecked(true);
-    else if (general[0] == 0)
+    else if (!general[0])
         startNothing->setChecked(true);
     filling = false;
 }
@@ -234,7 +234,7 @@ void COptionsSheet::FillMidi() {
 
 void COptionsSheet::ReadGeneral() {
     for (size_t i = 0; i < generalBoxes.size(); ++i)
-        general[i] = generalBoxes[i]->isChecked() ? 1 : 0;
+        general[i] = generalBoxes[i]->isChecked();
 }
 
 bool COptionsSheet::ReadMidi() {

@@ -79,7 +79,7 @@ private:
     QComboBox* outPorts = nullptr;
     std::array<CNumberField*, 6> numberEdits{};
     std::array<bool, 2> shown{};
-    std::array<uint32_t, 6> general{};
+    std::array<bool, 6> general{};
     MidiSettings midi;
     OptionsFocus focus;
     int currentPage = -1;
