@@ -1,10 +1,10 @@
 // The window program: the settings, the MIDI devices and the main frame.
 
-#include "app/AppSettings.h"
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/SystemPorts.h"
-#include "ui/dialogs/Icons.h"
+#include "settings/AppSettings.h"
+#include "ui/qt/dialogs/Icons.h"
 #ifdef ORVANE_TEST_HOOKS
 #include "ui/qt/FrameScript.h"
 #endif

@@ -1,7 +1,7 @@
 // Reading a settings file with many values in one key, and with many keys: the time grows
 // with the file, not with its square.
 
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 #include <benchmark/benchmark.h>
 

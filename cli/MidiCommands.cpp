@@ -3,8 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/NewFile.h"
 
-#include "app/AppSettings.h"
-#include "app/RegistryKey.h"
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
 #include "midi/SystemPorts.h"
@@ -12,6 +10,8 @@
 #include "model/ImageCodec.h"
 #include "model/MemoryCompare.h"
 #include "model/Mmt8Document.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistryKey.h"
 #include "streams/DiskFile.h"
 #include "streams/Format.h"
 #include "sysex/SysexFile.h"

@@ -2,7 +2,7 @@
 
 #include "cli/Commands.h"
 
-#include "app/AppSettings.h"
+#include "settings/AppSettings.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 // Any text as the settings file, which users edit by hand: reading it, writing it and reading
 // that again must give the same values, and what is written must read back whole.
 
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 #include <cstdlib>
 #include <string_view>

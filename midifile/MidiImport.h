@@ -48,12 +48,12 @@ public:
 
 // The user's choices for an import, with their defaults; the settings keep them too.
 struct ImportOptions {
-    uint32_t importAftertouch = 0;
-    uint32_t importSysex = 0;
-    uint32_t markersAsParts = 1;
-    uint32_t startAtZero = 0;
-    uint32_t ignoreChannelPrefix = 0;
-    uint32_t explodeType0 = 1;
+    bool importAftertouch = false;
+    bool importSysex = false;
+    bool markersAsParts = true;
+    bool startAtZero = false;
+    bool ignoreChannelPrefix = false;
+    bool explodeType0 = true;
 };
 
 // What BuildImage left out or changed, for the report.

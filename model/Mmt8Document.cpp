@@ -170,7 +170,7 @@ std::string CMmt8Song::GetStepMaskText(size_t step) const {
 // Document
 
 void CMmt8Document::Reset() {
-    modified = 0;
+    modified = false;
     const auto init = GetInitData();
     std::copy(init.begin(), init.end(), systemBlock.begin());
     ClearPart(kAll);

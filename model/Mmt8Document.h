@@ -122,14 +122,14 @@ class CMmt8Document {
 public:
     std::array<CMmt8Part, kPartCount> parts;
     std::array<CMmt8Song, kSongCount> songs;
-    uint8_t modified = 0;
+    bool modified = false;
     SystemBlock systemBlock{};
 
     CMmt8Document() { Reset(); }
 
     void Reset();
-    void SetModified(uint8_t flag) { modified = flag; }
-    bool IsModified() const { return modified != 0; }
+    void SetModified(bool flag) { modified = flag; }
+    bool IsModified() const { return modified; }
 
     void ClearPart(uint32_t index);
     void ClearTrack(uint32_t part, uint32_t track);

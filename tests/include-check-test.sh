@@ -17,11 +17,11 @@ put perform/P.cpp '#include <jack/jack.h>'
 put midi/alsa/A.cpp '#include <alsa/asoundlib.h>' '#include "midifile/F.h"' '#include "ui/U.h"'
 put ui/U.cpp '#include "midi/P.h"' '#include <QWidget>'
 put ui/partview/V.cpp '#include "ui/U.h"' '#include "ui/qt/Q.h"'
-put ui/qt/Q.cpp '#include <QWidget>' '#include "ui/partview/V.h"' '#include "app/AppSettings.h"'
-put ui/tools/OptionsDlg.cpp '#include <QDialog>'
+put ui/qt/Q.cpp '#include <QWidget>' '#include "ui/partview/V.h"' '#include "settings/S.h"'
+put ui/tools/T.cpp '#include <QDialog>' '#include "ui/U.h"'
 put cli/C.cpp '#include "ui/U.h"' '#include "ui/qt/Q.h"' '#include <QString>'
 put app/OrvaneMain.cpp '#include <QApplication>' '#include "ui/qt/Q.h"'
-put app/AppSettings.h '#include "midi/P.h"' '#include "ui/U.h"'
+put settings/S.h '#include "midi/P.h"' '#include "ui/U.h"'
 
 output=$(cd "$tree" && "$check" . 2>&1)
 rc=$?
@@ -37,15 +37,15 @@ expected=(
     'ui/partview/V.cpp: "ui/qt/Q.h": ui/ may not include ui/qt/'
     'cli/C.cpp: "ui/qt/Q.h": cli/ may not include ui/qt/'
     'cli/C.cpp: <QString>: Qt only in ui/qt/ and app/'
-    'app/AppSettings.h: "ui/U.h": settings/ may not include ui/'
-    'app/RegistryKey.h is listed as placed in settings/ but is gone: take it off the list'
+    'ui/tools/T.cpp: <QDialog>: Qt only in ui/qt/ and app/'
+    'settings/S.h: "ui/U.h": settings/ may not include ui/'
 )
 status=0
 for line in "${expected[@]}"; do
     grep -qxF "$line" <<<"$output" || { echo "not found: $line"; status=1; }
 done
-# Everything else in the tree is allowed: only the expected lines and the other gone files.
-unexpected=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$output" | grep -v ' is listed as placed in ')
+# Everything else in the tree is allowed.
+unexpected=$(grep -vxF -f <(printf '%s\n' "${expected[@]}") <<<"$output")
 [[ -z "$unexpected" ]] || { echo "unexpected: $unexpected"; status=1; }
 [[ $rc -ne 0 ]] || { echo "the check passed"; status=1; }
 exit $status

@@ -12,34 +12,8 @@ layers=(streams model res sysex midifile perform midi settings ui qt)
 declare -A rank=([cli]=98 [app]=99)
 for i in "${!layers[@]}"; do rank[${layers[$i]}]=$i; done
 
-# Files that stand in another room than their folder's, until they are moved there.
-declare -A placed=(
-    [app/AppSettings.h]=settings [app/AppSettings.cpp]=settings
-    [app/RecentFileList.h]=settings [app/RecentFileList.cpp]=settings
-    [app/RegistryKey.h]=settings [app/RegistryKey.cpp]=settings
-    [app/RegistryStore.h]=settings [app/RegistryStore.cpp]=settings
-    [ui/tools/AboutDlg.h]=qt [ui/tools/AboutDlg.cpp]=qt
-    [ui/tools/MidiImportDlg.h]=qt [ui/tools/MidiImportDlg.cpp]=qt
-    [ui/tools/MidiProgressDlg.h]=qt [ui/tools/MidiProgressDlg.cpp]=qt
-    [ui/tools/OptionsDlg.h]=qt [ui/tools/OptionsDlg.cpp]=qt
-    [ui/tools/ImportCommand.cpp]=qt [ui/tools/TransferCommands.cpp]=qt
-    [ui/dialogs/AssignPartsDlg.h]=qt [ui/dialogs/AssignPartsDlg.cpp]=qt
-    [ui/dialogs/DialogSupport.h]=qt [ui/dialogs/DialogSupport.cpp]=qt
-    [ui/dialogs/Icons.h]=qt [ui/dialogs/Icons.cpp]=qt
-    [ui/dialogs/NumberDlg.h]=qt [ui/dialogs/NumberDlg.cpp]=qt
-    [ui/dialogs/NumberField.h]=qt [ui/dialogs/NumberField.cpp]=qt
-    [ui/dialogs/PropertyDialogs.h]=qt [ui/dialogs/PropertyDialogs.cpp]=qt
-    [ui/dialogs/StepPropertiesDlg.h]=qt [ui/dialogs/StepPropertiesDlg.cpp]=qt
-    [ui/dialogs/TextViewDlg.h]=qt [ui/dialogs/TextViewDlg.cpp]=qt
-    [ui/dialogs/TrackChannelDlg.h]=qt [ui/dialogs/TrackChannelDlg.cpp]=qt
-)
-
-# The room of a file: where it is placed, else its folder's.
+# The room of a file: its folder's.
 room_of() {
-    if [[ -n "${placed[$1]:-}" ]]; then
-        echo "${placed[$1]}"
-        return
-    fi
     case "$1" in
     ui/qt/*) echo qt ;;
     ui/*) echo ui ;;
@@ -58,10 +32,6 @@ fail() {
     echo "$1"
     failed=1
 }
-
-for path in "${!placed[@]}"; do
-    [[ -e "$path" ]] || fail "$path is listed as placed in $(folder "${placed[$path]}") but is gone: take it off the list"
-done
 
 folders=(streams model res sysex midifile perform midi settings ui app cli)
 while IFS= read -r file; do

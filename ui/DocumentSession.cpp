@@ -23,7 +23,7 @@ bool CDocumentSession::Edit(const std::string& name,
     Snapshot before{document, state, name};
     if (!edit(document)) {
         // An edit that reports no change may still have refused half-way: keep what was.
-        const uint8_t modified = document.modified;
+        const bool modified = document.modified;
         document = std::move(before.document);
         document.modified = modified;
         return false;

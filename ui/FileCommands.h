@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RecentFileList.h"
-#include "app/RegistryKey.h"
+#include "settings/RecentFileList.h"
+#include "settings/RegistryKey.h"
 #include "ui/DocumentSession.h"
 #include "ui/Prompter.h"
 

@@ -20,7 +20,7 @@ TEST(Document, ResetGivesTheInitDataAndAnEmptyMemory) {
     document.parts[3].beatCount = 4;
     document.songs[5].AppendStep(1, 1);
     document.systemBlock[300] = 0x55;
-    document.SetModified(1);
+    document.SetModified(true);
     document.Reset();
     const auto init = GetInitData();
     EXPECT_TRUE(std::equal(init.begin(), init.end(), document.systemBlock.begin()));

@@ -1,72 +1,48 @@
 #include "ui/qt/MainFrame.h"
 
-#include "app/AppSettings.h"
 #include "midi/OpenDevices.h"
 #include "model/Clipboard.h"
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
+#include "settings/AppSettings.h"
 #include "ui/CellTexts.h"
 #include "ui/EditCommands.h"
 #include "ui/FrameRules.h"
-#include "ui/dialogs/Icons.h"
 #include "ui/qt/CommandTable.h"
+#include "ui/qt/FrameMenus.h"
+#include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/StatusBar.h"
 #include "ui/qt/TreeModel.h"
-#include "ui/tools/AboutDlg.h"
+#include "ui/qt/dialogs/Icons.h"
+#include "ui/qt/tools/AboutDlg.h"
+#include "ui/qt/tools/ImportCommand.h"
+#include "ui/qt/tools/OptionsDlg.h"
+#include "ui/qt/tools/TransferCommands.h"
 #include "ui/tools/ExportCommand.h"
-#include "ui/tools/ImportCommand.h"
 #include "ui/tools/MidiFileDumpTool.h"
-#include "ui/tools/OptionsDlg.h"
-#include "ui/tools/TransferCommands.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
+#include <QMenu>
 #include <QMimeData>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QStyle>
 #include <QTimer>
-#include <QToolBar>
-#include <QToolButton>
 
 namespace {
 
 // Enable states and the status bar follow outside changes at least this often.
-constexpr int kIdleTickMs = 15000;
-// A message in the status bar gives way to the memory text after this long.
-constexpr int kMessageMs = 5000;
+constexpr int kTreeTickMs = 15000;
+constexpr int kListTickMs = 25000;
 // How often the window looks for a dump that arrived while Receive was not open.
 constexpr int kUnaskedWatchMs = 500;
-// The toolbar buttons that may show their text beside the icon.
-constexpr Command kTextButtons[] = {Command::FileNew, Command::FileOpen, Command::FileSave,
-                                    Command::Receive, Command::Send,     Command::Import,
-                                    Command::Export};
-
-QString PromptPart(const char* prompt, bool tooltip) {
-    const QString text = QString::fromLatin1(prompt);
-    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
-    if (lineFeed < 0)
-        return tooltip ? QString() : text;
-    return tooltip ? text.mid(lineFeed + 1) : text.left(lineFeed);
-}
-
-QIcon CommandIcon(const CommandInfo& info) {
-    if (info.themeIcon != nullptr && info.iconName != nullptr)
-        return ThemedIcon(info.themeIcon, info.iconName);
-    if (info.themeIcon != nullptr)
-        return QIcon::fromTheme(QLatin1String(info.themeIcon));
-    return info.iconName != nullptr ? OwnIcon(info.iconName) : QIcon();
-}
-
 bool IsInside(const QWidget* widget, const QObject* object) {
     const auto* other = qobject_cast<const QWidget*>(object);
     return other != nullptr && (other == widget || widget->isAncestorOf(other));
@@ -80,9 +56,8 @@ CMainFrame::CMainFrame(const FrameServices& services)
       files(session, prompter, recentFiles, key) {
     setObjectName(QStringLiteral("Orvane_MainFrame"));
     setAcceptDrops(true);
-    CreateActions();
-    CreateMenus();
-    CreateToolBar();
+    menus = std::make_unique<CFrameMenus>(
+        *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
     CreatePanes();
     SelectNode(kAllParts);
@@ -90,7 +65,6 @@ CMainFrame::CMainFrame(const FrameServices& services)
     recentFiles.Read(key);
     RebuildRecentMenu();
 
-    qApp->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (IsInside(tree, now))
             activePane = Pane::Tree;
@@ -101,9 +75,13 @@ CMainFrame::CMainFrame(const FrameServices& services)
     });
     if (QClipboard* system = QGuiApplication::clipboard())
         connect(system, &QClipboard::dataChanged, this, &CMainFrame::ScheduleIdleUpdate);
-    auto* tick = new QTimer(this);
-    connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
-    tick->start(kIdleTickMs);
+    // Besides every change of the document, the selection, the clipboard and the devices, the
+    // panes' ticks refresh the states, so that they follow outside changes too.
+    for (int period : {kTreeTickMs, kListTickMs}) {
+        auto* tick = new QTimer(this);
+        connect(tick, &QTimer::timeout, this, &CMainFrame::RunIdleUpdate);
+        tick->start(period);
+    }
     auto* watch = new QTimer(this);
     connect(watch, &QTimer::timeout, this, &CMainFrame::CheckUnaskedDump);
     watch->start(kUnaskedWatchMs);
@@ -112,7 +90,6 @@ CMainFrame::CMainFrame(const FrameServices& services)
 
 CMainFrame::~CMainFrame() {
     // The widgets going away below move the focus: nothing of this frame may hear of it.
-    qApp->removeEventFilter(this);
     disconnect(qApp, nullptr, this, nullptr);
     if (QClipboard* system = QGuiApplication::clipboard())
         disconnect(system, nullptr, this, nullptr);
@@ -123,187 +100,16 @@ CMainFrame::~CMainFrame() {
     delete treeModel;
 }
 
-void CMainFrame::CreateActions() {
-    for (size_t i = 0; i < kCommandCount; ++i) {
-        const auto command = static_cast<Command>(i);
-        const CommandInfo& info = GetCommandInfo(command);
-        auto* action = new QAction(CommandIcon(info), QString::fromLatin1(info.text), this);
-        action->setShortcuts(info.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        action->setStatusTip(PromptPart(info.prompt, false));
-        const QString tooltip = PromptPart(info.prompt, true);
-        if (!tooltip.isEmpty()) {
-            action->setToolTip(tooltip);
-            action->setIconText(tooltip);
-        }
-        connect(action, &QAction::triggered, this, [this, command] { Dispatch(command); });
-        addAction(action);
-        actions[i] = action;
-    }
-}
-
-void CMainFrame::CreateMenus() {
-    auto add = [this](QMenu* menu, std::initializer_list<Command> commands) {
-        for (Command command : commands)
-            menu->addAction(Action(command));
-    };
-    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
-    add(fileMenu, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs});
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Receive, Command::Send});
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Import, Command::Export});
-    fileMenu->addSeparator();
-    recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
-    recentMenu->setToolTipsVisible(true);
-    fileMenu->addSeparator();
-    add(fileMenu, {Command::Exit});
-
-    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
-    add(editMenu, {Command::Undo, Command::Redo});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Copy, Command::Paste});
-    editMenu->addSeparator();
-    add(editMenu, {Command::SelectAll});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Assign, Command::Beats, Command::Channel, Command::Tempo});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Increment, Command::Decrement});
-    editMenu->addSeparator();
-    add(editMenu, {Command::InsertStep, Command::Delete});
-    editMenu->addSeparator();
-    add(editMenu, {Command::Rename});
-
-    QMenu* toolsMenu = menuBar()->addMenu(QStringLiteral("&Tools"));
-    add(toolsMenu, {Command::MidiFileDump});
-    toolsMenu->addSeparator();
-    add(toolsMenu, {Command::Options});
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
-    add(helpMenu, {Command::About});
-
-    // A menu shows the states of the moment it opens.
-    for (QMenu* menu : {fileMenu, editMenu})
-        connect(menu, &QMenu::aboutToShow, this, &CMainFrame::RunIdleUpdate);
-
-    // The context menus: the same commands under the shorter texts of a popup; an item
-    // without a text is a separator.
-    using C = Command;
-    using Items = std::vector<std::pair<Command, const char*>>;
-    const Items::value_type separator = {C::Copy, nullptr};
-    const auto join = [](Items head, const Items& tail) {
-        head.insert(head.end(), tail.begin(), tail.end());
-        return head;
-    };
-    const Items copyPaste = {{C::Copy, "&Copy"}, {C::Paste, "&Paste"}, separator};
-    const Items deleteItem = {{C::Delete, "&Delete"}, separator};
-    const Items importExport = {{C::Import, "I&mport..."}, {C::Export, "E&xport..."}};
-    const Items rename = {separator, {C::Rename, "&Rename"}};
-    const Items rootTree = join(join(copyPaste, deleteItem), importExport);
-    const Items nodeTree = join(rootTree, rename);
-    treeMenus = {CreateContextMenu(rootTree), CreateContextMenu(nodeTree),
-                 CreateContextMenu(rootTree), CreateContextMenu(nodeTree)};
-    const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, separator});
-    const Items listBody = join(join(deleteItem, importExport), {separator});
-    listMenus = {
-        CreateContextMenu(
-            join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}})),
-        CreateContextMenu(join(join(listHead, listBody), {{C::Channel, "C&hannel..."}})),
-        CreateContextMenu(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}})),
-        CreateContextMenu(join(join(listHead, {{C::Increment, "I&ncrement"},
-                                               {C::Decrement, "D&ecrement"},
-                                               separator,
-                                               {C::InsertStep, "&Insert"}}),
-                               join(deleteItem, importExport))),
-    };
-}
-
-QMenu* CMainFrame::CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items) {
-    auto* menu = new QMenu(this);
-    for (const auto& [command, text] : items) {
-        if (text == nullptr) {
-            menu->addSeparator();
-            continue;
-        }
-        QAction* action = menu->addAction(Action(command)->icon(), QString::fromLatin1(text));
-        action->setStatusTip(Action(command)->statusTip());
-        connect(action, &QAction::triggered, this,
-                [this, command = command] { Dispatch(command); });
-        contextActions.emplace_back(command, action);
-    }
-    return menu;
-}
-
-void CMainFrame::CreateToolBar() {
-    toolBar = addToolBar(QStringLiteral("Toolbar"));
-    toolBar->setObjectName(QStringLiteral("Toolbar"));
-    toolBar->setMovable(false);
-    toolBar->setFloatable(false);
-    toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
-    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize);
-    toolBar->setIconSize(QSize(icon, icon));
-    using C = Command;
-    const std::initializer_list<std::initializer_list<Command>> groups = {
-        {C::FileNew},           {C::FileOpen, C::FileSave}, {C::Receive, C::Send},
-        {C::Import, C::Export}, {C::Copy, C::Paste},        {C::Options, C::About}};
-    bool first = true;
-    for (const auto& group : groups) {
-        if (!first)
-            toolBar->addSeparator();
-        first = false;
-        for (Command command : group)
-            toolBar->addAction(Action(command));
-    }
-}
-
 void CMainFrame::ApplyToolBarTexts() {
     appliedButtonText = settings.showToolBarButtonText;
-    const Qt::ToolButtonStyle style =
-        appliedButtonText != 0 ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonIconOnly;
-    for (Command command : kTextButtons) {
-        if (auto* button = qobject_cast<QToolButton*>(toolBar->widgetForAction(Action(command))))
-            button->setToolButtonStyle(style);
-    }
+    menus->ShowButtonTexts(*appliedButtonText);
 }
 
 void CMainFrame::CreateStatusBar() {
-    QStatusBar* bar = statusBar();
-    bar->setSizeGripEnabled(true);
-    // A little taller than the text, so that the sockets' IN and OUT can be read.
-    const int iconSize =
-        std::max(style()->pixelMetric(QStyle::PM_SmallIconSize), bar->fontMetrics().height() + 4);
-    auto iconLabel = [iconSize](const char* name) {
-        auto* label = new QLabel;
-        label->setPixmap(OwnIcon(name).pixmap(iconSize, iconSize));
-        return label;
-    };
-    auto* memoryPane = new QWidget;
-    auto* memoryLayout = new QHBoxLayout(memoryPane);
-    memoryLayout->setContentsMargins(2, 0, 2, 0);
-    warningIcon = iconLabel("warning");
-    warningIcon->hide();
-    memoryText = new QLabel;
-    messageTimer = new QTimer(this);
-    messageTimer->setSingleShot(true);
-    connect(messageTimer, &QTimer::timeout, this, [this] { ShowMessage({}); });
-    memoryLayout->addWidget(warningIcon);
-    memoryLayout->addWidget(memoryText, 1);
-    bar->addWidget(memoryPane, 1);
-
-    // Ten caption buttons wide, as the port names need; the memory text keeps the rest.
-    const int width = 10 * std::max(16, style()->pixelMetric(QStyle::PM_TitleBarButtonSize));
-    const char* const icons[2] = {"midi-in", "midi-out"};
-    for (int i = 0; i < 2; ++i) {
-        auto* pane = new QWidget;
-        auto* layout = new QHBoxLayout(pane);
-        layout->setContentsMargins(2, 0, 2, 0);
-        layout->addWidget(iconLabel(icons[i]));
-        portTexts[i] = new QLabel;
-        layout->addWidget(portTexts[i], 1);
-        pane->setFixedWidth(width);
-        pane->installEventFilter(this);
-        bar->addPermanentWidget(pane);
-        portPanes[i] = pane;
-    }
+    status = new CStatusBar(this);
+    setStatusBar(status);
+    connect(status, &CStatusBar::MessageExpired, this, [this] { ShowMessage({}); });
+    connect(status, &CStatusBar::PortPaneDoubleClicked, this, &CMainFrame::OpenOptions);
 }
 
 void CMainFrame::CreatePanes() {
@@ -369,8 +175,9 @@ void CMainFrame::CreatePanes() {
     connect(list, &CPaneView::ContextMenuAt, this,
             [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
 
-    for (QWidget* view : {static_cast<QWidget*>(tree), static_cast<QWidget*>(list)})
-        view->installEventFilter(this);
+    new CKeyRouter(*tree, *list, *menus,
+                   {[this](Pane pane) { FocusPane(pane); }, [this](int column) { OpenRow(column); },
+                    [this](Command command) { Dispatch(command); }});
     // The tree keeps its width when the window grows.
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
@@ -440,12 +247,12 @@ void CMainFrame::Start(std::span<const std::string> arguments) {
     AfterFileCommand();
     if (named)
         return;
-    if (settings.loadLastFileOnStart != 0) {
+    if (settings.loadLastFileOnStart) {
         QTimer::singleShot(0, this, [this] {
             files.OpenRecent(0);
             AfterFileCommand();
         });
-    } else if (settings.loadDeviceOnStart != 0 && midiIn.IsOpen()) {
+    } else if (settings.loadDeviceOnStart && midiIn.IsOpen()) {
         QTimer::singleShot(0, this, &CMainFrame::OnFileReceive);
     }
 }
@@ -539,16 +346,17 @@ void CMainFrame::AfterFileCommand() {
 }
 
 void CMainFrame::RebuildRecentMenu() {
-    recentMenu->clear();
+    menus->RecentFilesMenu()->clear();
     const auto& entries = recentFiles.Entries();
     if (entries.empty()) {
-        recentMenu->addAction(QStringLiteral("(empty)"))->setEnabled(false);
+        menus->RecentFilesMenu()->addAction(QStringLiteral("(empty)"))->setEnabled(false);
         return;
     }
     for (size_t i = 0; i < entries.size(); ++i) {
         QString path = QString::fromStdString(entries[i]);
         path.replace(QLatin1Char('&'), QLatin1String("&&"));
-        QAction* action = recentMenu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
+        QAction* action =
+            menus->RecentFilesMenu()->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(path));
         action->setStatusTip(QStringLiteral("Open this document"));
         action->setToolTip(QString::fromStdString(entries[i]));
         connect(action, &QAction::triggered, this, [this, i] {
@@ -869,7 +677,7 @@ QMenu* CMainFrame::ContextMenu(Pane pane) const {
     const uint32_t kind = GetNodeKind(currentNode);
     if (kind < kAllParts || kind > kOneSong)
         return nullptr;
-    return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
+    return menus->ContextMenu(pane, kind);
 }
 
 // Idle update
@@ -898,10 +706,7 @@ EnableInputs CMainFrame::CurrentEnableInputs() const {
 void CMainFrame::RunIdleUpdate() {
     idlePending = false;
     const EnableStates states = ComputeEnableStates(CurrentEnableInputs());
-    for (size_t i = 0; i < kRuledCommandCount; ++i)
-        actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
-    for (const auto& [command, action] : contextActions)
-        action->setEnabled(states.IsEnabled(command));
+    menus->ApplyEnableStates(states);
     ShowUndoTexts();
 
     const QString title = QString::fromStdString(session.GetWindowTitle());
@@ -913,36 +718,28 @@ void CMainFrame::RunIdleUpdate() {
     if (settings.showToolBarButtonText != appliedButtonText)
         ApplyToolBarTexts();
 
-    if (!message.isEmpty() && session.State() != messageState)
+    if (!status->Message().isEmpty() && session.State() != messageState)
         ShowMessage({});
     ShowStatusText();
     ShowPortStates();
 }
 
 void CMainFrame::ShowMessage(const QString& text) {
-    message = text;
     messageState = session.State();
-    if (text.isEmpty())
-        messageTimer->stop();
-    else
-        messageTimer->start(kMessageMs);
+    status->ShowMessage(text);
     ShowStatusText();
 }
 
-// Pane 0 shows a menu item's prompt, else a message, else the memory text; the warning sign
-// stays whatever the text, so that a message never hides it.
 void CMainFrame::ShowStatusText() {
     bool exceeds = false;
     const QString memory =
         QString::fromStdString(GetMemoryText(session.Document().GetImageSize(), &exceeds));
-    memoryText->setText(!statusTip.isEmpty() ? statusTip : !message.isEmpty() ? message : memory);
-    warningIcon->setVisible(exceeds);
+    status->SetMemory(memory, exceeds);
 }
 
 bool CMainFrame::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        statusTip = static_cast<QStatusTipEvent*>(event)->tip();
-        ShowStatusText();
+        status->SetPrompt(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
     return QMainWindow::event(event);
@@ -971,16 +768,8 @@ void CMainFrame::ShowPortStates() {
         // ellipsis; the tooltip has it all, with where to choose a port.
         const QString paneText =
             state.open ? port : hint.left(hint.lastIndexOf(QStringLiteral(": ")));
-        QLabel* label = portTexts[i];
-        const QString shown =
-            label->width() > 0
-                ? label->fontMetrics().elidedText(paneText, Qt::ElideRight, label->width())
-                : paneText;
-        if (label->text() != shown)
-            label->setText(shown);
-        portPanes[i]->setToolTip(text);
-        const QString tooltip =
-            hint.isEmpty() ? PromptPart(GetCommandInfo(state.command).prompt, true) : hint;
+        status->SetPort(i + 1, paneText, text);
+        const QString tooltip = hint.isEmpty() ? CFrameMenus::Tooltip(state.command) : hint;
         Action(state.command)->setToolTip(tooltip);
     }
 }
@@ -1020,13 +809,19 @@ void CMainFrame::CheckPorts() {
 }
 
 QString CMainFrame::StatusText(int pane) const {
-    if (pane == 0)
-        return memoryText->text();
-    return pane == 1 || pane == 2 ? portPanes[pane - 1]->toolTip() : QString();
+    return status->Text(pane);
 }
 
 bool CMainFrame::IsWarningShown() const {
-    return !warningIcon->isHidden();
+    return status->IsWarningShown();
+}
+
+QWidget* CMainFrame::StatusPane(int pane) const {
+    return status->Pane(pane);
+}
+
+QString CMainFrame::StatusMessage() const {
+    return status->Message();
 }
 
 int CMainFrame::SplitterPosition() const {
@@ -1036,82 +831,11 @@ int CMainFrame::SplitterPosition() const {
 
 // Keys and input
 
-bool CMainFrame::RouteKey(QObject* watched, QKeyEvent* event) {
-    const int keyCode = event->key();
-    const bool tab = keyCode == Qt::Key_Tab || keyCode == Qt::Key_Backtab;
-    const bool enter = keyCode == Qt::Key_Return || keyCode == Qt::Key_Enter;
-    if (watched == tree && (tab || enter)) {
-        FocusPane(Pane::List);
-        return true;
-    }
-    if (watched == list && tab) {
-        FocusPane(Pane::Tree);
-        return true;
-    }
-    if (watched == list && enter) {
-        OpenRow(0);
-        return true;
-    }
-    // A key the shortcut map passed on reaches its command here: a disabled action's, as each
-    // command checks its own conditions, and a keypad key, which X11 matches without its
-    // keypad flag. Keys an open name field takes for itself stay there.
-    if (labelEditing && nameDelegate->Editor() != nullptr &&
-        IsInside(nameDelegate->Editor(), watched))
-        return false;
-    // "+" is a shifted key on most layouts; the tree keeps + and - for opening and closing.
-    QKeyCombination combination = event->keyCombination();
-    const bool plusOrMinus = keyCode == Qt::Key_Plus || keyCode == Qt::Key_Minus;
-    if (plusOrMinus && watched != list)
-        return false;
-    if (keyCode == Qt::Key_Plus)
-        combination = QKeyCombination(combination.keyboardModifiers() & ~Qt::ShiftModifier,
-                                      combination.key());
-    const QKeySequence pressed(combination);
-    for (size_t i = 0; i < kCommandCount; ++i) {
-        for (const QKeySequence& sequence : actions[i]->shortcuts()) {
-            if (sequence == pressed) {
-                Dispatch(static_cast<Command>(i));
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        ScheduleIdleUpdate();
-        // Only the first delivery, to the focus widget: a key a child passes on to its parent,
-        // such as Enter from the name field, is not pressed again.
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget == nullptr || widget != QApplication::focusWidget() ||
-            widget->window() != this || QApplication::activeModalWidget())
-            return false;
-        return RouteKey(watched, static_cast<QKeyEvent*>(event));
-    }
-    case QEvent::MouseButtonDblClick:
-        for (int i = 0; i < 2; ++i) {
-            if (watched == portPanes[i]) {
-                OnStatusPaneDoubleClick(i + 1);
-                return true;
-            }
-        }
-        ScheduleIdleUpdate();
-        return false;
-    case QEvent::Resize:
-        if (watched == list->viewport() && listModel->columnCount() > 0)
-            FitListColumns();
-        return false;
-    case QEvent::KeyRelease:
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::Wheel:
-        ScheduleIdleUpdate();
-        return false;
-    default:
-        return false;
-    }
+    if (event->type() == QEvent::Resize && watched == list->viewport() &&
+        listModel->columnCount() > 0)
+        FitListColumns();
+    return false;
 }
 
 // The transfer, file, tool and help windows
@@ -1200,7 +924,10 @@ void CMainFrame::CheckUnaskedDump() {
         OnFileReceive();
 }
 
-void CMainFrame::OnStatusPaneDoubleClick(int pane) {
-    if (pane == 1 || pane == 2)
-        OpenOptions(pane);
+QAction* CMainFrame::Action(Command command) const {
+    return menus->Action(command);
+}
+
+QMenu* CMainFrame::RecentFilesMenu() const {
+    return menus->RecentFilesMenu();
 }

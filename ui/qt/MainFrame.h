@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/RecentFileList.h"
 #include "model/Selection.h"
+#include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
 #include "ui/DocumentSession.h"
@@ -12,24 +12,25 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 class CAppSettings;
+class CFrameMenus;
 class CListModel;
 class CMidiInDevice;
 class CMidiOutDevice;
 class CNameDelegate;
 class CPaneView;
 class CRegistryKey;
+class CStatusBar;
 class CTreeModel;
-class QLabel;
 class QMenu;
 class QSplitter;
 class QTimer;
-class QToolBar;
 struct EditContext;
 
 // What the window works with; all of it outlives the window.
@@ -72,7 +73,7 @@ public:
 
     CDocumentSession& Session() { return session; }
     CFileCommands& Files() { return files; }
-    QAction* Action(Command command) const { return actions[static_cast<size_t>(command)]; }
+    QAction* Action(Command command) const;
     CPaneView* Tree() const { return tree; }
     CPaneView* List() const { return list; }
     Pane ActivePane() const { return activePane; }
@@ -82,16 +83,16 @@ public:
     // Pane 0 shows the memory text, panes 1 and 2 the open ports (whole, as their tooltips).
     QString StatusText(int pane) const;
     // The status bar's port panes 1 and 2.
-    QWidget* StatusPane(int pane) const { return portPanes[pane - 1]; }
+    QWidget* StatusPane(int pane) const;
     bool IsWarningShown() const;
     // The message pane 0 shows instead of the memory text; empty for none.
-    QString StatusMessage() const { return message; }
+    QString StatusMessage() const;
     // Shows the message in pane 0 for a few seconds or until the document changes.
     void ShowMessage(const QString& text);
     int SplitterPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
-    QMenu* RecentFilesMenu() const { return recentMenu; }
+    QMenu* RecentFilesMenu() const;
 
 protected:
     bool event(QEvent* event) override;
@@ -101,12 +102,8 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void CreateActions();
-    void CreateMenus();
-    void CreateToolBar();
     void CreateStatusBar();
     void CreatePanes();
-    QMenu* CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items);
     void ApplyToolBarTexts();
     void RebuildRecentMenu();
     void RestorePlacement();
@@ -123,7 +120,6 @@ private:
     void ShowStatusText();
     // The pane with the keyboard draws its selection in the active colours, the other one not.
     void MarkActivePane();
-    bool RouteKey(QObject* watched, QKeyEvent* event);
 
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
@@ -158,7 +154,6 @@ private:
     void OnOptions();
     void OpenOptions(int pane);
     void OnAbout();
-    void OnStatusPaneDoubleClick(int pane);
     // A dump the device sent while Receive was not open is not kept: the user hears of it
     // and may receive it again.
     void CheckUnaskedDump();
@@ -173,27 +168,14 @@ private:
     CRecentFileList recentFiles;
     CFileCommands files;
 
-    std::array<QAction*, kCommandCount> actions{};
-    // Context menu items: the same commands under other texts.
-    std::vector<std::pair<Command, QAction*>> contextActions;
-    QMenu* recentMenu = nullptr;
-    std::array<QMenu*, 4> treeMenus{};
-    std::array<QMenu*, 4> listMenus{};
-    QToolBar* toolBar = nullptr;
+    std::unique_ptr<CFrameMenus> menus;
     QSplitter* splitter = nullptr;
     CPaneView* tree = nullptr;
     CPaneView* list = nullptr;
     CTreeModel* treeModel = nullptr;
     CListModel* listModel = nullptr;
     CNameDelegate* nameDelegate = nullptr;
-    QLabel* warningIcon = nullptr;
-    QLabel* memoryText = nullptr;
-    std::array<QWidget*, 2> portPanes{};
-    std::array<QLabel*, 2> portTexts{};
-    QTimer* messageTimer = nullptr;
-    QString message;
-    // A menu item's prompt, shown while the pointer is on it.
-    QString statusTip;
+    CStatusBar* status = nullptr;
     uint64_t messageState = 0;
     uint32_t unaskedSeen = 0;
     // The widths the user gave the list's first three columns; 0 for the unit's.
@@ -206,6 +188,7 @@ private:
     bool idlePending = false;
     bool maximizeOnShow = false;
     bool shutDown = false;
-    uint32_t appliedButtonText = ~0u;
+    // None before the first idle update applies the setting.
+    std::optional<bool> appliedButtonText;
     CPortWatch portWatch;
 };

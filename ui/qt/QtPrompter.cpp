@@ -1,8 +1,8 @@
 #include "ui/qt/QtPrompter.h"
 
-#include "app/AppSettings.h"
-#include "ui/dialogs/PropertyDialogs.h"
-#include "ui/dialogs/TextViewDlg.h"
+#include "settings/AppSettings.h"
+#include "ui/qt/dialogs/PropertyDialogs.h"
+#include "ui/qt/dialogs/TextViewDlg.h"
 
 #include <QApplication>
 #include <QFileDialog>
