@@ -13,5 +13,21 @@ if(ORVANE_WEB_PAGE)
 else()
     set(ORVANE_HOMEPAGE_LINE "")
 endif()
+# Software centres fetch screenshots from the web, and AppStream wants https: the metadata shows
+# the README's screenshot only when an address where it is published is given.
+set(ORVANE_SCREENSHOT_URL "" CACHE STRING "https address of docs/window.png as published")
+if(ORVANE_SCREENSHOT_URL AND NOT ORVANE_SCREENSHOT_URL MATCHES "^https://")
+    message(FATAL_ERROR "ORVANE_SCREENSHOT_URL must be an https address: ${ORVANE_SCREENSHOT_URL}")
+endif()
+if(ORVANE_SCREENSHOT_URL)
+    set(ORVANE_SCREENSHOT_LINES "<screenshots>
+    <screenshot type=\"default\">
+      <caption>The window with a backup open: the parts on the left, their list on the right</caption>
+      <image>${ORVANE_SCREENSHOT_URL}</image>
+    </screenshot>
+  </screenshots>")
+else()
+    set(ORVANE_SCREENSHOT_LINES "")
+endif()
 set(ORVANE_APP_ID "org.example.Orvane" CACHE STRING
     "Reverse-DNS id of the AppStream metadata and the MIME package")

@@ -27,9 +27,20 @@ fi
 shopt -s nullglob
 metainfo=("$prefix"/share/metainfo/*.metainfo.xml)
 ((${#metainfo[@]} > 0)) || fail "no AppStream metadata"
+cached() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
+}
+version=$(cached CMAKE_PROJECT_VERSION)
+screenshot=$(cached ORVANE_SCREENSHOT_URL)
 for file in "${metainfo[@]}"; do
-    appstreamcli validate --no-net "$file" > /dev/null ||
-        fail "$(appstreamcli validate --no-net "$file")"
+    appstreamcli validate --pedantic --no-net "$file" > /dev/null ||
+        fail "$(appstreamcli validate --pedantic --no-net "$file")"
+    grep -Eq "<release version=\"$version\" date=\"[0-9]{4}-[0-9]{2}-[0-9]{2}\"/>" "$file" ||
+        fail "$file has no dated release $version"
+    grep -q '<content_rating type="oars-1.1"' "$file" || fail "$file has no content rating"
+    if [[ -n "$screenshot" ]]; then
+        grep -q "<image>$screenshot</image>" "$file" || fail "$file lacks the screenshot $screenshot"
+    fi
 done
 for file in "$prefix"/share/applications/*.desktop; do
     desktop-file-validate "$file" || fail "$file does not validate"
