@@ -126,6 +126,14 @@ bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value)
     return true;
 }
 
+// The dump file, the one argument that is not a flag; false for anything else.
+bool TakeFile(const std::string& arg, std::string& path) {
+    if (!path.empty() || arg.starts_with("-"))
+        return false;
+    path = arg;
+    return true;
+}
+
 // The port and pacing defaults of the settings file; the command's flags override them.
 MidiSettings ConfiguredSettings() {
     CRegistryKey key("Tamsel", "Orvane");
@@ -430,11 +438,8 @@ int RunSend(std::span<const std::string> args) {
             settings.*flag->field = static_cast<uint32_t>(number);
             continue;
         }
-        if (path.empty() && !args[i].starts_with("-")) {
-            path = args[i];
-            continue;
-        }
-        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+        if (!TakeFile(args[i], path))
+            return UsageError(command, "unexpected argument \"" + args[i] + "\"");
     }
     if (path.empty())
         return UsageError(command, "no file given");
@@ -600,11 +605,8 @@ int RunPlay(std::span<const std::string> args) {
             loop = true;
             continue;
         }
-        if (path.empty() && !args[i].starts_with("-")) {
-            path = args[i];
-            continue;
-        }
-        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+        if (!TakeFile(args[i], path))
+            return UsageError(command, "unexpected argument \"" + args[i] + "\"");
     }
     if (path.empty())
         return UsageError(command, "no file given");
