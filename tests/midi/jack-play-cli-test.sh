@@ -5,7 +5,9 @@ set -u
 cli=$1 data=$2
 source "$(dirname "$0")/../support/check.sh"
 export JACK_DEFAULT_SERVER="orvane-play-$$"
-jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+# Synchronous: the recorder takes each period's messages in that period, so the server's own
+# scheduling does not shift them.
+jackd -S -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
 server=$!
 trap 'kill $recorder $server 2> /dev/null; rm -rf "$work"' EXIT
 recorder=
