@@ -1,6 +1,7 @@
 // The player against an output on a fake clock: every message at its exact moment.
 
 #include "midi/Player.h"
+#include "MidiTestSupport.h"
 #include "midi/virtual/FakeClockOutput.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,15 @@ TEST_F(Player, RefusesNothingToPlayAndTellsTheOutputsReason) {
     output.refusal = MidiResult::NotReady;
     EXPECT_EQ(player.Play(TwoNotes(), 0, false), MidiResult::NotReady);
     EXPECT_FALSE(player.IsPlaying());
+}
+
+TEST(PlayingDevice, NeedsAnOutputThatTimesItsMessagesAndAnIdleOne) {
+    test::VirtualRig rig;
+    EXPECT_FALSE(rig.out.BeginPlaying());
+    ASSERT_TRUE(rig.out.OpenByName("Cable"));
+    EXPECT_FALSE(rig.out.BeginPlaying());
+    EXPECT_EQ(rig.out.GetLastErrorText(), "This output can't play in time; choose a JACK output.");
+    EXPECT_TRUE(rig.out.QueueSysex(std::vector<uint8_t>{0xF0, 0x7E, 0xF7}));
 }
 
 } // namespace
