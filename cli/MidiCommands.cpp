@@ -5,11 +5,13 @@
 
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
+#include "midi/Player.h"
 #include "midi/SystemPorts.h"
 #include "midi/jack/JackDevice.h"
 #include "model/ImageCodec.h"
 #include "model/MemoryCompare.h"
 #include "model/Mmt8Document.h"
+#include "perform/Performance.h"
 #include "settings/AppSettings.h"
 #include "settings/RegistryKey.h"
 #include "streams/DiskFile.h"
@@ -124,6 +126,14 @@ bool TakeValue(std::span<const std::string> args, size_t& i, std::string& value)
     return true;
 }
 
+// The dump file, the one argument that is not a flag; false for anything else.
+bool TakeFile(const std::string& arg, std::string& path) {
+    if (!path.empty() || arg.starts_with("-"))
+        return false;
+    path = arg;
+    return true;
+}
+
 // The port and pacing defaults of the settings file; the command's flags override them.
 MidiSettings ConfiguredSettings() {
     CRegistryKey key("Tamsel", "Orvane");
@@ -155,6 +165,7 @@ int RunPorts(std::span<const std::string> args);
 int RunReceive(std::span<const std::string> args);
 int RunSend(std::span<const std::string> args);
 int RunDevice(std::span<const std::string> args);
+int RunPlay(std::span<const std::string> args);
 
 // A MIDI thread that cannot start (a process or memory limit) ends the command with why.
 template <int (*Run)(std::span<const std::string>)>
@@ -189,6 +200,14 @@ const CliCommand kCommands[] = {
      "after each dump it loads, --change-byte changes byte AT of the memory in each dump it "
      "sends.",
      WithThreads<RunDevice>},
+    {"play",
+     "DUMP.syx (--part N [--tracks LIST] | --song N) [--tempo BPM] [--loop] [--from BEAT] "
+     "[--out PORT]",
+     "Play a part (PART 0..99, only the tracks of LIST such as 1,3-4 when given) or a song "
+     "(SONG 0..99) on a MIDI output, as the device plays it, from beat BEAT (1 on); a part "
+     "plays at 120 BPM and a song at its own tempo unless --tempo (20..255) says otherwise. "
+     "Returns when it ends; --loop plays until Ctrl+C.",
+     WithThreads<RunPlay>},
 };
 
 // The received dump loaded, each refused one named on standard error.
@@ -419,11 +438,8 @@ int RunSend(std::span<const std::string> args) {
             settings.*flag->field = static_cast<uint32_t>(number);
             continue;
         }
-        if (path.empty() && !args[i].starts_with("-")) {
-            path = args[i];
-            continue;
-        }
-        return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+        if (!TakeFile(args[i], path))
+            return UsageError(command, "unexpected argument \"" + args[i] + "\"");
     }
     if (path.empty())
         return UsageError(command, "no file given");
@@ -521,6 +537,122 @@ int RunDevice(std::span<const std::string> args) {
             options, [] { return interrupted.load(); }, PrintMessage, message))
         return Fail(message);
     return kExitOk;
+}
+
+// Tracks as "1,3-4": bit i for track i + 1; 0 when the list is not one.
+uint8_t ParseTracks(const std::string& list) {
+    uint8_t mask = 0;
+    size_t start = 0;
+    while (start <= list.size()) {
+        const size_t comma = std::min(list.find(',', start), list.size());
+        const std::string item = list.substr(start, comma - start);
+        const size_t dash = item.find('-');
+        unsigned long first = 0, last = 0;
+        if (!ParseNumber(item.substr(0, dash), 1, 8, first))
+            return 0;
+        last = first;
+        if (dash != std::string::npos &&
+            (!ParseNumber(item.substr(dash + 1), 1, 8, last) || last < first))
+            return 0;
+        for (unsigned long t = first; t <= last; ++t)
+            mask |= static_cast<uint8_t>(1u << (t - 1));
+        start = comma + 1;
+    }
+    return mask;
+}
+
+// Plays until the end, Ctrl+C or the port's failure; the player silences what sounds.
+int PlayUntilEnd(CMidiOutDevice& out, CPerformance performance, uint64_t startTick, bool loop) {
+    CPlayer player(*out.GetTimedOutput());
+    if (const MidiResult result = player.Play(std::move(performance), startTick, loop);
+        result != MidiResult::Ok)
+        return Fail(GetMidiErrorText(result) + "\n");
+    constexpr auto kPoll = std::chrono::milliseconds(10);
+    bool stopped = false;
+    while (player.IsPlaying()) {
+        if (const MidiResult failure = out.GetPortFailure(); failure != MidiResult::Ok)
+            return Fail(GetMidiErrorText(failure) + "\n");
+        if (interrupted && !stopped) {
+            player.Stop();
+            stopped = true;
+        }
+        std::this_thread::sleep_for(kPoll);
+    }
+    // The last period's messages leave the port before the output closes.
+    std::this_thread::sleep_for(kPoll);
+    return kExitOk;
+}
+
+int RunPlay(std::span<const std::string> args) {
+    const CliCommand& command = kCommands[4];
+    MidiSettings settings = ConfiguredSettings();
+    std::string path, part, tracks, song, tempoText, fromText;
+    bool loop = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--out" && TakeValue(args, i, settings.midiOutDevice))
+            continue;
+        if (args[i] == "--part" && TakeValue(args, i, part))
+            continue;
+        if (args[i] == "--tracks" && TakeValue(args, i, tracks))
+            continue;
+        if (args[i] == "--song" && TakeValue(args, i, song))
+            continue;
+        if (args[i] == "--tempo" && TakeValue(args, i, tempoText))
+            continue;
+        if (args[i] == "--from" && TakeValue(args, i, fromText))
+            continue;
+        if (args[i] == "--loop") {
+            loop = true;
+            continue;
+        }
+        if (!TakeFile(args[i], path))
+            return UsageError(command, "unexpected argument \"" + args[i] + "\"");
+    }
+    if (path.empty())
+        return UsageError(command, "no file given");
+    if (part.empty() == song.empty())
+        return UsageError(command, "give --part N or --song N");
+    if (!tracks.empty() && part.empty())
+        return UsageError(command, "--tracks goes with --part");
+    unsigned long number = 0, tempo = 0, from = 1;
+    if (!ParseNumber(part.empty() ? song : part, 0, 99, number))
+        return UsageError(command, part.empty() ? "SONG must be 0..99" : "PART must be 0..99");
+    const uint8_t trackMask = tracks.empty() ? 0xFF : ParseTracks(tracks);
+    if (trackMask == 0)
+        return UsageError(command, "tracks must be 1..8");
+    if (!tempoText.empty() && !ParseNumber(tempoText, kMinPlayTempo, kMaxPlayTempo, tempo))
+        return UsageError(command, "--tempo must be 20..255");
+    if (!fromText.empty() && !ParseNumber(fromText, 1, 1000000, from))
+        return UsageError(command, "--from must be a beat from 1 on");
+
+    CMmt8Document document;
+    std::string message;
+    if (!LoadDumpFile(document, path, message))
+        return Fail(message);
+    const auto n = static_cast<uint32_t>(number);
+    CPerformance performance = part.empty()
+                                   ? PerformSong(document, n)
+                                   : PerformPart(document, n, trackMask, kDefaultPlayTempo);
+    if (tempo != 0)
+        performance.tempo = static_cast<uint32_t>(tempo);
+    if (performance.length == 0)
+        return Fail(part.empty() ? Format("Song %u has no steps that play\n", n)
+                                 : Format("Part %u has no beats\n", n));
+    const uint64_t startTick = uint64_t{from - 1} * kTicksPerBeat;
+    if (startTick >= performance.length)
+        return Fail(Format("Beat %lu is past the end: it plays %llu beats\n", from,
+                           static_cast<unsigned long long>(performance.length / kTicksPerBeat)));
+
+    CatchInterrupts();
+    auto setup = std::make_unique<MidiSetup>();
+    setup->Open(settings);
+    if (!setup->out.IsOpen())
+        return Fail("Midi Output device is not open\n");
+    if (!setup->out.BeginPlaying())
+        return Fail(setup->out.GetLastErrorText() + "\n");
+    const int status = PlayUntilEnd(setup->out, std::move(performance), startTick, loop);
+    setup->out.EndPlaying();
+    return status;
 }
 
 } // namespace

@@ -16,6 +16,7 @@ public:
         : COutputConnection(owner, std::move(callback)), owner(owner) {}
     ~COutput() override { End(); }
     MidiResult GetFailure() override { return owner.Failure(); }
+    ITimedOutput* GetTimedOutput() override { return owner.TimedOutput(); }
 
 protected:
     MidiResult Transmit(std::span<const uint8_t> bytes,

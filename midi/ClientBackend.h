@@ -54,6 +54,8 @@ protected:
     virtual void InterruptTransmit() {}
     // Why the open connections no longer work; Ok while they do.
     virtual MidiResult Failure() { return MidiResult::Ok; }
+    // The output's messages at exact moments, where the system can time them.
+    virtual ITimedOutput* TimedOutput() { return nullptr; }
 
     std::mutex lock; // guards the system's handle and the connections
 

@@ -29,7 +29,34 @@ void CMidiOutDevice::HandleNotification(IMidiConnection& from, const MidiEvent& 
     CMidiDevice::HandleNotification(from, event);
 }
 
+bool CMidiOutDevice::BeginPlaying() {
+    std::lock_guard guard(lock);
+    if (!IsOpen()) {
+        SetLastError(MidiResult::InvalidHandle);
+        return false;
+    }
+    if (!IsIdle()) {
+        SetLastError(MidiErrorCode("Can't play while a dump is being sent; wait until it ends."));
+        return false;
+    }
+    if (GetTimedOutput() == nullptr) {
+        SetLastError(MidiErrorCode("This output can't play in time; choose a JACK output."));
+        return false;
+    }
+    playing = true;
+    return true;
+}
+
+ITimedOutput* CMidiOutDevice::GetTimedOutput() {
+    IMidiConnection* connection = handle.load();
+    return connection != nullptr ? connection->GetTimedOutput() : nullptr;
+}
+
 bool CMidiOutDevice::QueueSysex(std::span<const uint8_t> data) {
+    if (playing) {
+        SetLastError(MidiErrorCode("Can't send a dump while playing; stop playing first."));
+        return false;
+    }
     if (data.empty())
         return true;
     // Check the whole run first, so that refused data leaves nothing queued behind.

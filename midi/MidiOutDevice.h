@@ -27,6 +27,12 @@ public:
     // whole; Ok while every one went out.
     MidiResult GetSendFailure() const { return sendFailure.load(); }
     void ClearSendFailure() { sendFailure = MidiResult::Ok; }
+    // Playing and sending a dump exclude each other. False, with the reason for
+    // GetLastErrorText, while a dump is being sent or where the port can't time messages.
+    bool BeginPlaying();
+    void EndPlaying() { playing = false; }
+    // The open port's messages at exact moments; null when closed or where it has none.
+    ITimedOutput* GetTimedOutput();
 
     // Read by the worker while it sends; may be changed at any time.
     std::atomic<uint32_t> bufferDelay{kMidiOutBufDelay.defaultValue};
@@ -40,4 +46,5 @@ private:
     bool SendNextChunk();
 
     std::atomic<MidiResult> sendFailure{MidiResult::Ok};
+    std::atomic<bool> playing{false};
 };

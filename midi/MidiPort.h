@@ -75,6 +75,7 @@ struct MidiHeader {
 };
 
 class IMidiConnection;
+class ITimedOutput;
 
 // One notification: the buffer it returns (InLongData, OutDone), or the bytes lost
 // (InLongError).
@@ -109,6 +110,8 @@ public:
     // Why the port no longer works (its MIDI system stopped): the code of the reason; Ok while
     // it does. Only closing is left to do with it.
     virtual MidiResult GetFailure() { return MidiResult::Ok; }
+    // An output that sends short messages at exact moments; null where the port has none.
+    virtual ITimedOutput* GetTimedOutput() { return nullptr; }
 };
 
 // A family of ports (one MIDI system). Names carry the backend's prefix and stay stable across

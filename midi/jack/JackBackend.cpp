@@ -4,6 +4,7 @@
 #include "midi/EventFd.h"
 #include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
+#include "midi/jack/JackTimedOutput.h"
 #include "streams/Format.h"
 
 #include <algorithm>
@@ -47,6 +48,7 @@ protected:
     void InterruptTransmit() override { outputMoved.Signal(); }
     // What the open connections answer once the server has gone.
     MidiResult Failure() override { return dead ? Code(kServerStopped) : MidiResult::Ok; }
+    ITimedOutput* TimedOutput() override { return &timed; }
 
 private:
     MidiResult WriteAll(std::span<const uint8_t> bytes, const std::function<bool()>& aborted);
@@ -89,6 +91,7 @@ private:
     uint64_t xrunsAfterLast = 0;
     std::string inputSource;
     std::string outputTarget;
+    CJackTimedOutput timed;
 };
 
 CJackBackend::~CJackBackend() {
@@ -230,6 +233,7 @@ void CJackBackend::RunPeriod(jack_nframes_t frames) {
         consumed += written;
         outputMoved.Signal();
     }
+    timed.RunPeriod(client, out, frames);
 }
 
 MidiResult CJackBackend::Reach() {

@@ -92,4 +92,8 @@ ORVANE_FORWARD(library, int, jack_midi_event_get, (jack_midi_event_t* e, void* b
 ORVANE_FORWARD(library, size_t, jack_midi_max_event_size, (void* b), (b))
 ORVANE_FORWARD(library, jack_midi_data_t*, jack_midi_event_reserve,
                (void* b, jack_nframes_t t, size_t n), (b, t, n))
+ORVANE_FORWARD(library, int, jack_midi_event_write,
+               (void* b, jack_nframes_t t, const jack_midi_data_t* d, size_t n), (b, t, d, n))
+ORVANE_FORWARD(library, jack_nframes_t, jack_last_frame_time, (const jack_client_t* c), (c))
+ORVANE_FORWARD(library, jack_nframes_t, jack_get_sample_rate, (jack_client_t* c), (c))
 // clang-format on
