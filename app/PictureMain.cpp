@@ -2,8 +2,8 @@
 // command loads Qt. It draws a part as the part view does, or a song as its strip, into a PNG or
 // SVG file, on Qt's offscreen platform: no display is needed.
 
-#include "cli/PictureCommand.h"
 #include "cli/Commands.h"
+#include "cli/PictureCommand.h"
 
 #include "model/Mmt8Document.h"
 #include "ui/qt/partview/PartPainter.h"
