@@ -83,6 +83,8 @@ private:
     std::atomic<uint64_t> consumed{0};
     std::atomic<uint64_t> periods{0};
     std::atomic<uint64_t> xruns{0};
+    // Periods whose port buffer dropped events it was given.
+    std::atomic<uint64_t> portLosses{0};
     std::atomic<uint64_t> overflow{0};
     // Sender thread only: bytes handed to the ring, and the period and xrun count when the
     // last buffer went out.
@@ -230,6 +232,8 @@ void CJackBackend::RunPeriod(jack_nframes_t frames) {
         dropOutput = false;
         outputMoved.Signal();
     } else if (const size_t written = jackmidi::WriteEvents(out, outRing.get())) {
+        if (jack_midi_get_lost_event_count(out) != 0)
+            ++portLosses;
         consumed += written;
         outputMoved.Signal();
     }
@@ -332,6 +336,7 @@ MidiResult CJackBackend::WriteAll(std::span<const uint8_t> bytes,
                                   const std::function<bool()>& aborted) {
     // A period the server could not run whole may have dropped what the port held.
     const uint64_t xrunsAtStart = xruns.load();
+    const uint64_t lossesAtStart = portLosses.load();
     size_t offset = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     auto failure = [&]() -> MidiResult {
@@ -339,6 +344,8 @@ MidiResult CJackBackend::WriteAll(std::span<const uint8_t> bytes,
             return Code(kServerStopped);
         if (xruns.load() != xrunsAtStart)
             return Code(jackmidi::kXrunLoss);
+        if (portLosses.load() != lossesAtStart)
+            return Code(jackmidi::kPortLoss);
         if (std::chrono::steady_clock::now() - lastProgress > kDriverWait)
             return MidiResult::Timeout;
         return MidiResult::Ok;

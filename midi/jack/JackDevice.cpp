@@ -31,6 +31,7 @@ struct DeviceClient {
     std::atomic<bool> dead{false};
     std::atomic<uint64_t> periods{0};
     std::atomic<uint64_t> xruns{0};
+    std::atomic<uint64_t> portLosses{0};
 
     ~DeviceClient() {
         if (client != nullptr && !dead) {
@@ -48,6 +49,8 @@ int Process(jack_nframes_t frames, void* arg) {
     void* out = jack_port_get_buffer(device->outPort, frames);
     jack_midi_clear_buffer(out);
     const size_t written = jackmidi::WriteEvents(out, &device->outRing);
+    if (written != 0 && jack_midi_get_lost_event_count(out) != 0)
+        ++device->portLosses;
     if (written != 0 || device->inRing.ReadSpace() != before)
         device->activity.Signal();
     return 0;
@@ -140,6 +143,7 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     // A period the server could not run whole while the dump went out may have dropped part of
     // it, as a cable may: the device says so, like the program's own sends.
     uint64_t xrunsAtSend = 0;
+    uint64_t lossesAtSend = 0;
     uint64_t lastPeriod = 0;
     bool draining = false;
     std::vector<uint8_t> bytes(4096);
@@ -182,6 +186,7 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
             dump.erase(first, first + static_cast<std::ptrdiff_t>(
                                           std::min(options.dropCount, dump.size() - at)));
             xrunsAtSend = device.xruns.load();
+            lossesAtSend = device.portLosses.load();
         }
         if (!dump.empty() && !draining) {
             const size_t space = device.outRing.WriteSpace();
@@ -194,9 +199,12 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
         if (draining && device.outRing.ReadSpace() != 0)
             lastPeriod = device.periods.load();
         if (draining && device.periods.load() >= lastPeriod + 2) {
-            if (device.xruns.load() != xrunsAtSend)
+            const char* loss = device.xruns.load() != xrunsAtSend         ? jackmidi::kXrunLoss
+                               : device.portLosses.load() != lossesAtSend ? jackmidi::kPortLoss
+                                                                          : nullptr;
+            if (loss != nullptr)
                 log(Format("The dump did not go out whole, error: JACK: %s\nSend it again.\n",
-                           jackmidi::kXrunLoss));
+                           loss));
             else
                 log(Format("Sent a dump of %zu bytes\n", dump.size()));
             dump.clear();

@@ -88,6 +88,7 @@ ORVANE_FORWARD(library, void, jack_set_error_function, (void (*f)(const char*)),
 ORVANE_FORWARD(library, void, jack_set_info_function, (void (*f)(const char*)), (f))
 ORVANE_FORWARD(library, void, jack_midi_clear_buffer, (void* b), (b))
 ORVANE_FORWARD(library, uint32_t, jack_midi_get_event_count, (void* b), (b))
+ORVANE_FORWARD(library, uint32_t, jack_midi_get_lost_event_count, (void* b), (b))
 ORVANE_FORWARD(library, int, jack_midi_event_get, (jack_midi_event_t* e, void* b, uint32_t i), (e, b, i))
 ORVANE_FORWARD(library, size_t, jack_midi_max_event_size, (void* b), (b))
 ORVANE_FORWARD(library, jack_midi_data_t*, jack_midi_event_reserve,

@@ -33,7 +33,7 @@ size_t WriteEvents(void* portBuffer, CByteRing* ring) {
         if (available == 0)
             break;
         const size_t room = jack_midi_max_event_size(portBuffer);
-        size_t want = std::min({available, room, kLargestEvent});
+        size_t want = std::min({available, room, kLargestEvent, kPeriodLimit - written});
         if (want == 0)
             break;
         want = ring->Peek(chunk, want);

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <span>
@@ -49,11 +50,18 @@ public:
 // says to send it again, which a user does.
 constexpr int kSendTries = 3;
 
-// The clients of this process go to the tests' server unless told otherwise.
+// The clients of this process go to the tests' server unless told otherwise, and never to a
+// user's own PipeWire: PipeWire's libjack ignores the server's name and goes by the runtime
+// folder, here one that holds no server unless the tests named PipeWire's.
 const bool kServerChosen = [] {
     const char* fixture = std::getenv("ORVANE_TEST_JACK_SERVER");
     if (std::getenv("JACK_DEFAULT_SERVER") == nullptr && fixture != nullptr)
         setenv("JACK_DEFAULT_SERVER", fixture, 1);
+    if (std::getenv("ORVANE_TEST_JACK_LIBRARY") == nullptr) {
+        const std::string none = std::filesystem::current_path() / "no-pipewire";
+        setenv("PIPEWIRE_RUNTIME_DIR", none.c_str(), 1);
+        unsetenv("PIPEWIRE_REMOTE");
+    }
     return true;
 }();
 

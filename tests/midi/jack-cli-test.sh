@@ -9,6 +9,11 @@ source "$(dirname "$0")/../support/jack-device.sh"
 name="orvane-dev-$$"
 start_device "$name" 300 "$work/loaded.syx"
 check "the full dump is about 73,000 bytes" test "$size" -gt 72000
+if [[ -n ${ORVANE_TEST_JACK_LIBRARY:-} ]]; then
+    LD_DEBUG=libs "$cli" ports > /dev/null 2> "$work/libs.log"
+    check "the program loads the libjack of the library path" \
+        grep -q "calling init: $ORVANE_TEST_JACK_LIBRARY/libjack.so.0$" "$work/libs.log"
+fi
 
 again 3 "$work/receive.log" timeout 120 "$cli" receive --in "JACK $name:out" \
     -o "$work/received.syx" --timeout 60

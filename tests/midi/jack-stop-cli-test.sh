@@ -4,7 +4,8 @@
 set -u
 cli=$1
 source "$(dirname "$0")/../support/check.sh"
-export JACK_DEFAULT_SERVER="orvane-stop-$$"
+export JACK_DEFAULT_SERVER="orvane-stop-$$" PIPEWIRE_RUNTIME_DIR=$work XDG_RUNTIME_DIR=$work
+unset PIPEWIRE_REMOTE
 jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy > "$work/jackd.log" 2>&1 &
 server=$!
 trap 'kill $server 2> /dev/null; rm -rf "$work"' EXIT

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Real key presses on a real X server: a row of another list is never acted on, a message
 # never hides the memory warning, the File menu's letters and the desktop's keys work. Needs
-# the JACK server the tests run (JACK_DEFAULT_SERVER) for the send.
+# the JACK server the tests run for the send.
 # Usage: window-keys-test.sh ORVANE ORVANE-CLI MAKE-FULL-DUMP
 set -u
 orvane=$1
@@ -10,10 +10,6 @@ make_dump=$3
 
 if [[ -z ${ORVANE_IN_XVFB:-} ]]; then
     ORVANE_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" "$0" "$@"
-fi
-if [[ "$(jack_wait -c 2> /dev/null)" != running ]]; then
-    echo "no JACK server runs: start one and export JACK_DEFAULT_SERVER (./test does)" >&2
-    exit 1
 fi
 source "$(dirname "$0")/../support/check.sh"
 source "$(dirname "$0")/../support/jack-device.sh"
