@@ -45,6 +45,7 @@ files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sort)
 expected=$(sort << LIST
 ./usr/bin/orvane
 ./usr/bin/orvane-cli
+./usr/libexec/orvane/orvane-cli-picture
 ./usr/share/applications/orvane.desktop
 ./usr/share/doc/orvane/README.md
 ./usr/share/doc/orvane/changelog.Debian.gz
