@@ -148,9 +148,13 @@ std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
     const uint32_t kind = GetNodeKind(key);
     auto line = [](const std::function<std::string(int)>& cell) {
         std::string text;
-        for (int column = 0; column < kListColumnCount; ++column)
-            text += (column > 0 ? "\t" : "") + cell(column);
-        return text + "\n";
+        for (int column = 0; column < kListColumnCount; ++column) {
+            if (column > 0)
+                text += '\t';
+            text += cell(column);
+        }
+        text += '\n';
+        return text;
     };
     std::string text =
         line([&](int column) { return std::string(GetListColumnTitle(kind, column)); });
@@ -181,7 +185,9 @@ std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part) {
     for (uint32_t song = 0; song < kSongCount; ++song) {
         for (const CMmt8Step& step : document.songs[song].steps) {
             if (step.partNumber == part) {
-                songs += (songs.empty() ? "" : ", ") + Format("%02u", song);
+                if (!songs.empty())
+                    songs += ", ";
+                songs += Format("%02u", song);
                 break;
             }
         }
