@@ -91,8 +91,11 @@ protected:
         out.reset();
     }
     void OpenBoth() {
-        ASSERT_TRUE(in->OpenByName("JACK " + senderName + ":out")) << in->GetLastErrorText();
-        ASSERT_TRUE(out->OpenByName("JACK " + receiverName + ":in")) << out->GetLastErrorText();
+        // PipeWire shows another client's ports a moment after they are made.
+        ASSERT_TRUE(WaitUntil([&] { return in->OpenByName("JACK " + senderName + ":out"); }))
+            << in->GetLastErrorText();
+        ASSERT_TRUE(WaitUntil([&] { return out->OpenByName("JACK " + receiverName + ":in"); }))
+            << out->GetLastErrorText();
         out->bufferDelay = 0;
         out->sysexDelay = 0;
     }
