@@ -185,8 +185,10 @@ bool CMidiOutDevice::Reset() {
 }
 
 bool CMidiOutDevice::Close() {
-    Reset();
+    // The worker first, or it could hand the driver one more buffer after the reset, which
+    // would then be freed while the driver still writes to it.
     StopThread();
+    Reset();
     FreeBuffers();
     return CloseHandle();
 }
