@@ -52,7 +52,7 @@ std::string PartMarker(const CMmt8Document& document, uint8_t number) {
 
 class CExportBuilder {
 public:
-    explicit CExportBuilder(const CMmt8Document& document) : document(document) {}
+    explicit CExportBuilder(const CMmt8Document& aDocument) : document(aDocument) {}
 
     void AddConductor(uint64_t tick, CMidiFileEventWithData event) {
         conductor.push_back({tick, kRankEvent, order++, std::move(event)});

@@ -120,8 +120,8 @@ uint32_t TempoToBpm(uint32_t microseconds) {
 
 // Chunks
 
-CMidiFileChunk::CMidiFileChunk(uint32_t kind, const char* name, uint32_t length)
-    : kind(kind), length(length) {
+CMidiFileChunk::CMidiFileChunk(uint32_t aKind, const char* name, uint32_t aLength)
+    : kind(aKind), length(aLength) {
     std::memcpy(id, name, 4);
 }
 
@@ -230,9 +230,9 @@ void CMidiFileTrack::AddEvent(CMidiFileEvent event, std::span<const uint8_t> dat
         if (data.size() > kMaxVarLen || bytes->size() + 4 + data.size() > UINT32_MAX)
             throw std::bad_alloc();
         event.dataOffset = static_cast<uint32_t>(bytes->size());
-        uint8_t length[4];
-        const uint32_t count = EncodeVarLen(static_cast<uint32_t>(data.size()), length);
-        bytes->insert(bytes->end(), length, length + count);
+        uint8_t encodedLength[4];
+        const uint32_t count = EncodeVarLen(static_cast<uint32_t>(data.size()), encodedLength);
+        bytes->insert(bytes->end(), encodedLength, encodedLength + count);
         bytes->insert(bytes->end(), data.begin(), data.end());
     }
     events.push_back(event);

@@ -15,7 +15,7 @@ class CMappedFile;
 // short read returns what is left.
 class CMidiFileSource {
 public:
-    explicit CMidiFileSource(std::span<const uint8_t> bytes = {}) : bytes(bytes) {}
+    explicit CMidiFileSource(std::span<const uint8_t> aBytes = {}) : bytes(aBytes) {}
 
     uint32_t Read(void* buffer, uint32_t n);
     bool ReadByte(uint8_t& value) {
@@ -94,7 +94,7 @@ public:
     void WriteChunkHeader(CByteBuffer& buffer) const;
 
 protected:
-    CMidiFileChunk(uint32_t kind, const char* name, uint32_t length);
+    CMidiFileChunk(uint32_t aKind, const char* name, uint32_t aLength);
 };
 
 class CMidiFileHeader : public CMidiFileChunk {
@@ -257,8 +257,8 @@ public:
 
     CMidiTrackCursor() = default;
     // At the start of the chunk's data, which declares length bytes.
-    CMidiTrackCursor(const CMidiFileSource& source, uint32_t length)
-        : source(source), end(source.GetPosition() + uint64_t{length}) {}
+    CMidiTrackCursor(const CMidiFileSource& aSource, uint32_t length)
+        : source(aSource), end(aSource.GetPosition() + uint64_t{length}) {}
 
     Step Next(CMidiFileEvent& event);
     const CMidiFileSource& GetSource() const { return source; }

@@ -93,7 +93,7 @@ public:
     // What the last RunImport left out or changed, one line for each kind, for the user.
     std::vector<std::string> leftOut;
 
-    explicit CMidiImport(CMmt8Document& document) : document(document) {}
+    explicit CMidiImport(CMmt8Document& aDocument) : document(aDocument) {}
 
     // Adds a target part once, at its first place.
     void AddTargetPart(uint32_t part);

@@ -67,7 +67,8 @@ struct Extent {
 
 class CImageChecker {
 public:
-    CImageChecker(std::span<const uint8_t> image, ImageCheck& check) : image(image), check(check) {}
+    CImageChecker(std::span<const uint8_t> aImage, ImageCheck& aCheck)
+        : image(aImage), check(aCheck) {}
 
     void Record(bool song, uint32_t index) {
         const size_t entry = song ? SongPointerEntry(index) : PartPointerEntry(index);

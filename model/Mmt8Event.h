@@ -80,8 +80,8 @@ public:
 private:
     friend bool ParseEvent(std::span<const uint8_t>, size_t&, uint16_t&, CMmt8Event&);
 
-    CMmt8Event(uint8_t type, uint8_t common, uint8_t data1, uint8_t data2, uint16_t wide)
-        : type(type), common(common), data1(data1), data2(data2), wide(wide) {}
+    CMmt8Event(uint8_t aType, uint8_t aCommon, uint8_t aData1, uint8_t aData2, uint16_t aWide)
+        : type(aType), common(aCommon), data1(aData1), data2(aData2), wide(aWide) {}
 
     uint8_t type;
     uint8_t common; // channel, or the first SysEx byte

@@ -12,7 +12,7 @@ class CMmt8Document;
 // to OnMessage until a message is refused or something else stands between messages.
 class CSysexReader {
 public:
-    explicit CSysexReader(std::span<const uint8_t> bytes) : bytes(bytes) {}
+    explicit CSysexReader(std::span<const uint8_t> aBytes) : bytes(aBytes) {}
     virtual ~CSysexReader() = default;
 
     // The buffer is not empty, starts with F0 and ends with F7.
@@ -46,9 +46,9 @@ enum class DamagedDump { Refuse, Salvage };
 // decoded without the records that are not whole.
 class CMmt8DumpReader : public CSysexReader {
 public:
-    CMmt8DumpReader(std::span<const uint8_t> bytes, CMmt8Document& document,
-                    DamagedDump damaged = DamagedDump::Refuse)
-        : CSysexReader(bytes), document(document), damaged(damaged) {}
+    CMmt8DumpReader(std::span<const uint8_t> aBytes, CMmt8Document& aDocument,
+                    DamagedDump aDamaged = DamagedDump::Refuse)
+        : CSysexReader(aBytes), document(aDocument), damaged(aDamaged) {}
     bool OnMessage(std::span<const uint8_t> message) override;
 
     // The check of the last dump message seen; its size is 0 while none was.

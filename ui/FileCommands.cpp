@@ -19,9 +19,9 @@ std::string GetCapacityRefusal(uint32_t imageSize) {
            std::to_string(imageSize - kUsableCapacity) + " bytes.\n";
 }
 
-CFileCommands::CFileCommands(CDocumentSession& session, IPrompter& prompter,
-                             CRecentFileList& recentFiles, CRegistryKey& key)
-    : session(session), prompter(prompter), recentFiles(recentFiles), key(key) {}
+CFileCommands::CFileCommands(CDocumentSession& aSession, IPrompter& aPrompter,
+                             CRecentFileList& aRecentFiles, CRegistryKey& aKey)
+    : session(aSession), prompter(aPrompter), recentFiles(aRecentFiles), key(aKey) {}
 
 const FileDialogRequest& CFileCommands::DumpFileDialog() {
     static const FileDialogRequest request{{"SysEx Files (*.syx)", kAllFilesFilter}, "syx", ""};

@@ -12,8 +12,8 @@
 // leaves the document, its file and its modified state exactly as they were.
 class CFileCommands {
 public:
-    CFileCommands(CDocumentSession& session, IPrompter& prompter, CRecentFileList& recentFiles,
-                  CRegistryKey& key);
+    CFileCommands(CDocumentSession& aSession, IPrompter& aPrompter, CRecentFileList& aRecentFiles,
+                  CRegistryKey& aKey);
 
     // True: go on (nothing to save, saved, or changes discarded); false: stop.
     bool QuerySaveChanges();

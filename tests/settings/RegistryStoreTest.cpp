@@ -217,8 +217,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 std::string("\x01\x02\xff\x00zz", 6) + "\n" + kSection,
                                 1,
                                 {"; unreadable: " + std::string("\x01\x02\xff\x00zz", 6)}}),
-    [](const testing::TestParamInfo<DamagedCase>& info) {
-        std::string name = info.param.what;
+    [](const testing::TestParamInfo<DamagedCase>& paramInfo) {
+        std::string name = paramInfo.param.what;
         for (char& c : name)
             c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
         return name;

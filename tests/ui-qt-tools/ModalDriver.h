@@ -13,11 +13,11 @@ namespace test {
 // until act returns true. The watch ends with the driver.
 template <class T> class ModalDriver {
 public:
-    explicit ModalDriver(std::function<bool(T&)> act) : act(std::move(act)) {
+    explicit ModalDriver(std::function<bool(T&)> aAct) : act(std::move(aAct)) {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
                 ++seen;
-                if (this->act(*window))
+                if (act(*window))
                     timer.stop();
             }
         });

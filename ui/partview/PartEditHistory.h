@@ -13,7 +13,7 @@
 // of the window goes through this object.
 class CPartEditHistory {
 public:
-    explicit CPartEditHistory(CDocumentSession& documentSession) : session(documentSession) {}
+    explicit CPartEditHistory(CDocumentSession& aSession) : session(aSession) {}
 
     // Runs the edit on the part: when kept, the document as it was becomes one undo step under
     // the edit's name and the document counts as modified; otherwise nothing changes.

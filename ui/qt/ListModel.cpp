@@ -4,8 +4,8 @@
 #include "model/Selection.h"
 #include "ui/CellTexts.h"
 
-CListModel::CListModel(const CMmt8Document& document, QObject* parent)
-    : QAbstractTableModel(parent), document(&document) {}
+CListModel::CListModel(const CMmt8Document& aDocument, QObject* parent)
+    : QAbstractTableModel(parent), document(&aDocument) {}
 
 uint32_t CListModel::Kind() const {
     return GetNodeKind(node);

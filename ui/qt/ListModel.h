@@ -9,7 +9,7 @@ class CMmt8Document;
 class CListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    explicit CListModel(const CMmt8Document& document, QObject* parent = nullptr);
+    explicit CListModel(const CMmt8Document& aDocument, QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

@@ -13,7 +13,7 @@ class CAppSettings;
 // Message boxes, file dialogs, the property dialogs and the text view, modal over the window.
 class CQtPrompter : public IPrompter {
 public:
-    explicit CQtPrompter(const CAppSettings& settings) : settings(settings) {}
+    explicit CQtPrompter(const CAppSettings& aSettings) : settings(aSettings) {}
     void SetOwner(QWidget* window) { owner = window; }
     // A script that drives the window has no user to close an error box: the errors go to
     // sink instead, and OK is the answer.

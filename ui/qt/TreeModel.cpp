@@ -10,8 +10,8 @@ constexpr uint32_t kRootKinds[2] = {kAllParts, kAllSongs};
 
 } // namespace
 
-CTreeModel::CTreeModel(const CMmt8Document& document, Rename rename, QObject* parent)
-    : QAbstractItemModel(parent), document(&document), rename(std::move(rename)) {}
+CTreeModel::CTreeModel(const CMmt8Document& aDocument, Rename aRename, QObject* parent)
+    : QAbstractItemModel(parent), document(&aDocument), rename(std::move(aRename)) {}
 
 QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) const {
     if (column != 0 || row < 0 || row >= rowCount(parent))

@@ -13,7 +13,7 @@ class CTreeModel : public QAbstractItemModel {
 public:
     // rename stores an edited name and tells whether it was taken.
     using Rename = std::function<bool(uint32_t key, const QString& text)>;
-    CTreeModel(const CMmt8Document& document, Rename rename, QObject* parent = nullptr);
+    CTreeModel(const CMmt8Document& aDocument, Rename aRename, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -12,7 +12,7 @@ class CMidiImport;
 // the list always shows what OK imports.
 class CImportRows {
 public:
-    explicit CImportRows(CMidiImport& job) : job(job) {}
+    explicit CImportRows(CMidiImport& aJob) : job(aJob) {}
 
     // Reads the file into the job with the job's options (explode, sysex), ticks the tracks
     // that hold something to import and assigns them. False with the reader's message; the

@@ -43,9 +43,9 @@ QString Text(const std::string& text) {
 
 } // namespace
 
-CMidiImportDlg::CMidiImportDlg(CMidiImport& job, CRegistryKey& key, IPrompter& prompter,
+CMidiImportDlg::CMidiImportDlg(CMidiImport& aJob, CRegistryKey& aKey, IPrompter& aPrompter,
                                QWidget* parent)
-    : QDialog(parent), job(job), key(key), prompter(prompter), rows(job),
+    : QDialog(parent), job(aJob), key(aKey), prompter(aPrompter), rows(aJob),
       pathEdit(new QLineEdit(this)), list(new QTreeWidget(this)) {
     setWindowTitle("MIDI File Import");
     auto* label = new QLabel("&Standard MIDI File to import tracks from:", this);

@@ -19,7 +19,7 @@ class QTreeWidgetItem;
 class CMidiImportDlg : public QDialog {
     Q_OBJECT
 public:
-    CMidiImportDlg(CMidiImport& job, CRegistryKey& key, IPrompter& prompter, QWidget* parent);
+    CMidiImportDlg(CMidiImport& aJob, CRegistryKey& aKey, IPrompter& aPrompter, QWidget* parent);
 
     // Reads the options and loads path, or asks for a file when path is empty; false when that
     // file dialog was cancelled (the dialog is then not shown).

@@ -20,8 +20,8 @@ int ToInt(uint32_t value) {
 
 } // namespace
 
-CMidiProgressDlg::CMidiProgressDlg(CMidiTransfer& transfer, QWidget* parent)
-    : QDialog(parent), transfer(transfer), textControl(new QLabel(this)),
+CMidiProgressDlg::CMidiProgressDlg(CMidiTransfer& aTransfer, QWidget* parent)
+    : QDialog(parent), transfer(aTransfer), textControl(new QLabel(this)),
       barControl(new QProgressBar(this)), timer(new QTimer(this)) {
     setWindowTitle("Midi progress");
     setModal(true);

@@ -13,7 +13,7 @@ class QTimer;
 class CMidiProgressDlg : public QDialog {
     Q_OBJECT
 public:
-    CMidiProgressDlg(CMidiTransfer& transfer, QWidget* parent);
+    CMidiProgressDlg(CMidiTransfer& aTransfer, QWidget* parent);
 
     void done(int result) override;
 

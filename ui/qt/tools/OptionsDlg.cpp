@@ -69,13 +69,13 @@ constexpr const char* kNoPort = "<none>";
 
 } // namespace
 
-COptionsSheet::COptionsSheet(const OptionsTarget& target, OptionsPage page, OptionsFocus focus,
+COptionsSheet::COptionsSheet(const OptionsTarget& aTarget, OptionsPage page, OptionsFocus aFocus,
                              QWidget* parent)
-    : QDialog(parent), target(target), tabs(new QTabWidget(this)),
+    : QDialog(parent), target(aTarget), tabs(new QTabWidget(this)),
       buttons(new QDialogButtonBox(
           QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Apply, this)),
-      midi(target.settings.GetMidiSettings()),
-      focus(focus == OptionsFocus::Default ? OptionsFocus::OutputPorts : focus) {
+      midi(aTarget.settings.GetMidiSettings()),
+      focus(aFocus == OptionsFocus::Default ? OptionsFocus::OutputPorts : aFocus) {
     setWindowTitle("Options");
     for (size_t i = 0; i < general.size(); ++i)
         general[i] = target.settings.*kGeneralBoxes[i].setting;

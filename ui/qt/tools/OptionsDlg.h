@@ -38,7 +38,7 @@ enum class OptionsFocus { Default, InputPorts, OutputPorts };
 class COptionsSheet : public QDialog {
     Q_OBJECT
 public:
-    COptionsSheet(const OptionsTarget& target, OptionsPage page, OptionsFocus focus,
+    COptionsSheet(const OptionsTarget& aTarget, OptionsPage page, OptionsFocus aFocus,
                   QWidget* parent);
 
     // Applies every page shown so far; false, with the dialog on the failing page, when a
