@@ -11,7 +11,7 @@ class CMmt8Document;
 class CTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
-    // rename stores an edited name and tells whether it was taken.
+    // A Rename stores an edited name and tells whether it was taken.
     using Rename = std::function<bool(uint32_t key, const QString& text)>;
     CTreeModel(const CMmt8Document& aDocument, Rename aRename, QObject* parent = nullptr);
 
