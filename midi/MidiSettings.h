@@ -10,8 +10,6 @@ struct MidiNumberSetting {
     uint32_t defaultValue;
     uint32_t min;
     uint32_t max;
-
-    constexpr bool Accepts(uint32_t value) const { return value >= min && value <= max; }
 };
 
 inline constexpr MidiNumberSetting kMidiInBufSize{"MidiInBufSize", 256, 64, 65535};
