@@ -3,7 +3,7 @@
 
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
 #include "tests/support/TestSupport.h"

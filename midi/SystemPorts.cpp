@@ -2,7 +2,7 @@
 
 #include "midi/alsa/AlsaBackend.h"
 #include "midi/jack/JackBackend.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 
 namespace {
 

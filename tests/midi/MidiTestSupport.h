@@ -2,7 +2,7 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "tests/support/TestSupport.h"
 

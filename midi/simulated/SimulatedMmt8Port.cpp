@@ -1,4 +1,4 @@
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 
 CSimulatedMmt8Port::CSimulatedMmt8Port(std::chrono::milliseconds sendAfter)
     : CVirtualPort(kSimulatedMmt8Name), sendAfter(sendAfter) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "midi/virtual/SimulatedMmt8.h"
+#include "midi/simulated/SimulatedMmt8.h"
 #include "midi/virtual/VirtualBackend.h"
 
 #include <condition_variable>
