@@ -1,7 +1,7 @@
 #pragma once
 
 #include "midi/simulated/SimulatedMmt8.h"
-#include "midi/virtual/VirtualBackend.h"
+#include "midi/virtual/VirtualPort.h"
 
 #include <condition_variable>
 #include <thread>

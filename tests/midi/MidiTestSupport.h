@@ -3,7 +3,7 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/simulated/SimulatedMmt8Port.h"
-#include "midi/virtual/VirtualBackend.h"
+#include "midi/virtual/VirtualPort.h"
 #include "tests/support/TestSupport.h"
 
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "midi/virtual/VirtualBackend.h"
+#include "midi/virtual/VirtualPort.h"
 
 #include "midi/PortConnection.h"
 
