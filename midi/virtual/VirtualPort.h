@@ -8,14 +8,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
-class CVirtualInput;
+class CInputConnection;
 
 // MIDI wire rate: 31,250 baud, ten bits a byte.
 inline constexpr std::chrono::microseconds kWireByteTime{320};
@@ -71,8 +70,8 @@ public:
     // it went through.
     MidiResult TakeFromProgram(std::span<const uint8_t> bytes,
                                const std::function<bool()>& aborted);
-    void Attach(const std::shared_ptr<CVirtualInput>& input);
-    void Detach(const CVirtualInput* input);
+    void Attach(const std::shared_ptr<CInputConnection>& input);
+    void Detach(const CInputConnection* input);
     // The program started receiving from this port.
     virtual void OnStarted() {}
 
@@ -85,7 +84,7 @@ private:
     std::atomic<MidiResult> stopped{MidiResult::Ok};
     const std::string name;
     std::mutex lock;
-    std::vector<std::shared_ptr<CVirtualInput>> inputs;
+    std::vector<std::shared_ptr<CInputConnection>> inputs;
     std::vector<uint8_t> received;
     std::vector<uint32_t> chunkSizes;
     std::vector<std::chrono::steady_clock::time_point> chunkTimes;
@@ -98,23 +97,4 @@ private:
     std::mutex sendLock; // one sender at a time keeps the wire in order
     CWirePace sendPace;
     CWirePace receivePace;
-};
-
-class CVirtualBackend : public IMidiBackend {
-public:
-    CVirtualBackend();
-    ~CVirtualBackend() override;
-
-    // Ports appear in both directions, in the order they were added.
-    void AddPort(std::shared_ptr<CVirtualPort> port);
-
-    std::vector<std::string> ListPorts(MidiDirection direction) override;
-    MidiResult Open(MidiDirection direction, const std::string& name, MidiCallback callback,
-                    IMidiConnection*& handle) override;
-    MidiResult Close(IMidiConnection* handle) override;
-
-private:
-    std::mutex lock;
-    std::vector<std::shared_ptr<CVirtualPort>> ports;
-    std::map<IMidiConnection*, std::shared_ptr<IMidiConnection>> connections;
 };

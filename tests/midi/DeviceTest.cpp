@@ -366,7 +366,7 @@ TEST(PointerRing, HoldsAtMostItsCapacity) {
 // The program may let go of the simulated device while it is still sending its dump at wire
 // pace: the port then goes with its last owner, never on its own sending thread.
 TEST(SimulatedMmt8, ThePortGoesWithItsOwnerWhileItSends) {
-    auto backend = std::make_shared<CVirtualBackend>();
+    auto backend = CreateVirtualBackend();
     auto port = std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(0));
     port->SetPaced(true);
     port->Device().SetDeafTime(std::chrono::milliseconds(0));
