@@ -13,9 +13,9 @@ namespace {
 // holding the last reference and destroying the port on itself.
 class CVirtualInput : public CInputConnection {
 public:
-    CVirtualInput(IMidiBackend& backend, MidiCallback callback,
-                  const std::shared_ptr<CVirtualPort>& port)
-        : CInputConnection(backend, std::move(callback)), port(port) {}
+    CVirtualInput(IMidiBackend& aBackend, MidiCallback aCallback,
+                  const std::shared_ptr<CVirtualPort>& aPort)
+        : CInputConnection(aBackend, std::move(aCallback)), port(aPort) {}
 
     MidiResult Start() override {
         const auto owner = port.lock();
@@ -42,8 +42,9 @@ private:
 
 class CVirtualOutput : public COutputConnection {
 public:
-    CVirtualOutput(IMidiBackend& backend, MidiCallback callback, std::shared_ptr<CVirtualPort> port)
-        : COutputConnection(backend, std::move(callback)), port(std::move(port)) {}
+    CVirtualOutput(IMidiBackend& aBackend, MidiCallback aCallback,
+                   std::shared_ptr<CVirtualPort> aPort)
+        : COutputConnection(aBackend, std::move(aCallback)), port(std::move(aPort)) {}
     ~CVirtualOutput() override { End(); }
     MidiResult GetFailure() override { return port->Stopped(); }
 

@@ -22,7 +22,7 @@ void CWirePace::Wait(size_t bytes) {
     std::this_thread::sleep_until(free);
 }
 
-CVirtualPort::CVirtualPort(std::string name) : name(std::move(name)) {}
+CVirtualPort::CVirtualPort(std::string aName) : name(std::move(aName)) {}
 
 CVirtualPort::~CVirtualPort() = default;
 

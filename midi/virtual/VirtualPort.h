@@ -30,7 +30,7 @@ private:
 
 class CVirtualPort : public std::enable_shared_from_this<CVirtualPort> {
 public:
-    explicit CVirtualPort(std::string name);
+    explicit CVirtualPort(std::string aName);
     virtual ~CVirtualPort();
 
     const std::string& Name() const { return name; }

@@ -194,8 +194,8 @@ TEST(Device, StartReceiveReportsADriverThatDoesNotStart) {
 // A device whose worker ignores the stop request until the test lets it go.
 class CStuckDevice : public CMidiDevice {
 public:
-    explicit CStuckDevice(CMidiPortList& ports)
-        : CMidiDevice(ports, kMidiInBufSize, kMidiInBufNumber) {}
+    explicit CStuckDevice(CMidiPortList& aPorts)
+        : CMidiDevice(aPorts, kMidiInBufSize, kMidiInBufNumber) {}
     ~CStuckDevice() override {
         Release();
         if (IsOpen())
