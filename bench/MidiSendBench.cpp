@@ -3,7 +3,8 @@
 
 #include "midi/MidiTransfer.h"
 #include "midi/OpenDevices.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
+#include "midi/virtual/VirtualBackend.h"
 #include "model/ImageCodec.h"
 #include "model/Mmt8Document.h"
 #include "tests/support/TestSupport.h"
@@ -35,7 +36,7 @@ std::vector<uint8_t> FullDump() {
 
 void SendFullDumpAtWirePace(benchmark::State& state) {
     const std::vector<uint8_t> dump = FullDump();
-    auto backend = std::make_shared<CVirtualBackend>();
+    auto backend = CreateVirtualBackend();
     auto mmt8 = std::make_shared<CSimulatedMmt8Port>();
     mmt8->SetPaced(true);
     backend->AddPort(mmt8);

@@ -2,8 +2,8 @@
 
 class CClientBackend::CInput : public CInputConnection {
 public:
-    CInput(CClientBackend& owner, MidiCallback callback)
-        : CInputConnection(owner, std::move(callback)), owner(owner) {}
+    CInput(CClientBackend& aOwner, MidiCallback aCallback)
+        : CInputConnection(aOwner, std::move(aCallback)), owner(aOwner) {}
     MidiResult GetFailure() override { return owner.Failure(); }
 
 private:
@@ -12,8 +12,8 @@ private:
 
 class CClientBackend::COutput : public COutputConnection {
 public:
-    COutput(CClientBackend& owner, MidiCallback callback)
-        : COutputConnection(owner, std::move(callback)), owner(owner) {}
+    COutput(CClientBackend& aOwner, MidiCallback aCallback)
+        : COutputConnection(aOwner, std::move(aCallback)), owner(aOwner) {}
     ~COutput() override { End(); }
     MidiResult GetFailure() override { return owner.Failure(); }
     ITimedOutput* GetTimedOutput() override { return owner.TimedOutput(); }

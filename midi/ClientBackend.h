@@ -25,7 +25,7 @@ public:
     MidiResult GetListFailure() final { return listFailure.load(); }
 
 protected:
-    explicit CClientBackend(std::string prefix) : prefix(std::move(prefix)) {}
+    explicit CClientBackend(std::string aPrefix) : prefix(std::move(aPrefix)) {}
     // A backend's destructor calls it first: no thread of ours runs after it.
     void EndConnections();
 

@@ -102,9 +102,9 @@ bool CPointerRing::Pop(MidiHeader*& item) {
     return true;
 }
 
-CMidiDevice::CMidiDevice(CMidiPortList& ports, const MidiNumberSetting& size,
+CMidiDevice::CMidiDevice(CMidiPortList& aPorts, const MidiNumberSetting& size,
                          const MidiNumberSetting& count)
-    : bufferSize(size.defaultValue), bufferCount(count.defaultValue), ports(ports) {}
+    : bufferSize(size.defaultValue), bufferCount(count.defaultValue), ports(aPorts) {}
 
 CMidiDevice::~CMidiDevice() {
     // A worker that outlived its bounded stop is still joined here: it uses this object.
@@ -122,13 +122,13 @@ uint32_t CMidiDevice::GetNumDevs() {
 int32_t CMidiDevice::FindDevice(const std::string& name) {
     const uint32_t count = GetNumDevs();
     for (uint32_t port = 0; port < count; ++port) {
-        std::string portName;
-        const MidiResult result = ports.GetDeviceName(port, portName);
+        std::string listedName;
+        const MidiResult result = ports.GetDeviceName(port, listedName);
         if (result != MidiResult::Ok) {
             SetLastError(result);
             continue;
         }
-        if (portName == name)
+        if (listedName == name)
             return static_cast<int32_t>(port);
     }
     return -1;

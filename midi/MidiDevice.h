@@ -84,7 +84,7 @@ private:
 
 class CMidiDevice {
 public:
-    CMidiDevice(CMidiPortList& ports, const MidiNumberSetting& size,
+    CMidiDevice(CMidiPortList& aPorts, const MidiNumberSetting& size,
                 const MidiNumberSetting& count);
     virtual ~CMidiDevice();
     CMidiDevice(const CMidiDevice&) = delete;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-CMidiInDevice::CMidiInDevice(CMidiPortList& ports)
-    : CMidiDevice(ports, kMidiInBufSize, kMidiInBufNumber) {}
+CMidiInDevice::CMidiInDevice(CMidiPortList& aPorts)
+    : CMidiDevice(aPorts, kMidiInBufSize, kMidiInBufNumber) {}
 
 CMidiInDevice::~CMidiInDevice() {
     if (IsOpen())

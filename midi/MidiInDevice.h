@@ -8,7 +8,7 @@
 // the driver returns into messages.
 class CMidiInDevice : public CMidiDevice {
 public:
-    explicit CMidiInDevice(CMidiPortList& ports);
+    explicit CMidiInDevice(CMidiPortList& aPorts);
     ~CMidiInDevice() override;
 
     bool Close() override;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-CMidiOutDevice::CMidiOutDevice(CMidiPortList& ports)
-    : CMidiDevice(ports, kMidiOutBufSize, kMidiOutBufNumber) {}
+CMidiOutDevice::CMidiOutDevice(CMidiPortList& aPorts)
+    : CMidiDevice(aPorts, kMidiOutBufSize, kMidiOutBufNumber) {}
 
 CMidiOutDevice::~CMidiOutDevice() {
     if (IsOpen())

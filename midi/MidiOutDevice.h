@@ -8,7 +8,7 @@
 // chunk and sysexDelay after each message.
 class CMidiOutDevice : public CMidiDevice {
 public:
-    explicit CMidiOutDevice(CMidiPortList& ports);
+    explicit CMidiOutDevice(CMidiPortList& aPorts);
     ~CMidiOutDevice() override;
 
     bool Close() override;

@@ -3,9 +3,9 @@
 #include <map>
 #include <system_error>
 
-CMidiPortList::CMidiPortList(MidiDirection direction,
-                             std::vector<std::shared_ptr<IMidiBackend>> backends)
-    : direction(direction), backends(std::move(backends)) {}
+CMidiPortList::CMidiPortList(MidiDirection aDirection,
+                             std::vector<std::shared_ptr<IMidiBackend>> aBackends)
+    : direction(aDirection), backends(std::move(aBackends)) {}
 
 uint32_t CMidiPortList::GetNumDevs() {
     std::vector<Entry> list;

@@ -136,7 +136,7 @@ public:
 // numbering is the one taken by the last GetNumDevs.
 class CMidiPortList {
 public:
-    CMidiPortList(MidiDirection direction, std::vector<std::shared_ptr<IMidiBackend>> backends);
+    CMidiPortList(MidiDirection aDirection, std::vector<std::shared_ptr<IMidiBackend>> aBackends);
 
     uint32_t GetNumDevs();
     MidiResult GetDeviceName(uint32_t port, std::string& name);

@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <thread>
 
-CMidiTransfer::CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out, uint32_t expectedSize,
-                             std::string prompt)
-    : in(in), out(out), expectedSize(expectedSize), prompt(std::move(prompt)) {}
+CMidiTransfer::CMidiTransfer(CMidiInDevice& aIn, CMidiOutDevice& aOut, uint32_t aExpectedSize,
+                             std::string aPrompt)
+    : in(aIn), out(aOut), expectedSize(aExpectedSize), prompt(std::move(aPrompt)) {}
 
 bool CMidiTransfer::BeginReceive(std::string& message) {
     if (!in.IsOpen()) {

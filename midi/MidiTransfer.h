@@ -36,9 +36,9 @@ public:
 
 class CMidiTransfer {
 public:
-    CMidiTransfer(CMidiInDevice& in, CMidiOutDevice& out,
-                  uint32_t expectedSize = kFullDumpMessageSize,
-                  std::string prompt = "Received 0 bytes\n");
+    CMidiTransfer(CMidiInDevice& aIn, CMidiOutDevice& aOut,
+                  uint32_t aExpectedSize = kFullDumpMessageSize,
+                  std::string aPrompt = "Received 0 bytes\n");
 
     // Starts reception; false with the message to show when it cannot.
     bool BeginReceive(std::string& message);

@@ -25,7 +25,7 @@ public:
     // Silences at the next stretch; IsPlaying turns false once the note-offs are written.
     void Stop();
     // Takes effect at the next tick; a tempo outside 20..255 plays as 120.
-    void SetTempo(uint32_t tempo) { wantedTempo = GetPlayTempo(tempo); }
+    void SetTempo(uint32_t beatsPerMinute) { wantedTempo = GetPlayTempo(beatsPerMinute); }
     uint32_t GetTempo() const { return wantedTempo.load(); }
     // The tick within the performance played now.
     uint64_t GetPosition() const { return position.load(); }

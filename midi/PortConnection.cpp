@@ -1,7 +1,7 @@
 #include "midi/PortConnection.h"
 
-CPortConnection::CPortConnection(IMidiBackend& backend, MidiCallback callback)
-    : backend(backend), callback(std::move(callback)) {}
+CPortConnection::CPortConnection(IMidiBackend& aBackend, MidiCallback aCallback)
+    : backend(aBackend), callback(std::move(aCallback)) {}
 
 MidiResult CPortConnection::Prepare(MidiHeader& header) {
     std::lock_guard guard(lock);

@@ -19,7 +19,7 @@ inline constexpr std::chrono::milliseconds kDriverWait{3000};
 
 class CPortConnection : public IMidiConnection {
 public:
-    CPortConnection(IMidiBackend& backend, MidiCallback callback);
+    CPortConnection(IMidiBackend& aBackend, MidiCallback aCallback);
 
     IMidiBackend& Backend() override { return backend; }
     MidiResult Prepare(MidiHeader& header) override;

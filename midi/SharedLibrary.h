@@ -9,8 +9,8 @@
 class CSharedLibrary {
 public:
     // onLoad runs once, right after loading and before any other use of the library.
-    explicit CSharedLibrary(const char* soname, void (*onLoad)(void* handle) = nullptr)
-        : soname(soname), onLoad(onLoad) {}
+    explicit CSharedLibrary(const char* aSoname, void (*aOnLoad)(void* handle) = nullptr)
+        : soname(aSoname), onLoad(aOnLoad) {}
     CSharedLibrary(const CSharedLibrary&) = delete;
     CSharedLibrary& operator=(const CSharedLibrary&) = delete;
 

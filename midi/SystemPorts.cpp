@@ -2,12 +2,13 @@
 
 #include "midi/alsa/AlsaBackend.h"
 #include "midi/jack/JackBackend.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
+#include "midi/virtual/VirtualBackend.h"
 
 namespace {
 
 std::vector<std::shared_ptr<IMidiBackend>> Backends(std::shared_ptr<CSimulatedMmt8Port> device) {
-    auto simulated = std::make_shared<CVirtualBackend>();
+    auto simulated = CreateVirtualBackend();
     device->SetPaced(true);
     simulated->AddPort(std::move(device));
     return {CreateAlsaBackend(), CreateJackBackend(), simulated};

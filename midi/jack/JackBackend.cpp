@@ -26,8 +26,8 @@ constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 
 class CJackBackend : public CClientBackend {
 public:
-    explicit CJackBackend(std::string clientName)
-        : CClientBackend(kPrefix), clientName(std::move(clientName)) {}
+    explicit CJackBackend(std::string aClientName)
+        : CClientBackend(kPrefix), clientName(std::move(aClientName)) {}
     ~CJackBackend() override;
 
 protected:

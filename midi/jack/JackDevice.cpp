@@ -3,7 +3,7 @@
 #include "midi/EventFd.h"
 #include "midi/jack/JackLibrary.h"
 #include "midi/jack/JackMidi.h"
-#include "midi/virtual/SimulatedMmt8.h"
+#include "midi/simulated/SimulatedMmt8.h"
 #include "model/ImageCodec.h"
 #include "streams/DiskFile.h"
 #include "streams/Format.h"

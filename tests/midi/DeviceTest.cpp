@@ -194,8 +194,8 @@ TEST(Device, StartReceiveReportsADriverThatDoesNotStart) {
 // A device whose worker ignores the stop request until the test lets it go.
 class CStuckDevice : public CMidiDevice {
 public:
-    explicit CStuckDevice(CMidiPortList& ports)
-        : CMidiDevice(ports, kMidiInBufSize, kMidiInBufNumber) {}
+    explicit CStuckDevice(CMidiPortList& aPorts)
+        : CMidiDevice(aPorts, kMidiInBufSize, kMidiInBufNumber) {}
     ~CStuckDevice() override {
         Release();
         if (IsOpen())
@@ -366,7 +366,7 @@ TEST(PointerRing, HoldsAtMostItsCapacity) {
 // The program may let go of the simulated device while it is still sending its dump at wire
 // pace: the port then goes with its last owner, never on its own sending thread.
 TEST(SimulatedMmt8, ThePortGoesWithItsOwnerWhileItSends) {
-    auto backend = std::make_shared<CVirtualBackend>();
+    auto backend = CreateVirtualBackend();
     auto port = std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(0));
     port->SetPaced(true);
     port->Device().SetDeafTime(std::chrono::milliseconds(0));

@@ -217,8 +217,8 @@ namespace {
 class PrivateServer {
 public:
     explicit PrivateServer(const std::string& use = "restart",
-                           std::vector<std::string> options = {})
-        : name("orvane-" + use + "-" + std::to_string(getpid())), options(std::move(options)) {}
+                           std::vector<std::string> aOptions = {})
+        : name("orvane-" + use + "-" + std::to_string(getpid())), options(std::move(aOptions)) {}
     ~PrivateServer() { Stop(); }
     bool Start() {
         pid = fork();

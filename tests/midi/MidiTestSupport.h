@@ -2,7 +2,7 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "tests/support/TestSupport.h"
 
@@ -38,7 +38,7 @@ inline std::vector<uint8_t> Message(size_t size, uint8_t first = 0x01) {
 
 // In-process ports: "Cable" (a plain port the test drives) and the simulated MMT-8, unpaced.
 struct VirtualRig {
-    std::shared_ptr<CVirtualBackend> backend = std::make_shared<CVirtualBackend>();
+    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
     std::shared_ptr<CVirtualPort> cable = std::make_shared<CVirtualPort>("Cable");
     std::shared_ptr<CSimulatedMmt8Port> mmt8 =
         std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(20));

@@ -2,7 +2,7 @@
 
 #include "midi/Player.h"
 #include "MidiTestSupport.h"
-#include "midi/virtual/FakeClockOutput.h"
+#include "midi/simulated/FakeClockOutput.h"
 
 #include <gtest/gtest.h>
 

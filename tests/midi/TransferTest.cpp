@@ -21,7 +21,7 @@ using test::WaitUntil;
 // Records what the transfer shows; cancels after a number of ticks when asked to.
 class RecordingProgress : public IMidiProgress {
 public:
-    explicit RecordingProgress(int cancelAfter = 1000) : cancelAfter(cancelAfter) {}
+    explicit RecordingProgress(int aCancelAfter = 1000) : cancelAfter(aCancelAfter) {}
     void SetProgress(const std::string& text, uint32_t position, uint32_t range) override {
         texts.push_back(text);
         positions.push_back(position);

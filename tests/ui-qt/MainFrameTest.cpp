@@ -2,7 +2,7 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "midifile/MidiFile.h"
 #include "model/ImageCodec.h"
@@ -63,7 +63,7 @@ protected:
     test::TempDir configDir;
     bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
     CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<CVirtualBackend> backend = std::make_shared<CVirtualBackend>();
+    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
     CMidiPortList inputs{MidiDirection::Input, {backend}};
     CMidiPortList outputs{MidiDirection::Output, {backend}};
     CMidiInDevice midiIn{inputs};

@@ -1,4 +1,4 @@
-#include "midi/virtual/SimulatedMmt8.h"
+#include "midi/simulated/SimulatedMmt8.h"
 
 #include "model/ImageCodec.h"
 #include "sysex/SysexFile.h"

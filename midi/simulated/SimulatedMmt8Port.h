@@ -1,7 +1,7 @@
 #pragma once
 
-#include "midi/virtual/SimulatedMmt8.h"
-#include "midi/virtual/VirtualBackend.h"
+#include "midi/simulated/SimulatedMmt8.h"
+#include "midi/virtual/VirtualPort.h"
 
 #include <condition_variable>
 #include <thread>
@@ -14,7 +14,7 @@ inline constexpr const char* kSimulatedMmt8Name = "Simulated MMT-8";
 class CSimulatedMmt8Port : public CVirtualPort {
 public:
     explicit CSimulatedMmt8Port(
-        std::chrono::milliseconds sendAfter = std::chrono::milliseconds(300));
+        std::chrono::milliseconds aSendAfter = std::chrono::milliseconds(300));
     ~CSimulatedMmt8Port() override;
 
     CSimulatedMmt8& Device() { return device; }

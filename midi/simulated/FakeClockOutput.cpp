@@ -1,4 +1,4 @@
-#include "midi/virtual/FakeClockOutput.h"
+#include "midi/simulated/FakeClockOutput.h"
 
 MidiResult CFakeClockOutput::Attach(ITimedSource& source) {
     if (refusal != MidiResult::Ok)

@@ -1,7 +1,7 @@
-#include "midi/virtual/SimulatedMmt8Port.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 
-CSimulatedMmt8Port::CSimulatedMmt8Port(std::chrono::milliseconds sendAfter)
-    : CVirtualPort(kSimulatedMmt8Name), sendAfter(sendAfter) {
+CSimulatedMmt8Port::CSimulatedMmt8Port(std::chrono::milliseconds aSendAfter)
+    : CVirtualPort(kSimulatedMmt8Name), sendAfter(aSendAfter) {
     worker = std::thread([this] { Run(); });
 }
 
