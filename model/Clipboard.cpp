@@ -244,7 +244,8 @@ std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, NodeKin
 std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, NodeKind nodeKind,
                                           uint32_t index, std::span<const uint32_t> selectedRows) {
     const char* format = GetClipboardFormat(nodeKind);
-    if (format == nullptr || ((nodeKind == NodeKind::OnePart || nodeKind == NodeKind::OneSong) && index >= 100))
+    if (format == nullptr ||
+        ((nodeKind == NodeKind::OnePart || nodeKind == NodeKind::OneSong) && index >= 100))
         return std::nullopt;
     size_t rowCount = 0;
     switch (nodeKind) {
