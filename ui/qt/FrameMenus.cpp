@@ -185,8 +185,10 @@ void CFrameMenus::ShowButtonTexts(bool shown) {
     }
 }
 
-QMenu* CFrameMenus::ContextMenu(Pane pane, uint32_t kind) const {
-    return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
+QMenu* CFrameMenus::ContextMenu(Pane pane, NodeKind kind) const {
+    return (pane == Pane::Tree
+                ? treeMenus
+                : listMenus)[static_cast<size_t>(kind) - static_cast<size_t>(NodeKind::Parts)];
 }
 
 void CFrameMenus::ApplyEnableStates(const EnableStates& states) {
