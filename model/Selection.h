@@ -14,6 +14,15 @@ struct NodeKey {
     bool operator==(const NodeKey&) const = default;
 };
 
+// A node key as one number, where it must travel as one (a Qt index's internal id): the part
+// or song in the high 16 bits, the kind in the low 16.
+constexpr uint32_t PackNodeKey(NodeKey key) {
+    return (key.index & 0xFFFF) << 16 | (static_cast<uint32_t>(key.kind) & 0xFFFF);
+}
+constexpr NodeKey UnpackNodeKey(uint32_t packed) {
+    return {static_cast<NodeKind>(packed & 0xFFFF), packed >> 16};
+}
+
 // What a command acts on: a tree node, or rows of the list that node shows (the parts, a
 // part's tracks, the songs, a song's steps).
 struct CSelection {

@@ -8,16 +8,6 @@ namespace {
 
 constexpr NodeKind kRootKinds[2] = {NodeKind::Parts, NodeKind::Songs};
 
-// An index carries its node in its internal id: the part or song in the high 16 bits, the kind
-// in the low 16.
-quintptr ToInternalId(NodeKey key) {
-    return quintptr{(key.index & 0xFFFF) << 16 | static_cast<uint32_t>(key.kind)};
-}
-
-NodeKey FromInternalId(quintptr id) {
-    return {static_cast<NodeKind>(id & 0xFFFF), static_cast<uint32_t>(id >> 16 & 0xFFFF)};
-}
-
 } // namespace
 
 CTreeModel::CTreeModel(const CMmt8Document& document, Rename rename, QObject* parent)
@@ -27,18 +17,18 @@ QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) co
     if (column != 0 || row < 0 || row >= rowCount(parent))
         return {};
     if (!parent.isValid())
-        return createIndex(row, 0, ToInternalId({kRootKinds[row]}));
+        return createIndex(row, 0, quintptr{PackNodeKey({kRootKinds[row]})});
     const NodeKind childKind =
         KeyOf(parent).kind == NodeKind::Parts ? NodeKind::OnePart : NodeKind::OneSong;
-    return createIndex(row, 0, ToInternalId({childKind, static_cast<uint32_t>(row)}));
+    return createIndex(row, 0, quintptr{PackNodeKey({childKind, static_cast<uint32_t>(row)})});
 }
 
 QModelIndex CTreeModel::parent(const QModelIndex& child) const {
     switch (KeyOf(child).kind) {
     case NodeKind::OnePart:
-        return createIndex(0, 0, ToInternalId({NodeKind::Parts}));
+        return createIndex(0, 0, quintptr{PackNodeKey({NodeKind::Parts})});
     case NodeKind::OneSong:
-        return createIndex(1, 0, ToInternalId({NodeKind::Songs}));
+        return createIndex(1, 0, quintptr{PackNodeKey({NodeKind::Songs})});
     default:
         return {};
     }
@@ -109,7 +99,7 @@ QVariant CTreeModel::headerData(int section, Qt::Orientation orientation, int ro
 }
 
 NodeKey CTreeModel::KeyOf(const QModelIndex& index) {
-    return index.isValid() ? FromInternalId(index.internalId()) : NodeKey{};
+    return index.isValid() ? UnpackNodeKey(static_cast<uint32_t>(index.internalId())) : NodeKey{};
 }
 
 QModelIndex CTreeModel::IndexOf(NodeKey key) const {
