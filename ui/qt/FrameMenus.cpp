@@ -186,9 +186,8 @@ void CFrameMenus::ShowButtonTexts(bool shown) {
 }
 
 QMenu* CFrameMenus::ContextMenu(Pane pane, NodeKind kind) const {
-    return (pane == Pane::Tree
-                ? treeMenus
-                : listMenus)[static_cast<size_t>(kind) - static_cast<size_t>(NodeKind::Parts)];
+    const size_t i = static_cast<size_t>(kind) - static_cast<size_t>(NodeKind::Parts);
+    return (pane == Pane::Tree ? treeMenus : listMenus)[i];
 }
 
 void CFrameMenus::ApplyEnableStates(const EnableStates& states) {
