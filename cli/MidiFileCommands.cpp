@@ -110,13 +110,13 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CSelection& sel
         return "--tracks goes with --part";
     unsigned long n = 0;
     if (a.parts) {
-        selection = {kAllParts, 0, true, {}};
+        selection = {NodeKind::Parts, 0, true, {}};
         if (!ParseList(*a.parts, 0, 99, selection.rows))
             return "parts must be 0..99";
     } else if (a.part) {
         if (!ParseNumber(*a.part, 0, 99, n))
             return "PART must be 0..99";
-        selection = {kOnePart, static_cast<uint32_t>(n), false, {}};
+        selection = {NodeKind::OnePart, static_cast<uint32_t>(n), false, {}};
         if (a.tracks) {
             selection.inList = true;
             if (!ParseList(*a.tracks, 1, 8, selection.rows))
@@ -127,9 +127,9 @@ std::optional<std::string> MakeSelection(const SelectionArgs& a, CSelection& sel
     } else if (a.song) {
         if (!ParseNumber(*a.song, 0, 99, n))
             return "SONG must be 0..99";
-        selection = {kOneSong, static_cast<uint32_t>(n), false, {}};
+        selection = {NodeKind::OneSong, static_cast<uint32_t>(n), false, {}};
     } else {
-        selection = {kAllSongs, 0, true, {}};
+        selection = {NodeKind::Songs, 0, true, {}};
         if (!ParseList(*a.songs, 0, 99, selection.rows))
             return "songs must be 0..99";
     }

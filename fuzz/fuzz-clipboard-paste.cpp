@@ -10,11 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::span<const uint8_t> block(data, size);
     const uint32_t rows[] = {3, 1};
     std::string message;
-    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong}) {
+    for (NodeKind kind : {NodeKind::Parts, NodeKind::OnePart, NodeKind::Songs, NodeKind::OneSong}) {
         PasteOnTree(document, kind, 97, block, message);
         PasteOnList(document, kind, 98, rows, block, message);
     }
-    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong})
+    for (NodeKind kind : {NodeKind::Parts, NodeKind::OnePart, NodeKind::Songs, NodeKind::OneSong})
         CopyFromTree(document, kind, 1);
     NoteClip notes;
     if (ReadNotesClipboard(block, notes, message))

@@ -192,7 +192,7 @@ bool GetExportRequest(const CMmt8Document& document, const CSelection& selection
             request.songs.push_back({static_cast<uint8_t>(s), document.songs[s].steps});
     };
     switch (selection.nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         if (selection.inList) {
             addParts(0xFF);
             break;
@@ -202,7 +202,7 @@ bool GetExportRequest(const CMmt8Document& document, const CSelection& selection
                 request.parts.push_back({static_cast<uint8_t>(p), 0xFF});
         }
         break;
-    case kOnePart: {
+    case NodeKind::OnePart: {
         const uint8_t mask = GetSelectedTracks(selection);
         if (mask == 0) {
             message = "No tracks selected.\n";
@@ -212,7 +212,7 @@ bool GetExportRequest(const CMmt8Document& document, const CSelection& selection
         addParts(mask);
         break;
     }
-    case kAllSongs:
+    case NodeKind::Songs:
         if (selection.inList) {
             for (uint32_t s : selection.rows)
                 addSong(s);
@@ -221,7 +221,7 @@ bool GetExportRequest(const CMmt8Document& document, const CSelection& selection
         for (uint32_t s = 0; s < kSongCount; ++s)
             addSong(s);
         break;
-    case kOneSong:
+    case NodeKind::OneSong:
         if (!selection.inList) {
             addSong(selection.index);
         } else if (selection.index < kSongCount) {

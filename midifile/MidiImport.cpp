@@ -649,7 +649,7 @@ bool CMidiImport::RunImport(std::string& message) {
 }
 
 uint8_t GetSelectedTracks(const CSelection& selection) {
-    if (!selection.inList || selection.nodeKind != kOnePart)
+    if (!selection.inList || selection.nodeKind != NodeKind::OnePart)
         return 0xFF;
     uint8_t mask = 0;
     for (uint32_t row : selection.rows) {
@@ -678,7 +678,7 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
     };
     const auto& rows = selection.rows;
     switch (selection.nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         if (!selection.inList) {
             for (uint32_t p = 0; p < kPartCount; ++p)
                 job.AddTargetPart(p);
@@ -689,12 +689,12 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
                 job.AddTargetPart(row);
         }
         break;
-    case kOnePart:
+    case NodeKind::OnePart:
         if (selection.index < kPartCount)
             job.AddTargetPart(selection.index);
         job.trackMask = GetSelectedTracks(selection);
         break;
-    case kAllSongs:
+    case NodeKind::Songs:
         if (!selection.inList) {
             for (uint32_t s = 0; s < kSongCount; ++s)
                 addSong(s);
@@ -708,7 +708,7 @@ void SetImportTargets(CMidiImport& job, const CMmt8Document& document,
         if (!rows.empty() && rows.front() < kSongCount)
             job.targetSong = static_cast<uint8_t>(rows.front());
         break;
-    case kOneSong:
+    case NodeKind::OneSong:
         if (selection.index >= kSongCount)
             break;
         if (!selection.inList) {

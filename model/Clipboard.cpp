@@ -110,25 +110,25 @@ bool PasteSongs(CMmt8Document& document, size_t first, std::span<const uint8_t> 
 
 } // namespace
 
-const char* GetClipboardFormat(uint32_t nodeKind) {
+const char* GetClipboardFormat(NodeKind nodeKind) {
     switch (nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         return "Orvane_Parts";
-    case kOnePart:
+    case NodeKind::OnePart:
         return "Orvane_Tracks";
-    case kAllSongs:
+    case NodeKind::Songs:
         return "Orvane_Songs";
-    case kOneSong:
+    case NodeKind::OneSong:
         return "Orvane_Steps";
     default:
         return nullptr;
     }
 }
 
-const char* GetTreePasteFormat(uint32_t nodeKind) {
-    if (nodeKind == kAllParts || nodeKind == kOnePart)
+const char* GetTreePasteFormat(NodeKind nodeKind) {
+    if (nodeKind == NodeKind::Parts || nodeKind == NodeKind::OnePart)
         return "Orvane_Parts";
-    if (nodeKind == kAllSongs || nodeKind == kOneSong)
+    if (nodeKind == NodeKind::Songs || nodeKind == NodeKind::OneSong)
         return "Orvane_Songs";
     return nullptr;
 }
@@ -210,27 +210,27 @@ void CMmt8Song::Serialize(CStream& stream) {
 
 // Copy
 
-std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_t nodeKind,
+std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, NodeKind nodeKind,
                                           uint32_t index) {
     CStream payload;
     switch (nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         payload.PutU32(kPartCount);
         for (const CMmt8Part& part : document.parts)
             part.Serialize(payload);
         return MakeClipboardBlock("Orvane_Parts", payload);
-    case kOnePart:
+    case NodeKind::OnePart:
         if (index >= kPartCount)
             return std::nullopt;
         payload.PutU32(1);
         document.parts[index].Serialize(payload);
         return MakeClipboardBlock("Orvane_Parts", payload);
-    case kAllSongs:
+    case NodeKind::Songs:
         payload.PutU32(kSongCount);
         for (const CMmt8Song& song : document.songs)
             song.Serialize(payload);
         return MakeClipboardBlock("Orvane_Songs", payload);
-    case kOneSong:
+    case NodeKind::OneSong:
         if (index >= kSongCount)
             return std::nullopt;
         payload.PutU32(1);
@@ -241,20 +241,21 @@ std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_
     }
 }
 
-std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_t nodeKind,
+std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, NodeKind nodeKind,
                                           uint32_t index, std::span<const uint32_t> selectedRows) {
     const char* format = GetClipboardFormat(nodeKind);
-    if (format == nullptr || ((nodeKind == kOnePart || nodeKind == kOneSong) && index >= 100))
+    if (format == nullptr ||
+        ((nodeKind == NodeKind::OnePart || nodeKind == NodeKind::OneSong) && index >= 100))
         return std::nullopt;
     size_t rowCount = 0;
     switch (nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         rowCount = kPartCount;
         break;
-    case kOnePart:
+    case NodeKind::OnePart:
         rowCount = kTrackCount;
         break;
-    case kAllSongs:
+    case NodeKind::Songs:
         rowCount = kSongCount;
         break;
     default:
@@ -270,13 +271,13 @@ std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_
     payload.PutU32(static_cast<uint32_t>(rows.size()));
     for (uint32_t row : rows) {
         switch (nodeKind) {
-        case kAllParts:
+        case NodeKind::Parts:
             document.parts[row].Serialize(payload);
             break;
-        case kOnePart:
+        case NodeKind::OnePart:
             document.parts[index].tracks[row].Serialize(payload);
             break;
-        case kAllSongs:
+        case NodeKind::Songs:
             document.songs[row].Serialize(payload);
             break;
         default: {
@@ -291,39 +292,39 @@ std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_
 
 // Paste
 
-bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+bool PasteOnTree(CMmt8Document& document, NodeKind nodeKind, uint32_t index,
                  std::span<const uint8_t> block, std::string& message) {
     switch (nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         return PasteParts(document, 0, block, message);
-    case kOnePart:
+    case NodeKind::OnePart:
         return index < kPartCount && PasteParts(document, index, block, message);
-    case kAllSongs:
+    case NodeKind::Songs:
         return PasteSongs(document, 0, block, message);
-    case kOneSong:
+    case NodeKind::OneSong:
         return index < kSongCount && PasteSongs(document, index, block, message);
     default:
         return false;
     }
 }
 
-bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+bool PasteOnList(CMmt8Document& document, NodeKind nodeKind, uint32_t index,
                  std::span<const uint32_t> selectedRows, std::span<const uint8_t> block,
                  std::string& message) {
     const bool anySelected = !selectedRows.empty();
     const size_t first =
         anySelected ? *std::min_element(selectedRows.begin(), selectedRows.end()) : 0;
     switch (nodeKind) {
-    case kAllParts:
+    case NodeKind::Parts:
         return anySelected && PasteParts(document, first, block, message);
-    case kAllSongs:
+    case NodeKind::Songs:
         return anySelected && PasteSongs(document, first, block, message);
-    case kOnePart:
+    case NodeKind::OnePart:
         return anySelected && index < kPartCount &&
                PasteItems<CMmt8Track>(
                    block, first, kTrackCount, message,
                    [&](size_t i) -> CMmt8Track& { return document.parts[index].tracks[i]; });
-    case kOneSong: {
+    case NodeKind::OneSong: {
         std::vector<CMmt8Step> steps;
         if (index >= kSongCount || !ReadBlock(block, steps, message))
             return false;

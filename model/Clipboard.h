@@ -14,9 +14,9 @@ class CStream;
 
 // The private format of a node kind's list items: "Orvane_Parts", "Orvane_Tracks",
 // "Orvane_Songs", "Orvane_Steps"; nullptr for another kind.
-const char* GetClipboardFormat(uint32_t nodeKind);
+const char* GetClipboardFormat(NodeKind nodeKind);
 // The format a paste on the tree reads: parts for part nodes, songs for song nodes.
-const char* GetTreePasteFormat(uint32_t nodeKind);
+const char* GetTreePasteFormat(NodeKind nodeKind);
 
 // One clipboard block: a 4-byte little-endian payload length, then the payload.
 struct ClipboardData {
@@ -30,18 +30,18 @@ ClipboardData MakeClipboardBlock(const char* format, const CStream& payload);
 CStream OpenClipboardPayload(std::span<const uint8_t> block);
 
 // Copy with the tree focused: the node's part or song, or all 100 of them.
-std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, uint32_t nodeKind,
+std::optional<ClipboardData> CopyFromTree(const CMmt8Document& document, NodeKind nodeKind,
                                           uint32_t index);
 // Copy with the list focused: the selected rows of the list the node shows, in list order.
-std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, uint32_t nodeKind,
+std::optional<ClipboardData> CopyFromList(const CMmt8Document& document, NodeKind nodeKind,
                                           uint32_t index, std::span<const uint32_t> selectedRows);
 
 // Pastes block (read under the format the node needs) and returns true when its items were
 // read and applied; the caller then marks the document modified. A payload that ends before
 // its counts are satisfied pastes nothing and sets message to the stream's text.
-bool PasteOnTree(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+bool PasteOnTree(CMmt8Document& document, NodeKind nodeKind, uint32_t index,
                  std::span<const uint8_t> block, std::string& message);
-bool PasteOnList(CMmt8Document& document, uint32_t nodeKind, uint32_t index,
+bool PasteOnList(CMmt8Document& document, NodeKind nodeKind, uint32_t index,
                  std::span<const uint32_t> selectedRows, std::span<const uint8_t> block,
                  std::string& message);
 

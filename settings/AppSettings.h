@@ -2,6 +2,7 @@
 
 #include "midi/MidiSettings.h"
 #include "midifile/MidiImport.h"
+#include "model/Selection.h"
 #include "settings/RegistryKey.h"
 
 #include <cstdint>
@@ -42,7 +43,7 @@ public:
     // The setting's value as text, for listings: a number, or a text in quotes.
     std::string GetValueText(const Setting& setting) const;
 
-    uint32_t currentNode = 0;
+    NodeKey currentNode;
     std::string commandLine;
 
     bool loadDeviceOnStart;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 CStream::CStream(const void* bytes, uint32_t length) : CByteBuffer(bytes, length) {
-    loading = (bytes != nullptr && length != 0) ? 1 : 0;
+    loading = bytes != nullptr && length != 0;
 }
 
 CStream& CStream::PutU8(uint8_t value) {
@@ -82,6 +82,6 @@ void CStream::SetLoadData(const void* bytes, uint32_t n) {
     position = 0;
     SetEmpty();
     Write(bytes, n);
-    loading = 1;
+    loading = true;
     message.clear();
 }

@@ -13,7 +13,7 @@ public:
     CStream() = default;
     CStream(const void* bytes, uint32_t length);
 
-    bool IsStoring() const { return loading == 0; }
+    bool IsStoring() const { return !loading; }
 
     CStream& PutU8(uint8_t value);
     CStream& PutU32(uint32_t value);
@@ -37,6 +37,6 @@ public:
 
 private:
     uint32_t position = 0;
-    uint32_t loading = 0;
+    bool loading = false;
     std::string message; // of the first overrun
 };

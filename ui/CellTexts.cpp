@@ -72,17 +72,17 @@ std::string StepCell(const CMmt8Document& document, const CMmt8Song& song, uint3
 
 } // namespace
 
-std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = GetNodeIndex(key);
-    switch (GetNodeKind(key)) {
-    case kAllParts:
+std::string GetTreeNodeText(const CMmt8Document& document, NodeKey key) {
+    const uint32_t index = key.index;
+    switch (key.kind) {
+    case NodeKind::Parts:
         return "Parts";
-    case kAllSongs:
+    case NodeKind::Songs:
         return "Songs";
-    case kOnePart:
+    case NodeKind::OnePart:
         return index < kPartCount ? Format("%02u  %s", index, document.parts[index].name.c_str())
                                   : std::string();
-    case kOneSong:
+    case NodeKind::OneSong:
         return index < kSongCount ? Format("%02u  %s", index, document.songs[index].name.c_str())
                                   : std::string();
     default:
@@ -90,62 +90,63 @@ std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key) {
     }
 }
 
-std::optional<std::string> GetEditableName(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = GetNodeIndex(key);
-    if (GetNodeKind(key) == kOnePart && index < kPartCount)
+std::optional<std::string> GetEditableName(const CMmt8Document& document, NodeKey key) {
+    const uint32_t index = key.index;
+    if (key.kind == NodeKind::OnePart && index < kPartCount)
         return document.parts[index].name;
-    if (GetNodeKind(key) == kOneSong && index < kSongCount)
+    if (key.kind == NodeKind::OneSong && index < kSongCount)
         return document.songs[index].name;
     return std::nullopt;
 }
 
-const char* GetListColumnTitle(uint32_t kind, int column) {
+const char* GetListColumnTitle(NodeKind kind, int column) {
     static const char* const kTitles[4][kListColumnCount] = {
         {"##", "Part name", "Number of beats", "Size in bytes"},
         {"##", "Midi channel", "Number of events", "Size in bytes"},
         {"##", "Song name", "Beats per minute", "Size in bytes"},
         {"##", "Part name", "Number of beats", "Tracks enabled"},
     };
-    if (kind < kAllParts || kind > kOneSong || column < 0 || column >= kListColumnCount)
+    if (kind < NodeKind::Parts || kind > NodeKind::OneSong || column < 0 ||
+        column >= kListColumnCount)
         return "";
-    return kTitles[kind - kAllParts][column];
+    return kTitles[static_cast<int>(kind) - static_cast<int>(NodeKind::Parts)][column];
 }
 
-uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key) {
-    const uint32_t index = GetNodeIndex(key);
-    switch (GetNodeKind(key)) {
-    case kAllParts:
+uint32_t GetListRowCount(const CMmt8Document& document, NodeKey key) {
+    const uint32_t index = key.index;
+    switch (key.kind) {
+    case NodeKind::Parts:
         return kPartCount;
-    case kOnePart:
+    case NodeKind::OnePart:
         return index < kPartCount ? kTrackCount : 0;
-    case kAllSongs:
+    case NodeKind::Songs:
         return kSongCount;
-    case kOneSong:
+    case NodeKind::OneSong:
         return index < kSongCount ? static_cast<uint32_t>(document.songs[index].steps.size()) : 0;
     default:
         return 0;
     }
 }
 
-std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column) {
+std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t row, int column) {
     if (row >= GetListRowCount(document, key) || column < 0 || column >= kListColumnCount)
         return {};
-    const uint32_t index = GetNodeIndex(key);
-    switch (GetNodeKind(key)) {
-    case kAllParts:
+    const uint32_t index = key.index;
+    switch (key.kind) {
+    case NodeKind::Parts:
         return PartCell(document.parts[row], row, column);
-    case kOnePart:
+    case NodeKind::OnePart:
         return TrackCell(document.parts[index].tracks[row], row, column);
-    case kAllSongs:
+    case NodeKind::Songs:
         return SongCell(document.songs[row], row, column);
     default:
         return StepCell(document, document.songs[index], row, column);
     }
 }
 
-std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
+std::string GetListRowsText(const CMmt8Document& document, NodeKey key,
                             std::span<const uint32_t> rows) {
-    const uint32_t kind = GetNodeKind(key);
+    const NodeKind kind = key.kind;
     auto line = [](const std::function<std::string(int)>& cell) {
         std::string text;
         for (int column = 0; column < kListColumnCount; ++column) {
@@ -168,9 +169,9 @@ std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
     return text;
 }
 
-std::string GetSongLengthText(const CMmt8Document& document, uint32_t key) {
-    const uint32_t song = GetNodeIndex(key);
-    if (GetNodeKind(key) != kOneSong || song >= kSongCount)
+std::string GetSongLengthText(const CMmt8Document& document, NodeKey key) {
+    const uint32_t song = key.index;
+    if (key.kind != NodeKind::OneSong || song >= kSongCount)
         return {};
     uint32_t beats = 0;
     for (const CMmt8Step& step : document.songs[song].steps) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Selection.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,22 +12,22 @@ class CMmt8Document;
 // Texts of the tree and the list, computed from the document whenever they are drawn.
 
 // "Parts", "Songs", or "%02u  %s" with the number and the name of a part or a song.
-std::string GetTreeNodeText(const CMmt8Document& document, uint32_t key);
+std::string GetTreeNodeText(const CMmt8Document& document, NodeKey key);
 // The bare name a rename starts from; nothing for the roots, which cannot be renamed.
-std::optional<std::string> GetEditableName(const CMmt8Document& document, uint32_t key);
+std::optional<std::string> GetEditableName(const CMmt8Document& document, NodeKey key);
 
 constexpr int kListColumnCount = 4;
-// The header of a list column for a node kind; empty for kind 0.
-const char* GetListColumnTitle(uint32_t kind, int column);
-uint32_t GetListRowCount(const CMmt8Document& document, uint32_t key);
-std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column);
+// The header of a list column for a node kind; empty for NodeKind::None.
+const char* GetListColumnTitle(NodeKind kind, int column);
+uint32_t GetListRowCount(const CMmt8Document& document, NodeKey key);
+std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t row, int column);
 // A song node's tooltip, "Song 03: 64 beats": the beats of its steps added up; empty for a
 // node that is not a song.
-std::string GetSongLengthText(const CMmt8Document& document, uint32_t key);
+std::string GetSongLengthText(const CMmt8Document& document, NodeKey key);
 // A part row's tooltip, "Played by songs 00, 03"; empty when no song plays the part.
 std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part);
 
 // The column titles and the rows as the list of that node shows them: cells separated by tabs,
 // each line ending in a line feed.
-std::string GetListRowsText(const CMmt8Document& document, uint32_t key,
+std::string GetListRowsText(const CMmt8Document& document, NodeKey key,
                             std::span<const uint32_t> rows);

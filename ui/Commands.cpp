@@ -6,13 +6,13 @@ namespace {
 
 bool PasteEnabled(const EnableInputs& in) {
     if (in.pane == Pane::List)
-        return in.kind != kNoNode && (in.clipboardKinds & ClipboardKindBit(in.kind)) != 0;
+        return in.kind != NodeKind::None && (in.clipboardKinds & ClipboardKindBit(in.kind)) != 0;
     if (in.labelEditing)
         return in.clipboardHasText;
-    if (in.kind == kAllParts || in.kind == kOnePart)
-        return (in.clipboardKinds & ClipboardKindBit(kAllParts)) != 0;
-    if (in.kind == kAllSongs || in.kind == kOneSong)
-        return (in.clipboardKinds & ClipboardKindBit(kAllSongs)) != 0;
+    if (in.kind == NodeKind::Parts || in.kind == NodeKind::OnePart)
+        return (in.clipboardKinds & ClipboardKindBit(NodeKind::Parts)) != 0;
+    if (in.kind == NodeKind::Songs || in.kind == NodeKind::OneSong)
+        return (in.clipboardKinds & ClipboardKindBit(NodeKind::Songs)) != 0;
     return false;
 }
 
@@ -27,14 +27,15 @@ EnableStates ComputeEnableStates(const EnableInputs& in) {
         states.Set(command, selected);
     states.Set(Command::Paste, PasteEnabled(in));
     states.Set(Command::SelectAll, list);
-    states.Set(Command::InsertStep, list && in.kind == kOneSong);
-    states.Set(Command::Assign, list && in.kind == kAllParts && selected);
-    states.Set(Command::Beats, list && in.kind == kAllParts && selected);
-    states.Set(Command::Channel, list && in.kind == kOnePart && selected);
-    states.Set(Command::Tempo, list && in.kind == kAllSongs && selected);
-    states.Set(Command::Increment, list && in.kind == kOneSong && selected);
-    states.Set(Command::Decrement, list && in.kind == kOneSong && selected);
-    states.Set(Command::Rename, tree && (in.kind == kOnePart || in.kind == kOneSong) && selected);
+    states.Set(Command::InsertStep, list && in.kind == NodeKind::OneSong);
+    states.Set(Command::Assign, list && in.kind == NodeKind::Parts && selected);
+    states.Set(Command::Beats, list && in.kind == NodeKind::Parts && selected);
+    states.Set(Command::Channel, list && in.kind == NodeKind::OnePart && selected);
+    states.Set(Command::Tempo, list && in.kind == NodeKind::Songs && selected);
+    states.Set(Command::Increment, list && in.kind == NodeKind::OneSong && selected);
+    states.Set(Command::Decrement, list && in.kind == NodeKind::OneSong && selected);
+    states.Set(Command::Rename,
+               tree && (in.kind == NodeKind::OnePart || in.kind == NodeKind::OneSong) && selected);
     states.Set(Command::Receive, in.inputOpen);
     states.Set(Command::Send, in.outputOpen);
     return states;

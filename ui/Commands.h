@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Selection.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -42,7 +44,7 @@ enum class Pane : uint8_t { Tree, List };
 // What the enable rules look at.
 struct EnableInputs {
     Pane pane = Pane::Tree;
-    uint32_t kind = 0; // kind of the current node
+    NodeKind kind = NodeKind::None; // kind of the current node
     bool hasSelection = false;
     bool labelEditing = false;
     bool clipboardHasText = false;
@@ -68,6 +70,6 @@ private:
 EnableStates ComputeEnableStates(const EnableInputs& in);
 
 // The bit of clipboardKinds for a node kind.
-constexpr uint32_t ClipboardKindBit(uint32_t kind) {
-    return 1u << kind;
+constexpr uint32_t ClipboardKindBit(NodeKind kind) {
+    return 1u << static_cast<uint32_t>(kind);
 }

@@ -12,26 +12,26 @@
 
 namespace {
 
-uint32_t Kind(const EditContext& context) {
-    return GetNodeKind(context.node);
+NodeKind Kind(const EditContext& context) {
+    return context.node.kind;
 }
 
 uint32_t Index(const EditContext& context) {
-    return GetNodeIndex(context.node);
+    return context.node.index;
 }
 
-bool ListShows(const EditContext& context, uint32_t kind) {
+bool ListShows(const EditContext& context, NodeKind kind) {
     if (Kind(context) != kind)
         return false;
-    if (kind == kOnePart)
+    if (kind == NodeKind::OnePart)
         return Index(context) < kPartCount;
-    if (kind == kOneSong)
+    if (kind == NodeKind::OneSong)
         return Index(context) < kSongCount;
     return true;
 }
 
 // A list command that needs a selected row of a list of that kind.
-bool HasSelectedRow(const EditContext& context, uint32_t kind) {
+bool HasSelectedRow(const EditContext& context, NodeKind kind) {
     return ListShows(context, kind) && !context.rows.empty();
 }
 
@@ -71,7 +71,7 @@ bool AskAndApply(std::span<const uint32_t> rows, std::array<Item, N>& items, Ask
 
 uint32_t GetClipboardKinds(IClipboard& clipboard) {
     uint32_t kinds = 0;
-    for (uint32_t kind : {kAllParts, kOnePart, kAllSongs, kOneSong}) {
+    for (NodeKind kind : {NodeKind::Parts, NodeKind::OnePart, NodeKind::Songs, NodeKind::OneSong}) {
         if (clipboard.HasFormat(GetClipboardFormat(kind)))
             kinds |= ClipboardKindBit(kind);
     }
@@ -81,20 +81,20 @@ uint32_t GetClipboardKinds(IClipboard& clipboard) {
 bool DeleteTreeNode(const EditContext& context) {
     CMmt8Document& document = context.document;
     switch (Kind(context)) {
-    case kAllParts:
+    case NodeKind::Parts:
         if (!context.prompter.AskYesNo("Do you really want to delete all parts?", "Warning"))
             return false;
         document.ClearPart(kAll);
         return true;
-    case kOnePart:
+    case NodeKind::OnePart:
         document.ClearPart(Index(context));
         return Index(context) < kPartCount;
-    case kAllSongs:
+    case NodeKind::Songs:
         if (!context.prompter.AskYesNo("Do you really want to delete all songs?", "Warning"))
             return false;
         document.ClearSong(kAll);
         return true;
-    case kOneSong:
+    case NodeKind::OneSong:
         document.ClearSong(Index(context));
         return Index(context) < kSongCount;
     default:
@@ -107,15 +107,16 @@ void CopyTreeNode(const EditContext& context) {
     if (!data)
         return;
     // As text: the node's row of the parts or songs list, or all of that list's rows.
-    const bool parts = Kind(context) == kAllParts || Kind(context) == kOnePart;
-    const bool whole = Kind(context) == kAllParts || Kind(context) == kAllSongs;
+    const bool parts = Kind(context) == NodeKind::Parts || Kind(context) == NodeKind::OnePart;
+    const bool whole = Kind(context) == NodeKind::Parts || Kind(context) == NodeKind::Songs;
     std::vector<uint32_t> rows;
     for (uint32_t row = whole ? 0 : Index(context); row < (whole ? kPartCount : Index(context) + 1);
          ++row)
         rows.push_back(row);
     static_assert(kPartCount == kSongCount);
     context.clipboard.SetData(
-        *data, GetListRowsText(context.document, parts ? kAllParts : kAllSongs, rows));
+        *data,
+        GetListRowsText(context.document, {parts ? NodeKind::Parts : NodeKind::Songs}, rows));
 }
 
 bool PasteOnTreeNode(const EditContext& context) {
@@ -126,14 +127,14 @@ bool PasteOnTreeNode(const EditContext& context) {
                  });
 }
 
-bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text) {
-    const uint32_t index = GetNodeIndex(key);
+bool RenameNode(CMmt8Document& document, NodeKey key, std::string_view text) {
+    const uint32_t index = key.index;
     const std::string name = Utf8ToDeviceText(text);
-    if (GetNodeKind(key) == kOnePart && index < kPartCount) {
+    if (key.kind == NodeKind::OnePart && index < kPartCount) {
         document.parts[index].SetName(name);
         return true;
     }
-    if (GetNodeKind(key) == kOneSong && index < kSongCount) {
+    if (key.kind == NodeKind::OneSong && index < kSongCount) {
         document.songs[index].SetName(name);
         return true;
     }
@@ -147,21 +148,21 @@ ListDeleteResult DeleteListRows(const EditContext& context) {
     if (context.rows.empty())
         return result;
     switch (Kind(context)) {
-    case kAllParts:
+    case NodeKind::Parts:
         for (uint32_t row : context.rows)
             document.ClearPart(row);
         break;
-    case kOnePart:
+    case NodeKind::OnePart:
         if (index >= kPartCount)
             return result;
         for (uint32_t row : context.rows)
             document.ClearTrack(index, row);
         break;
-    case kAllSongs:
+    case NodeKind::Songs:
         for (uint32_t row : context.rows)
             document.ClearSong(row);
         break;
-    case kOneSong: {
+    case NodeKind::OneSong: {
         if (index >= kSongCount)
             return result;
         // Deleting the first selected row each time: the rows below move up, so the last one
@@ -203,7 +204,7 @@ bool PasteOnListRows(const EditContext& context) {
 }
 
 bool InsertStep(const EditContext& context) {
-    if (!ListShows(context, kOneSong))
+    if (!ListShows(context, NodeKind::OneSong))
         return false;
     const uint32_t position = context.rows.empty() ? 0 : context.rows.front();
     if (context.document.InsertStep(Index(context), static_cast<int32_t>(position)))
@@ -214,13 +215,13 @@ bool InsertStep(const EditContext& context) {
 }
 
 bool ChangeStepPart(const EditContext& context, int32_t delta) {
-    return HasSelectedRow(context, kOneSong) &&
+    return HasSelectedRow(context, NodeKind::OneSong) &&
            context.document.ChangeStepPart(Index(context),
                                            static_cast<int32_t>(context.rows.front()), delta);
 }
 
 bool SetPartBeatCount(const EditContext& context) {
-    return ListShows(context, kAllParts) &&
+    return ListShows(context, NodeKind::Parts) &&
            AskAndApply(
                context.rows, context.document.parts,
                [&](const CMmt8Part& part) {
@@ -230,7 +231,7 @@ bool SetPartBeatCount(const EditContext& context) {
 }
 
 bool SetTrackChannel(const EditContext& context) {
-    return ListShows(context, kOnePart) &&
+    return ListShows(context, NodeKind::OnePart) &&
            AskAndApply(
                context.rows, context.document.parts[Index(context)].tracks,
                [&](const CMmt8Track& track) {
@@ -240,7 +241,7 @@ bool SetTrackChannel(const EditContext& context) {
 }
 
 bool SetSongTempo(const EditContext& context) {
-    return ListShows(context, kAllSongs) &&
+    return ListShows(context, NodeKind::Songs) &&
            AskAndApply(
                context.rows, context.document.songs,
                [&](const CMmt8Song& song) { return context.prompter.AskSongTempo(song.tempo); },
@@ -248,7 +249,7 @@ bool SetSongTempo(const EditContext& context) {
 }
 
 bool AssignPartsToSong(const EditContext& context) {
-    if (!HasSelectedRow(context, kAllParts))
+    if (!HasSelectedRow(context, NodeKind::Parts))
         return false;
     const auto value = context.prompter.AskAssignParts(context.document, AssignPartsValue{});
     if (!value || value->song >= kSongCount)
@@ -268,13 +269,13 @@ OpenRowResult OpenListRow(const EditContext& context, int column) {
         return result;
     const uint32_t row = context.rows.front();
     switch (Kind(context)) {
-    case kAllParts:
+    case NodeKind::Parts:
         if (column == 2)
             result.changed = SetPartBeatCount(context);
         else if (row < kPartCount)
-            result.selectNode = MakeNodeKey(kOnePart, row);
+            result.selectNode = NodeKey{NodeKind::OnePart, row};
         break;
-    case kOnePart:
+    case NodeKind::OnePart:
         if (column == 1) {
             result.changed = SetTrackChannel(context);
         } else if (Index(context) < kPartCount && row < kTrackCount) {
@@ -282,13 +283,13 @@ OpenRowResult OpenListRow(const EditContext& context, int column) {
             context.prompter.ShowText("MMT8 Track Dump", text.GetText());
         }
         break;
-    case kAllSongs:
+    case NodeKind::Songs:
         if (column == 2)
             result.changed = SetSongTempo(context);
         else if (row < kSongCount)
-            result.selectNode = MakeNodeKey(kOneSong, row);
+            result.selectNode = NodeKey{NodeKind::OneSong, row};
         break;
-    case kOneSong:
+    case NodeKind::OneSong:
         if (Index(context) < kSongCount &&
             row < context.document.songs[Index(context)].steps.size()) {
             if (auto steps =

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Selection.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Prompter.h"
 
@@ -15,7 +16,7 @@ class CMmt8Document;
 // is shown disabled; each returns true when it changed the document.
 struct EditContext {
     CMmt8Document& document;
-    uint32_t node;
+    NodeKey node;
     std::span<const uint32_t> rows;
     IPrompter& prompter;
     IClipboard& clipboard;
@@ -27,7 +28,7 @@ void CopyTreeNode(const EditContext& context);
 bool PasteOnTreeNode(const EditContext& context);
 // A typed name (UTF-8) in the device's characters, kept as the model keeps names; the roots
 // refuse.
-bool RenameNode(CMmt8Document& document, uint32_t key, std::string_view text);
+bool RenameNode(CMmt8Document& document, NodeKey key, std::string_view text);
 
 // List pane.
 struct ListDeleteResult {
@@ -48,7 +49,7 @@ bool AssignPartsToSong(const EditContext& context);
 // Double-click on a column of the first selected row, or Enter as column 0.
 struct OpenRowResult {
     bool changed = false;
-    // A part or song the tree is to select; 0 for none.
-    uint32_t selectNode = 0;
+    // A part or song the tree is to select; NodeKind::None for none.
+    NodeKey selectNode;
 };
 OpenRowResult OpenListRow(const EditContext& context, int column);

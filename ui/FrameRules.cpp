@@ -6,15 +6,15 @@
 #include <cctype>
 #include <limits>
 
-bool KeepsListRow(uint32_t from, uint32_t to, uint32_t row) {
-    const uint32_t fromKind = GetNodeKind(from);
-    const uint32_t toKind = GetNodeKind(to);
+bool KeepsListRow(NodeKey from, NodeKey to, uint32_t row) {
+    const NodeKind fromKind = from.kind;
+    const NodeKind toKind = to.kind;
     if (fromKind == toKind)
         return true;
-    if (fromKind == kAllParts && toKind == kOnePart)
-        return GetNodeIndex(to) == row;
-    if (fromKind == kAllSongs && toKind == kOneSong)
-        return GetNodeIndex(to) == row;
+    if (fromKind == NodeKind::Parts && toKind == NodeKind::OnePart)
+        return to.index == row;
+    if (fromKind == NodeKind::Songs && toKind == NodeKind::OneSong)
+        return to.index == row;
     return false;
 }
 
@@ -110,13 +110,13 @@ struct Noun {
 };
 
 // What a list of that kind holds.
-Noun RowNoun(uint32_t kind) {
+Noun RowNoun(NodeKind kind) {
     switch (kind) {
-    case kAllParts:
+    case NodeKind::Parts:
         return {"Part", "Parts"};
-    case kOnePart:
+    case NodeKind::OnePart:
         return {"Track", "Tracks"};
-    case kAllSongs:
+    case NodeKind::Songs:
         return {"Song", "Songs"};
     default:
         return {"Step", "Steps"};
@@ -128,25 +128,25 @@ std::string TwoDigits(uint32_t number) {
 }
 
 // Parts and songs by their number as the list shows it; tracks and steps counted from 1.
-std::string RowsName(uint32_t kind, std::span<const uint32_t> rows) {
+std::string RowsName(NodeKind kind, std::span<const uint32_t> rows) {
     const Noun noun = RowNoun(kind);
     if (rows.size() != 1)
         return std::to_string(rows.size()) + " " + noun.many;
-    const bool numbered = kind == kAllParts || kind == kAllSongs;
+    const bool numbered = kind == NodeKind::Parts || kind == NodeKind::Songs;
     return std::string(noun.one) + " " +
            (numbered ? TwoDigits(rows.front()) : std::to_string(rows.front() + 1));
 }
 
-std::string NodeName(uint32_t node) {
-    switch (GetNodeKind(node)) {
-    case kAllParts:
+std::string NodeName(NodeKey node) {
+    switch (node.kind) {
+    case NodeKind::Parts:
         return "All Parts";
-    case kOnePart:
-        return "Part " + TwoDigits(GetNodeIndex(node));
-    case kAllSongs:
+    case NodeKind::OnePart:
+        return "Part " + TwoDigits(node.index);
+    case NodeKind::Songs:
         return "All Songs";
-    case kOneSong:
-        return "Song " + TwoDigits(GetNodeIndex(node));
+    case NodeKind::OneSong:
+        return "Song " + TwoDigits(node.index);
     default:
         return {};
     }
@@ -154,17 +154,19 @@ std::string NodeName(uint32_t node) {
 
 } // namespace
 
-std::string GetEditName(Command command, uint32_t node, bool inList, std::span<const uint32_t> rows,
+std::string GetEditName(Command command, NodeKey node, bool inList, std::span<const uint32_t> rows,
                         uint32_t pasted) {
-    const uint32_t kind = GetNodeKind(node);
+    const NodeKind kind = node.kind;
     switch (command) {
     case Command::Rename:
         return "Rename " + NodeName(node);
     case Command::Delete:
         return "Delete " + (inList ? RowsName(kind, rows) : NodeName(node));
     case Command::Paste: {
-        const bool parts = kind == kAllParts || kind == kOnePart;
-        const Noun noun = inList ? RowNoun(kind) : parts ? RowNoun(kAllParts) : RowNoun(kAllSongs);
+        const bool parts = kind == NodeKind::Parts || kind == NodeKind::OnePart;
+        const Noun noun = inList  ? RowNoun(kind)
+                          : parts ? RowNoun(NodeKind::Parts)
+                                  : RowNoun(NodeKind::Songs);
         return "Paste " +
                (pasted == 1 ? std::string(noun.one) : std::to_string(pasted) + " " + noun.many);
     }
@@ -191,15 +193,15 @@ std::string GetEditName(Command command, uint32_t node, bool inList, std::span<c
     }
 }
 
-std::string GetOpenRowEditName(uint32_t node, int column, std::span<const uint32_t> rows) {
-    switch (GetNodeKind(node)) {
-    case kAllParts:
+std::string GetOpenRowEditName(NodeKey node, int column, std::span<const uint32_t> rows) {
+    switch (node.kind) {
+    case NodeKind::Parts:
         return column == 2 ? GetEditName(Command::Beats, node, true, rows) : "";
-    case kOnePart:
+    case NodeKind::OnePart:
         return column == 1 ? GetEditName(Command::Channel, node, true, rows) : "";
-    case kAllSongs:
+    case NodeKind::Songs:
         return column == 2 ? GetEditName(Command::Tempo, node, true, rows) : "";
-    case kOneSong:
+    case NodeKind::OneSong:
         return "Edit Steps of " + NodeName(node);
     default:
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Selection.h"
 #include "ui/Commands.h"
 
 #include <cstdint>
@@ -14,7 +15,7 @@
 // Whether the list's selected row stays when the list goes from node `from` to node `to`:
 // within one kind, or when the new list shows what that row opened (a part's tracks after
 // opening that part, a song's steps after opening that song).
-bool KeepsListRow(uint32_t from, uint32_t to, uint32_t row);
+bool KeepsListRow(NodeKey from, NodeKey to, uint32_t row);
 
 struct FrameRect {
     int left = 0;
@@ -40,10 +41,10 @@ std::string GetPortHint(bool input, const std::string& chosenPort, bool open);
 // The name an edit gives its undo step ("Rename Part 03", "Delete 4 Parts", "Paste Song"):
 // node is the current node, inList whether the list's rows are meant, and pasted the number
 // of items on the clipboard.
-std::string GetEditName(Command command, uint32_t node, bool inList, std::span<const uint32_t> rows,
+std::string GetEditName(Command command, NodeKey node, bool inList, std::span<const uint32_t> rows,
                         uint32_t pasted = 0);
 // The same for the edit that opening a row's column runs; empty where it edits nothing.
-std::string GetOpenRowEditName(uint32_t node, int column, std::span<const uint32_t> rows);
+std::string GetOpenRowEditName(NodeKey node, int column, std::span<const uint32_t> rows);
 // The number of items a clipboard block holds (its payload's first count); 0 when too short.
 uint32_t GetClipboardItemCount(std::span<const uint8_t> block);
 

@@ -25,7 +25,7 @@ struct Sample {
 // Two parts end to end: notes cut at the part's end, a track on two channels (no prefix), a
 // track on one channel (prefix), SysEx packets joined into one message.
 Sample Parts() {
-    Sample s{"sample-parts", {}, {kAllParts, 0, false, {}}, {}};
+    Sample s{"sample-parts", {}, {NodeKind::Parts, 0, false, {}}, {}};
     CMmt8Part& intro = s.document.parts[1];
     intro.beatCount = 2;
     intro.SetName("Intro");
@@ -57,7 +57,7 @@ Sample Parts() {
 // Two songs one after the other: each step plays its part's length with the step's tracks, a
 // song without a tempo plays at 120.
 Sample Songs() {
-    Sample s{"sample-songs", test::TwoSongs(), {kAllSongs, 0, true, {0, 7}}, {}};
+    Sample s{"sample-songs", test::TwoSongs(), {NodeKind::Songs, 0, true, {0, 7}}, {}};
     s.expected = {
         "0 0 track_name sample-songs",
         "0 0 set_tempo 600000",
@@ -83,7 +83,7 @@ Sample Songs() {
 // Some tracks of one part: only those are written, under the part's name; a note of no length
 // ends where it starts.
 Sample Tracks() {
-    Sample s{"sample-tracks", {}, {kOnePart, 3, true, {1, 4}}, {}};
+    Sample s{"sample-tracks", {}, {NodeKind::OnePart, 3, true, {1, 4}}, {}};
     CMmt8Part& part = s.document.parts[3];
     part.beatCount = 1;
     part.SetName("Solo");

@@ -84,7 +84,7 @@ TEST(MidiExport, PartsLaidEndToEnd) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::Parts, 0, false, {}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "some/folder/My Tune.mid", file);
     file.Write();
@@ -184,7 +184,7 @@ TEST(MidiExport, SongsFollowOneAnother) {
 
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {kAllSongs, 0, true, {0, 7}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::Songs, 0, true, {0, 7}}, request, message));
     CMidiFile file;
     BuildExportFile(document, request, "songs.mid", file);
     ASSERT_EQ(file.GetTrackCount(), 3u);
@@ -197,10 +197,10 @@ TEST(MidiExport, SongsFollowOneAnother) {
     EXPECT_EQ(Listing(*file.GetTrack(2)),
               (Lines{"0 FF 03 \"Track 2\"", "97 C1 03", "288 C1 02", "384 FF 2F"}));
 
-    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 0, false, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::OneSong, 0, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"First\"");
-    ASSERT_TRUE(GetExportRequest(document, {kOnePart, 1, false, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::OnePart, 1, false, {}}, request, message));
     BuildExportFile(document, request, "songs.mid", file);
     EXPECT_EQ(Listing(*file.GetTrack(0)).front(), "0 FF 03 \"A\"");
 }
@@ -218,16 +218,16 @@ TEST(MidiExport, SelectionTable) {
         std::string message;
     };
     const Case cases[] = {
-        {{kAllParts, 0, false, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{kOnePart, 8, false, {}}, {{8, 0xFF}}, {}, ""},
-        {{kAllParts, 0, true, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
-        {{kOnePart, 3, true, {0, 7}}, {{3, 0x81}}, {}, ""},
-        {{kOnePart, 3, true, {}}, {}, {}, "No tracks selected.\n"},
-        {{kAllSongs, 0, false, {}}, {}, {2}, ""},
-        {{kOneSong, 5, false, {}}, {}, {}, "No parts selected.\n"},
-        {{kOneSong, 2, true, {1}}, {}, {2}, ""},
-        {{kAllParts, 0, true, {}}, {}, {}, "No parts selected.\n"},
-        {{kNoNode, 0, false, {}}, {}, {}, "No parts selected.\n"},
+        {{NodeKind::Parts, 0, false, {}}, {{3, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{NodeKind::OnePart, 8, false, {}}, {{8, 0xFF}}, {}, ""},
+        {{NodeKind::Parts, 0, true, {8, 1, 8}}, {{1, 0xFF}, {8, 0xFF}}, {}, ""},
+        {{NodeKind::OnePart, 3, true, {0, 7}}, {{3, 0x81}}, {}, ""},
+        {{NodeKind::OnePart, 3, true, {}}, {}, {}, "No tracks selected.\n"},
+        {{NodeKind::Songs, 0, false, {}}, {}, {2}, ""},
+        {{NodeKind::OneSong, 5, false, {}}, {}, {}, "No parts selected.\n"},
+        {{NodeKind::OneSong, 2, true, {1}}, {}, {2}, ""},
+        {{NodeKind::Parts, 0, true, {}}, {}, {}, "No parts selected.\n"},
+        {{NodeKind::None, 0, false, {}}, {}, {}, "No parts selected.\n"},
     };
     for (const Case& c : cases) {
         CExportRequest request;
@@ -237,15 +237,15 @@ TEST(MidiExport, SelectionTable) {
         std::vector<std::pair<int, int>> parts;
         for (const auto& p : request.parts)
             parts.emplace_back(p.number, p.trackMask);
-        EXPECT_EQ(parts, c.parts) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(parts, c.parts) << static_cast<int>(c.selection.nodeKind) << c.selection.inList;
         std::vector<int> songs;
         for (const auto& s : request.songs)
             songs.push_back(s.number);
-        EXPECT_EQ(songs, c.songs) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(songs, c.songs) << static_cast<int>(c.selection.nodeKind) << c.selection.inList;
     }
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {kOneSong, 2, true, {1}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::OneSong, 2, true, {1}}, request, message));
     ASSERT_EQ(request.songs.at(0).steps.size(), 1u);
     EXPECT_EQ(request.songs[0].steps[0].partNumber, 3);
 }
@@ -341,7 +341,7 @@ void ExportAndImportParts(const CMmt8Document& document, CMmt8Document& imported
     const std::string path = dir.File("parts.mid");
     CExportRequest request;
     std::string message;
-    ASSERT_TRUE(GetExportRequest(document, {kAllParts, 0, false, {}}, request, message));
+    ASSERT_TRUE(GetExportRequest(document, {NodeKind::Parts, 0, false, {}}, request, message));
     ASSERT_TRUE(ExportMidiFile(document, request, path, message)) << message;
     CMidiImport job(imported);
     for (const CExportRequest::Part& part : request.parts)

@@ -662,23 +662,26 @@ TEST(MidiImportTargets, SelectionTable) {
     for (int i = 0; i < 100; ++i)
         all[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
     const Case cases[] = {
-        {{kAllParts, 0, false, {}}, all, 0xFF, 0xFF},
-        {{kOnePart, 12, false, {}}, {12}, 0xFF, 0xFF},
-        {{kAllSongs, 0, false, {}}, {4, 2, 9}, 0xFF, 0},
-        {{kOneSong, 1, false, {}}, {4, 2}, 0xFF, 1},
-        {{kOneSong, 2, false, {}}, {}, 0xFF, 2},
-        {{kAllParts, 0, true, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
-        {{kOnePart, 5, true, {1, 3}}, {5}, 0x0A, 0xFF},
-        {{kAllSongs, 0, true, {3, 1}}, {9, 4, 2}, 0xFF, 3},
-        {{kOneSong, 1, true, {2, 1}}, {4, 2}, 0xFF, 1},
-        {{kNoNode, 0, false, {}}, {}, 0xFF, 0xFF},
+        {{NodeKind::Parts, 0, false, {}}, all, 0xFF, 0xFF},
+        {{NodeKind::OnePart, 12, false, {}}, {12}, 0xFF, 0xFF},
+        {{NodeKind::Songs, 0, false, {}}, {4, 2, 9}, 0xFF, 0},
+        {{NodeKind::OneSong, 1, false, {}}, {4, 2}, 0xFF, 1},
+        {{NodeKind::OneSong, 2, false, {}}, {}, 0xFF, 2},
+        {{NodeKind::Parts, 0, true, {5, 1, 5}}, {5, 1}, 0xFF, 0xFF},
+        {{NodeKind::OnePart, 5, true, {1, 3}}, {5}, 0x0A, 0xFF},
+        {{NodeKind::Songs, 0, true, {3, 1}}, {9, 4, 2}, 0xFF, 3},
+        {{NodeKind::OneSong, 1, true, {2, 1}}, {4, 2}, 0xFF, 1},
+        {{NodeKind::None, 0, false, {}}, {}, 0xFF, 0xFF},
     };
     for (const Case& c : cases) {
         CMidiImport job(document);
         SetImportTargets(job, document, c.selection);
-        EXPECT_EQ(job.targetParts, c.parts) << c.selection.nodeKind << c.selection.inList;
-        EXPECT_EQ(job.trackMask, c.mask) << c.selection.nodeKind << c.selection.inList;
-        EXPECT_EQ(job.targetSong, c.song) << c.selection.nodeKind << c.selection.inList;
+        EXPECT_EQ(job.targetParts, c.parts)
+            << static_cast<int>(c.selection.nodeKind) << c.selection.inList;
+        EXPECT_EQ(job.trackMask, c.mask)
+            << static_cast<int>(c.selection.nodeKind) << c.selection.inList;
+        EXPECT_EQ(job.targetSong, c.song)
+            << static_cast<int>(c.selection.nodeKind) << c.selection.inList;
     }
 }
 
@@ -686,22 +689,23 @@ TEST(MidiImportTargets, Messages) {
     CMmt8Document document;
     CMidiImport job(document);
     std::string message;
-    SetImportTargets(job, document, {kOnePart, 5, true, {}});
+    SetImportTargets(job, document, {NodeKind::OnePart, 5, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No tracks selected.\n");
-    SetImportTargets(job, document, {kOneSong, 7, false, {}});
+    SetImportTargets(job, document, {NodeKind::OneSong, 7, false, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "Song 07 has no steps, so there is no part to import into.\n");
     document.songs[2].AppendStep(1, 0xFF);
-    SetImportTargets(job, document, {kAllSongs, 0, true, {2, 3, 4}});
+    SetImportTargets(job, document, {NodeKind::Songs, 0, true, {2, 3, 4}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "Song 03 has no steps, so there is no part to import into.\n");
-    SetImportTargets(job, document, {kAllSongs, 0, false, {}}); // the songs' node: any that have
+    SetImportTargets(job, document,
+                     {NodeKind::Songs, 0, false, {}}); // the songs' node: any that have
     EXPECT_TRUE(CheckImportTargets(job, message));
-    SetImportTargets(job, document, {kAllParts, 0, true, {}});
+    SetImportTargets(job, document, {NodeKind::Parts, 0, true, {}});
     EXPECT_FALSE(CheckImportTargets(job, message));
     EXPECT_EQ(message, "No parts selected.\n");
-    SetImportTargets(job, document, {kOnePart, 0, false, {}});
+    SetImportTargets(job, document, {NodeKind::OnePart, 0, false, {}});
     EXPECT_TRUE(CheckImportTargets(job, message));
 }
 

@@ -109,7 +109,8 @@ TEST(TimedEventRule, EveryWriterKeepsIt) {
                         0x00, 0x00, 0x00, 0xBC, 0x60, 0x00, 0x40, 0x00, 0x00, 0x10});
              const uint32_t rows[] = {0};
              std::string message;
-             EXPECT_TRUE(PasteOnList(document, kOnePart, 0, rows, TrackBlock(image, 3), message));
+             EXPECT_TRUE(
+                 PasteOnList(document, NodeKind::OnePart, 0, rows, TrackBlock(image, 3), message));
              return document;
          }},
         {"a decoded memory pasted whole",
@@ -119,8 +120,8 @@ TEST(TimedEventRule, EveryWriterKeepsIt) {
              source.parts[3].tracks[2].events = TimedRepeats();
              CMmt8Document document;
              std::string message;
-             const auto block = CopyFromTree(source, kAllParts, 0);
-             EXPECT_TRUE(PasteOnTree(document, kAllParts, 0, block->bytes, message));
+             const auto block = CopyFromTree(source, NodeKind::Parts, 0);
+             EXPECT_TRUE(PasteOnTree(document, NodeKind::Parts, 0, block->bytes, message));
              return document;
          }},
         {"the document's operations",

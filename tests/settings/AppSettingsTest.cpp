@@ -56,7 +56,7 @@ TEST(AppSettings, FirstStartStoresEveryDefault) {
     {
         CAppSettings settings(key);
         ExpectDefaults(key);
-        EXPECT_EQ(settings.currentNode, 0u);
+        EXPECT_EQ(settings.currentNode, NodeKey{});
         EXPECT_EQ(settings.commandLine, "");
         EXPECT_EQ(settings.fixedFontName, "Courier");
         EXPECT_EQ(settings.fixedFontSize, 10u);

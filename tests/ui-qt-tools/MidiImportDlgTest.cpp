@@ -175,7 +175,7 @@ TEST_F(ImportCommand, IntoTwoTracksOfAPart) {
         dialog.accept();
         return true;
     });
-    const CSelection selection{kOnePart, 5, true, {1, 3}};
+    const CSelection selection{NodeKind::OnePart, 5, true, {1, 3}};
     ASSERT_TRUE(RunImportCommand(nullptr, document, selection, key, prompter));
     EXPECT_TRUE(document.IsModified());
     const CMmt8Part& part = document.parts[5];
@@ -187,9 +187,9 @@ TEST_F(ImportCommand, IntoTwoTracksOfAPart) {
 }
 
 TEST_F(ImportCommand, RefusedSelections) {
-    const CSelection noTracks{kOnePart, 5, true, {}};
+    const CSelection noTracks{NodeKind::OnePart, 5, true, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, noTracks, key, prompter));
-    const CSelection emptySong{kOneSong, 3, false, {}};
+    const CSelection emptySong{NodeKind::OneSong, 3, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, emptySong, key, prompter));
     EXPECT_EQ(prompter.errors, (std::vector<std::string>{
                                    "No tracks selected.\n",
@@ -199,7 +199,7 @@ TEST_F(ImportCommand, RefusedSelections) {
 
 TEST_F(ImportCommand, CancelChangesNothing) {
     const CMmt8Document before = document;
-    const CSelection all{kAllParts, 0, false, {}};
+    const CSelection all{NodeKind::Parts, 0, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, all, key, prompter));
     EXPECT_EQ(prompter.fileRequests.size(), 1u);
     EXPECT_FALSE(document.IsModified());
@@ -215,7 +215,7 @@ TEST_F(ImportCommand, AFileWithNothingToImportChangesNothingAndSaysSo) {
         dialog.accept();
         return true;
     });
-    const CSelection part{kOnePart, 7, false, {}};
+    const CSelection part{NodeKind::OnePart, 7, false, {}};
     EXPECT_FALSE(RunImportCommand(nullptr, document, part, key, prompter, dir.File("empty.mid")));
     EXPECT_EQ(prompter.errors, std::vector<std::string>{"The file holds nothing to import\n"});
     EXPECT_EQ(document.parts, before.parts);
@@ -228,7 +228,7 @@ TEST_F(ImportCommand, ADroppedFileNeedsNoFileChoice) {
         dialog.accept();
         return true;
     });
-    const CSelection part{kOnePart, 7, false, {}};
+    const CSelection part{NodeKind::OnePart, 7, false, {}};
     ASSERT_TRUE(RunImportCommand(nullptr, document, part, key, prompter, dir.File("a.mid")));
     EXPECT_TRUE(prompter.fileRequests.empty());
     EXPECT_FALSE(document.parts[7].tracks[0].events.empty());

@@ -117,7 +117,7 @@ protected:
 TEST_F(MainFrameTest, FirstStart) {
     Open();
     EXPECT_EQ(frame->windowTitle(), "Orvane");
-    EXPECT_EQ(frame->CurrentNode(), kAllParts);
+    EXPECT_EQ(frame->CurrentNode(), NodeKey{NodeKind::Parts});
     EXPECT_EQ(frame->ActivePane(), Pane::Tree);
     EXPECT_EQ(ListModel()->rowCount(), 100);
     EXPECT_EQ(Cell(0, 0), " 00");
@@ -193,11 +193,12 @@ TEST_F(MainFrameTest, ModelsPassTheModelTester) {
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester listTester(ListModel(),
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
-    for (uint32_t node : std::initializer_list<uint32_t>{kAllParts, MakeNodeKey(kOnePart, 3),
-                                                         kAllSongs, MakeNodeKey(kOneSong, 4),
-                                                         MakeNodeKey(kOneSong, 5), kAllParts})
+    for (NodeKey node :
+         std::initializer_list<NodeKey>{NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 3},
+                                        NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 4},
+                                        NodeKey{NodeKind::OneSong, 5}, NodeKey{NodeKind::Parts}})
         frame->SelectNode(node);
-    frame->SelectNode(MakeNodeKey(kOneSong, 4));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 4});
     EXPECT_EQ(ListModel()->rowCount(), 1);
     EXPECT_EQ(Cell(0, 3), "1 8 ");
 }
@@ -205,7 +206,7 @@ TEST_F(MainFrameTest, ModelsPassTheModelTester) {
 TEST_F(MainFrameTest, ADisabledActionsKeyStillReachesItsCommand) {
     Open();
     Document().parts[5].beatCount = 4;
-    frame->SelectNode(MakeNodeKey(kOnePart, 5));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 5});
     Idle();
     // As between two idle updates: the action looks disabled.
     frame->Action(Command::Delete)->setEnabled(false);
@@ -241,12 +242,12 @@ TEST_F(MainFrameTest, EnterOnAPartOpensItsTracksWithTheRowKept) {
     const std::vector<uint32_t> row3 = {3};
     frame->SelectRows(row3);
     QTest::keyClick(frame->List(), Qt::Key_Return);
-    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOnePart, 3));
+    EXPECT_EQ(frame->CurrentNode(), (NodeKey{NodeKind::OnePart, 3}));
     EXPECT_EQ(ListModel()->rowCount(), 8);
     EXPECT_EQ(Cell(0, 1), "Unchanged");
     EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{3});
     // Another part of the same kind only repaints: the row stays.
-    frame->SelectNode(MakeNodeKey(kOnePart, 4));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 4});
     EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{3});
     // Enter on a track shows its dump.
     frame->FocusPane(Pane::List);
@@ -259,7 +260,7 @@ TEST_F(MainFrameTest, RenameInPlace) {
     Open();
     Document().parts[7].beatCount = 2;
     Document().parts[7].tracks[0].AppendEvent(CMmt8Event::Note(0, 60, 100, 10));
-    frame->SelectNode(MakeNodeKey(kOnePart, 7));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 7});
     QTest::keyClick(frame->Tree(), Qt::Key_F2);
     auto* editor = frame->Tree()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -286,12 +287,12 @@ TEST_F(MainFrameTest, RenameInPlace) {
     QApplication::processEvents();
     EXPECT_EQ(Document().parts[7].name, "TABBED");
     EXPECT_TRUE(frame->IsLabelEditing());
-    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOnePart, 8));
+    EXPECT_EQ(frame->CurrentNode(), (NodeKey{NodeKind::OnePart, 8}));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QApplication::processEvents();
     EXPECT_FALSE(frame->IsLabelEditing());
     // The roots cannot be renamed.
-    frame->SelectNode(kAllSongs);
+    frame->SelectNode({NodeKind::Songs});
     frame->Dispatch(Command::Rename);
     EXPECT_FALSE(frame->IsLabelEditing());
 }
@@ -300,7 +301,7 @@ TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
     Open();
     for (uint8_t part : {10, 11, 12, 13, 14})
         Document().songs[2].AppendStep(part, 0xFF);
-    frame->SelectNode(MakeNodeKey(kOneSong, 2));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 2});
     frame->FocusPane(Pane::List);
     const std::vector<uint32_t> rows = {1, 2};
     frame->SelectRows(rows);
@@ -327,12 +328,12 @@ TEST_F(MainFrameTest, DeletingStepsKeepsARowSelected) {
 TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
     Open();
     const CMmt8Document original = Document();
-    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 1});
     frame->Tree()->model()->setData(frame->Tree()->currentIndex(), "LEAD", Qt::EditRole);
     frame->Dispatch(Command::Copy);
-    frame->SelectNode(MakeNodeKey(kOnePart, 2));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 2});
     frame->Dispatch(Command::Paste);
-    frame->SelectNode(kAllParts);
+    frame->SelectNode({NodeKind::Parts});
     frame->FocusPane(Pane::List);
     const std::vector<uint32_t> rows = {1, 2};
     frame->SelectRows(rows);
@@ -340,28 +341,28 @@ TEST_F(MainFrameTest, UndoAndRedoEveryKindOfEdit) {
     frame->Dispatch(Command::Beats);
     prompter.assign = AssignPartsValue{3, "SONG"};
     frame->Dispatch(Command::Assign);
-    auto selectInList = [&](uint32_t node, uint32_t row) {
+    auto selectInList = [&](NodeKey node, uint32_t row) {
         frame->SelectNode(node);
         frame->FocusPane(Pane::List);
         const uint32_t selected[] = {row};
         frame->SelectRows(selected);
     };
-    selectInList(MakeNodeKey(kOnePart, 1), 0);
+    selectInList(NodeKey{NodeKind::OnePart, 1}, 0);
     prompter.numbers = {5};
     frame->Dispatch(Command::Channel);
-    selectInList(kAllSongs, 3);
+    selectInList({NodeKind::Songs}, 3);
     prompter.numbers = {90};
     frame->Dispatch(Command::Tempo);
     frame->Dispatch(Command::Copy);
-    selectInList(kAllSongs, 4);
+    selectInList({NodeKind::Songs}, 4);
     frame->Dispatch(Command::Paste);
-    selectInList(MakeNodeKey(kOneSong, 3), 0);
+    selectInList(NodeKey{NodeKind::OneSong, 3}, 0);
     prompter.steps = std::vector<CMmt8Step>{{5, 1}, {6, 2}};
     frame->OpenRow(0);
     frame->Dispatch(Command::InsertStep);
     frame->Dispatch(Command::Increment);
     frame->Dispatch(Command::Delete);
-    frame->SelectNode(kAllSongs);
+    frame->SelectNode({NodeKind::Songs});
     prompter.yesNo = {true};
     frame->Dispatch(Command::Delete);
     const CMmt8Document edited = Document();
@@ -422,7 +423,7 @@ TEST_F(MainFrameTest, ContextMenusFollowTheNodeKind) {
     EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::List)),
               (V{"&Copy", "&Paste", "-", "Select &all", "-", "&Delete", "-", "I&mport...",
                  "E&xport...", "-", "A&ssign...", "&Beats..."}));
-    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 0});
     EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::Tree)).back(), "&Rename");
     EXPECT_EQ(MenuTexts(frame->ContextMenu(Pane::List)),
               (V{"&Copy", "&Paste", "-", "Select &all", "-", "I&ncrement", "D&ecrement", "-",
@@ -461,7 +462,7 @@ TEST_F(MainFrameTest, SavedPlacementAndSplitter) {
 
 TEST_F(MainFrameTest, ClosingAsksToSaveChanges) {
     Open();
-    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 1});
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Cancel};
     EXPECT_FALSE(frame->close());
@@ -504,7 +505,7 @@ TEST_F(MainFrameFileTest, LastFileOpensAtStartWhenAsked) {
 TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
     const std::string path = Dump("dropped.syx", "DROPPED");
     Open();
-    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 3});
     frame->Dispatch(Command::Delete);
     prompter.saveAnswers = {IPrompter::SaveAnswer::Discard};
     Drop(path);
@@ -515,7 +516,7 @@ TEST_F(MainFrameFileTest, ADroppedFileOpensAfterTheSaveQuestion) {
 
 TEST_F(MainFrameTest, WhileANameIsEditedCopyAndPasteWorkOnItsText) {
     Open();
-    frame->SelectNode(MakeNodeKey(kOneSong, 2));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 2});
     frame->Dispatch(Command::Rename);
     auto* editor = frame->Tree()->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -534,15 +535,15 @@ TEST_F(MainFrameTest, WhileANameIsEditedCopyAndPasteWorkOnItsText) {
 TEST_F(MainFrameTest, PasteOnTheTreeReplacesPartsFromTheNode) {
     Open();
     Document().parts[0].SetName("ZERO");
-    frame->SelectNode(MakeNodeKey(kOnePart, 0));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 0});
     frame->Dispatch(Command::Copy);
-    frame->SelectNode(MakeNodeKey(kOnePart, 99));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 99});
     Idle();
     EXPECT_TRUE(Enabled(Command::Paste));
     frame->Dispatch(Command::Paste);
     EXPECT_EQ(Document().parts[99].name, "ZERO");
     // Parts do not paste on songs.
-    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 0});
     Idle();
     EXPECT_FALSE(Enabled(Command::Paste));
 }
@@ -572,7 +573,7 @@ protected:
         ASSERT_TRUE(SaveSysexFile(memory, dir.File("device.syx"), message)) << message;
         ASSERT_TRUE(mmt8->Device().LoadMemoryFile(dir.File("device.syx"), message)) << message;
     }
-    void SelectRowsOf(uint32_t node, std::vector<uint32_t> rows) {
+    void SelectRowsOf(NodeKey node, std::vector<uint32_t> rows) {
         frame->SelectNode(node);
         frame->FocusPane(Pane::List);
         frame->SelectRows(rows);
@@ -615,7 +616,7 @@ TEST_F(FrameTools, SendGoesOutOrIsRefusedOverCapacity) {
 TEST_F(FrameTools, ExportFromThePartsListWritesAReadableFile) {
     Open();
     Document() = test::DocumentOfSize(3000);
-    SelectRowsOf(kAllParts, {0, 1});
+    SelectRowsOf({NodeKind::Parts}, {0, 1});
     prompter.files.push_back(dir.File("parts.mid"));
     frame->Dispatch(Command::Export);
     EXPECT_TRUE(prompter.errors.empty());
@@ -627,7 +628,7 @@ TEST_F(FrameTools, ExportFromThePartsListWritesAReadableFile) {
 TEST_F(FrameTools, ImportIntoAPartsTracksFromTheList) {
     test::WriteSampleFile(dir.File("two.mid"), 2);
     Open();
-    SelectRowsOf(MakeNodeKey(kOnePart, 5), {2, 3});
+    SelectRowsOf(NodeKey{NodeKind::OnePart, 5}, {2, 3});
     prompter.files.push_back(dir.File("two.mid"));
     ModalDriver<CMidiImportDlg> driver([](CMidiImportDlg& dialog) {
         dialog.accept();
@@ -645,7 +646,7 @@ TEST_F(FrameTools, ImportIntoAPartsTracksFromTheList) {
 TEST_F(FrameTools, ADroppedMidiFileOpensTheImportWithThatFile) {
     test::WriteSampleFile(dir.File("one.mid"), 1);
     Open();
-    SelectRowsOf(kAllParts, {7});
+    SelectRowsOf({NodeKind::Parts}, {7});
     QString shownPath;
     ModalDriver<CMidiImportDlg> driver([&](CMidiImportDlg& dialog) {
         shownPath = dialog.GetPathEdit()->text();
@@ -769,8 +770,9 @@ TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
         menus.push_back(action->menu());
     }
     EXPECT_EQ(ClashingMnemonics(bar), "");
-    for (uint32_t node : std::initializer_list<uint32_t>{kAllParts, MakeNodeKey(kOnePart, 0),
-                                                         kAllSongs, MakeNodeKey(kOneSong, 0)}) {
+    for (NodeKey node :
+         std::initializer_list<NodeKey>{NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 0},
+                                        NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 0}}) {
         frame->SelectNode(node);
         menus.push_back(frame->ContextMenu(Pane::Tree));
         menus.push_back(frame->ContextMenu(Pane::List));
@@ -787,7 +789,7 @@ TEST_F(MainFrameTest, DesktopKeysBesideTheDevicesOwn) {
     Open();
     Document().parts[3].SetName("THREE");
     Document().songs[0].AppendStep(3, 1);
-    frame->SelectNode(MakeNodeKey(kOneSong, 0));
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 0});
     frame->FocusPane(Pane::List);
     Idle();
     QTest::keyClick(frame->List(), Qt::Key_Plus, Qt::ShiftModifier);
@@ -796,7 +798,7 @@ TEST_F(MainFrameTest, DesktopKeysBesideTheDevicesOwn) {
     QTest::keyClick(frame->List(), Qt::Key_Minus);
     EXPECT_EQ(Document().songs[0].steps[0].partNumber, 2u);
     // In the tree the keys open and close a root as before.
-    frame->SelectNode(kAllParts);
+    frame->SelectNode({NodeKind::Parts});
     Idle();
     QTest::keyClick(frame->Tree(), Qt::Key_Plus);
     EXPECT_TRUE(frame->Tree()->isExpanded(frame->Tree()->currentIndex()));
@@ -820,10 +822,10 @@ TEST_F(MainFrameTest, UndoAndRedoSayWhatTheyTakeBack) {
     };
     using P = std::pair<std::string, std::string>;
     EXPECT_EQ(texts(), (P{"&Undo", "Red&o"}));
-    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 3});
     frame->Tree()->model()->setData(frame->Tree()->currentIndex(), "VERSE");
     EXPECT_EQ(texts(), (P{"&Undo Rename Part 03", "Red&o"}));
-    frame->SelectNode(kAllParts);
+    frame->SelectNode({NodeKind::Parts});
     frame->FocusPane(Pane::List);
     frame->SelectRows(std::vector<uint32_t>{3, 4, 5, 6});
     frame->Dispatch(Command::Copy);
@@ -842,7 +844,7 @@ TEST_F(MainFrameTest, ARowOfAnotherKindOfListIsNeverActedOn) {
     Document().songs[5].SetName("KEEP");
     frame->FocusPane(Pane::List);
     frame->SelectRows(std::vector<uint32_t>{5});
-    frame->SelectNode(kAllSongs);
+    frame->SelectNode({NodeKind::Songs});
     EXPECT_TRUE(frame->SelectedRows().empty());
     QTest::keyClick(frame->Tree(), Qt::Key_Tab);
     EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{0});
@@ -853,7 +855,7 @@ TEST_F(MainFrameTest, ARowOfAnotherKindOfListIsNeverActedOn) {
         Document().songs[5].AppendStep(static_cast<uint32_t>(i), 1);
     frame->SelectRows(std::vector<uint32_t>{5});
     QTest::keyClick(frame->List(), Qt::Key_Return);
-    EXPECT_EQ(frame->CurrentNode(), MakeNodeKey(kOneSong, 5));
+    EXPECT_EQ(frame->CurrentNode(), (NodeKey{NodeKind::OneSong, 5}));
     EXPECT_EQ(frame->SelectedRows(), std::vector<uint32_t>{5});
 }
 
@@ -889,7 +891,7 @@ TEST_F(MainFrameTest, AMessageGivesWayWhenTheDocumentChangesAndNeverHidesTheWarn
     Open();
     frame->ShowMessage("Sent 10 bytes");
     EXPECT_EQ(frame->StatusText(0), "Sent 10 bytes");
-    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    frame->SelectNode(NodeKey{NodeKind::OnePart, 1});
     frame->Dispatch(Command::Delete);
     Idle();
     EXPECT_EQ(frame->StatusText(0), "Memory available: 100%");
@@ -933,7 +935,7 @@ TEST_F(MainFrameTest, ADoubleClickOnASelectedRowKeepsTheSelection) {
 TEST_F(MainFrameTest, ListColumnsKeepTheirWidthsAndLeaveTheSizesInView) {
     Open();
     frame->List()->header()->resizeSection(1, 150);
-    frame->SelectNode(kAllSongs);
+    frame->SelectNode({NodeKind::Songs});
     EXPECT_EQ(frame->List()->header()->sectionSize(1), 150);
     frame.reset();
     Open();

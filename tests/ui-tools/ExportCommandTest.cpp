@@ -48,10 +48,14 @@ TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
         std::string proposed;
     };
     const Case cases[] = {
-        {{kAllParts, 0, false, {}}, "Parts.mid"},    {{kOnePart, 4, false, {}}, "Verse.mid"},
-        {{kAllParts, 0, true, {9, 4}}, "Verse.mid"}, {{kOnePart, 4, true, {0, 2}}, "Verse.mid"},
-        {{kAllSongs, 0, false, {}}, "Songs.mid"},    {{kOneSong, 3, false, {}}, "Songs.mid"},
-        {{kAllSongs, 0, true, {1, 3}}, "Tune.mid"},  {{kOneSong, 1, true, {1}}, "Tune.mid"},
+        {{NodeKind::Parts, 0, false, {}}, "Parts.mid"},
+        {{NodeKind::OnePart, 4, false, {}}, "Verse.mid"},
+        {{NodeKind::Parts, 0, true, {9, 4}}, "Verse.mid"},
+        {{NodeKind::OnePart, 4, true, {0, 2}}, "Verse.mid"},
+        {{NodeKind::Songs, 0, false, {}}, "Songs.mid"},
+        {{NodeKind::OneSong, 3, false, {}}, "Songs.mid"},
+        {{NodeKind::Songs, 0, true, {1, 3}}, "Tune.mid"},
+        {{NodeKind::OneSong, 1, true, {1}}, "Tune.mid"},
     };
     for (const Case& c : cases) {
         prompter.fileRequests.clear();
@@ -72,11 +76,11 @@ TEST_F(Export, EverySelectionKindWritesAFileThatReadsBack) {
 }
 
 TEST_F(Export, RefusalsAndFailuresShowTheirMessage) {
-    const CSelection noTracks{kOnePart, 4, true, {}};
+    const CSelection noTracks{NodeKind::OnePart, 4, true, {}};
     EXPECT_FALSE(RunExportCommand(document, noTracks, prompter));
     EXPECT_TRUE(prompter.fileRequests.empty()) << "no dialog for nothing to write";
     prompter.files.push_back(std::nullopt);
-    const CSelection part{kOnePart, 4, false, {}};
+    const CSelection part{NodeKind::OnePart, 4, false, {}};
     EXPECT_FALSE(RunExportCommand(document, part, prompter)) << "cancelled";
     prompter.files.push_back(dir.File("missing/out.mid"));
     EXPECT_FALSE(RunExportCommand(document, part, prompter));
@@ -104,7 +108,7 @@ TEST(ExportName, NamesBecomeFileNames) {
         document.parts[0].name = c.name;
         CExportRequest request;
         request.parts.push_back({0, 0xFF});
-        const CSelection selection{kOnePart, 0, false, {}};
+        const CSelection selection{NodeKind::OnePart, 0, false, {}};
         EXPECT_EQ(ProposeExportName(document, selection, request), c.proposed) << c.name;
     }
 }

@@ -26,7 +26,7 @@ CMmt8Document Sample() {
 }
 
 struct Cell {
-    uint32_t key;
+    NodeKey key;
     uint32_t row;
     int column;
     std::string text;
@@ -38,70 +38,71 @@ TEST_P(ListCellTest, ShowsTheDocument) {
     const CMmt8Document document = Sample();
     const Cell& cell = GetParam();
     EXPECT_EQ(GetListCellText(document, cell.key, cell.row, cell.column), cell.text)
-        << "key " << cell.key << " row " << cell.row << " column " << cell.column;
+        << "kind " << static_cast<int>(cell.key.kind) << " index " << cell.key.index << " row "
+        << cell.row << " column " << cell.column;
 }
 
 const Cell kCells[] = {
     // Parts: an empty part has an empty beats cell and its header plus 8 empty tracks.
-    {kAllParts, 0, 0, " 00"},
-    {kAllParts, 99, 0, " 99"},
-    {kAllParts, 5, 1, ""},
-    {kAllParts, 5, 2, ""},
-    {kAllParts, 5, 3, "98"},
-    {kAllParts, 12, 1, "BASS+LEAD"},
-    {kAllParts, 12, 2, "4"},
+    {NodeKey{NodeKind::Parts}, 0, 0, " 00"},
+    {NodeKey{NodeKind::Parts}, 99, 0, " 99"},
+    {NodeKey{NodeKind::Parts}, 5, 1, ""},
+    {NodeKey{NodeKind::Parts}, 5, 2, ""},
+    {NodeKey{NodeKind::Parts}, 5, 3, "98"},
+    {NodeKey{NodeKind::Parts}, 12, 1, "BASS+LEAD"},
+    {NodeKey{NodeKind::Parts}, 12, 2, "4"},
     // Tracks count from 01.
-    {MakeNodeKey(kOnePart, 12), 0, 0, " 01"},
-    {MakeNodeKey(kOnePart, 12), 7, 0, " 08"},
-    {MakeNodeKey(kOnePart, 12), 0, 1, "Unchanged"},
-    {MakeNodeKey(kOnePart, 12), 1, 1, "10"},
-    {MakeNodeKey(kOnePart, 12), 1, 2, "2"},
-    {MakeNodeKey(kOnePart, 12), 0, 2, "0"},
-    {MakeNodeKey(kOnePart, 12), 0, 3, "7"},
+    {NodeKey{NodeKind::OnePart, 12}, 0, 0, " 01"},
+    {NodeKey{NodeKind::OnePart, 12}, 7, 0, " 08"},
+    {NodeKey{NodeKind::OnePart, 12}, 0, 1, "Unchanged"},
+    {NodeKey{NodeKind::OnePart, 12}, 1, 1, "10"},
+    {NodeKey{NodeKind::OnePart, 12}, 1, 2, "2"},
+    {NodeKey{NodeKind::OnePart, 12}, 0, 2, "0"},
+    {NodeKey{NodeKind::OnePart, 12}, 0, 3, "7"},
     // Songs: a cleared song has tempo 0, shown empty.
-    {kAllSongs, 3, 0, " 03"},
-    {kAllSongs, 3, 1, "MY SONG"},
-    {kAllSongs, 3, 2, "120"},
-    {kAllSongs, 3, 3, "22"},
-    {kAllSongs, 4, 2, ""},
-    {kAllSongs, 4, 3, "18"},
+    {NodeKey{NodeKind::Songs}, 3, 0, " 03"},
+    {NodeKey{NodeKind::Songs}, 3, 1, "MY SONG"},
+    {NodeKey{NodeKind::Songs}, 3, 2, "120"},
+    {NodeKey{NodeKind::Songs}, 3, 3, "22"},
+    {NodeKey{NodeKind::Songs}, 4, 2, ""},
+    {NodeKey{NodeKind::Songs}, 4, 3, "18"},
     // Steps show the step's part.
-    {MakeNodeKey(kOneSong, 3), 0, 0, " 12"},
-    {MakeNodeKey(kOneSong, 3), 0, 1, "BASS+LEAD"},
-    {MakeNodeKey(kOneSong, 3), 0, 2, "4"},
-    {MakeNodeKey(kOneSong, 3), 0, 3, "1 8 "},
-    {MakeNodeKey(kOneSong, 3), 1, 2, ""},
-    {MakeNodeKey(kOneSong, 3), 1, 3, "All"},
+    {NodeKey{NodeKind::OneSong, 3}, 0, 0, " 12"},
+    {NodeKey{NodeKind::OneSong, 3}, 0, 1, "BASS+LEAD"},
+    {NodeKey{NodeKind::OneSong, 3}, 0, 2, "4"},
+    {NodeKey{NodeKind::OneSong, 3}, 0, 3, "1 8 "},
+    {NodeKey{NodeKind::OneSong, 3}, 1, 2, ""},
+    {NodeKey{NodeKind::OneSong, 3}, 1, 3, "All"},
     // Outside the list: nothing.
-    {MakeNodeKey(kOneSong, 3), 2, 0, ""},
-    {MakeNodeKey(kOnePart, 12), 8, 0, ""},
-    {kNoNode, 0, 0, ""},
+    {NodeKey{NodeKind::OneSong, 3}, 2, 0, ""},
+    {NodeKey{NodeKind::OnePart, 12}, 8, 0, ""},
+    {NodeKey{NodeKind::None}, 0, 0, ""},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, ListCellTest, testing::ValuesIn(kCells));
 
 TEST(ListRows, CountByKind) {
     const CMmt8Document document = Sample();
-    EXPECT_EQ(GetListRowCount(document, kAllParts), 100u);
-    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOnePart, 99)), 8u);
-    EXPECT_EQ(GetListRowCount(document, kAllSongs), 100u);
-    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 3)), 2u);
-    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 4)), 0u);
-    EXPECT_EQ(GetListRowCount(document, MakeNodeKey(kOneSong, 100)), 0u);
-    EXPECT_EQ(GetListRowCount(document, kNoNode), 0u);
+    EXPECT_EQ(GetListRowCount(document, {NodeKind::Parts}), 100u);
+    EXPECT_EQ(GetListRowCount(document, NodeKey{NodeKind::OnePart, 99}), 8u);
+    EXPECT_EQ(GetListRowCount(document, {NodeKind::Songs}), 100u);
+    EXPECT_EQ(GetListRowCount(document, NodeKey{NodeKind::OneSong, 3}), 2u);
+    EXPECT_EQ(GetListRowCount(document, NodeKey{NodeKind::OneSong, 4}), 0u);
+    EXPECT_EQ(GetListRowCount(document, NodeKey{NodeKind::OneSong, 100}), 0u);
+    EXPECT_EQ(GetListRowCount(document, {NodeKind::None}), 0u);
 }
 
 TEST(ListRows, AsPlainTextTheyReadAsTheListShowsThem) {
     const CMmt8Document document = Sample();
     const std::vector<uint32_t> parts = {12, 13};
-    EXPECT_EQ(GetListRowsText(document, kAllParts, parts),
+    EXPECT_EQ(GetListRowsText(document, {NodeKind::Parts}, parts),
               "##\tPart name\tNumber of beats\tSize in bytes\n"
               "12\tBASS+LEAD\t4\t" +
-                  GetListCellText(document, kAllParts, 12, 3) +
+                  GetListCellText(document, {NodeKind::Parts}, 12, 3) +
                   "\n"
                   "13\t\t\t98\n");
     const std::vector<uint32_t> steps = {0};
-    EXPECT_EQ(GetListRowsText(document, MakeNodeKey(kOneSong, 3), steps),
+    EXPECT_EQ(GetListRowsText(document, NodeKey{NodeKind::OneSong, 3}, steps),
               "##\tPart name\tNumber of beats\tTracks enabled\n12\tBASS+LEAD\t4\t1 8 \n");
 }
 
@@ -109,35 +110,35 @@ TEST(SongTexts, LengthAndPlayers) {
     CMmt8Document document = Sample();
     document.parts[0].beatCount = 8;
     document.songs[0].AppendStep(12, 0xFF);
-    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOneSong, 3)), "Song 03: 12 beats");
-    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOneSong, 4)), "Song 04: 0 beats");
-    EXPECT_EQ(GetSongLengthText(document, kAllSongs), "");
-    EXPECT_EQ(GetSongLengthText(document, MakeNodeKey(kOnePart, 3)), "");
+    EXPECT_EQ(GetSongLengthText(document, NodeKey{NodeKind::OneSong, 3}), "Song 03: 12 beats");
+    EXPECT_EQ(GetSongLengthText(document, NodeKey{NodeKind::OneSong, 4}), "Song 04: 0 beats");
+    EXPECT_EQ(GetSongLengthText(document, {NodeKind::Songs}), "");
+    EXPECT_EQ(GetSongLengthText(document, NodeKey{NodeKind::OnePart, 3}), "");
     EXPECT_EQ(GetPartPlayersText(document, 12), "Played by songs 00, 03");
     EXPECT_EQ(GetPartPlayersText(document, 0), "Played by songs 03");
     EXPECT_EQ(GetPartPlayersText(document, 1), "");
 }
 
 TEST(ListColumns, TitlesByKind) {
-    EXPECT_STREQ(GetListColumnTitle(kAllParts, 0), "##");
-    EXPECT_STREQ(GetListColumnTitle(kAllParts, 3), "Size in bytes");
-    EXPECT_STREQ(GetListColumnTitle(kOnePart, 1), "Midi channel");
-    EXPECT_STREQ(GetListColumnTitle(kAllSongs, 2), "Beats per minute");
-    EXPECT_STREQ(GetListColumnTitle(kOneSong, 3), "Tracks enabled");
-    EXPECT_STREQ(GetListColumnTitle(kNoNode, 0), "");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::Parts, 0), "##");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::Parts, 3), "Size in bytes");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::OnePart, 1), "Midi channel");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::Songs, 2), "Beats per minute");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::OneSong, 3), "Tracks enabled");
+    EXPECT_STREQ(GetListColumnTitle(NodeKind::None, 0), "");
 }
 
 TEST(TreeTexts, RootsAndChildren) {
     CMmt8Document document = Sample();
     document.songs[7].SetName("");
-    EXPECT_EQ(GetTreeNodeText(document, kAllParts), "Parts");
-    EXPECT_EQ(GetTreeNodeText(document, kAllSongs), "Songs");
-    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOnePart, 12)), "12  BASS+LEAD");
-    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOneSong, 3)), "03  MY SONG");
-    EXPECT_EQ(GetTreeNodeText(document, MakeNodeKey(kOneSong, 7)), "07  ");
-    EXPECT_EQ(GetEditableName(document, MakeNodeKey(kOnePart, 12)), "BASS+LEAD");
-    EXPECT_FALSE(GetEditableName(document, kAllParts));
-    EXPECT_FALSE(GetEditableName(document, kAllSongs));
+    EXPECT_EQ(GetTreeNodeText(document, {NodeKind::Parts}), "Parts");
+    EXPECT_EQ(GetTreeNodeText(document, {NodeKind::Songs}), "Songs");
+    EXPECT_EQ(GetTreeNodeText(document, NodeKey{NodeKind::OnePart, 12}), "12  BASS+LEAD");
+    EXPECT_EQ(GetTreeNodeText(document, NodeKey{NodeKind::OneSong, 3}), "03  MY SONG");
+    EXPECT_EQ(GetTreeNodeText(document, NodeKey{NodeKind::OneSong, 7}), "07  ");
+    EXPECT_EQ(GetEditableName(document, NodeKey{NodeKind::OnePart, 12}), "BASS+LEAD");
+    EXPECT_FALSE(GetEditableName(document, {NodeKind::Parts}));
+    EXPECT_FALSE(GetEditableName(document, {NodeKind::Songs}));
 }
 
 } // namespace

@@ -16,7 +16,7 @@ struct Case {
     std::set<Command> enabled; // of the sixteen ruled commands
 };
 
-EnableInputs Tree(uint32_t kind, bool selected = true) {
+EnableInputs Tree(NodeKind kind, bool selected = true) {
     EnableInputs in;
     in.pane = Pane::Tree;
     in.kind = kind;
@@ -24,14 +24,14 @@ EnableInputs Tree(uint32_t kind, bool selected = true) {
     return in;
 }
 
-EnableInputs List(uint32_t kind, bool selected) {
+EnableInputs List(NodeKind kind, bool selected) {
     EnableInputs in = Tree(kind, selected);
     in.pane = Pane::List;
     return in;
 }
 
-EnableInputs With(EnableInputs in, uint32_t clipboardKind, bool text = false) {
-    if (clipboardKind != 0)
+EnableInputs With(EnableInputs in, NodeKind clipboardKind, bool text = false) {
+    if (clipboardKind != NodeKind::None)
         in.clipboardKinds |= ClipboardKindBit(clipboardKind);
     in.clipboardHasText = text;
     return in;
@@ -56,49 +56,52 @@ std::set<Command> Plus(std::set<Command> base, std::initializer_list<Command> mo
 }
 
 const Case kCases[] = {
-    {"tree on Parts", Tree(kAllParts), kSelectionCommands},
-    {"tree on a part", Tree(kOnePart), Plus(kSelectionCommands, {C::Rename})},
-    {"tree on a song", Tree(kOneSong), Plus(kSelectionCommands, {C::Rename})},
-    {"tree without a node", Tree(kNoNode, false), {}},
-    {"tree on Parts, parts on the clipboard", With(Tree(kAllParts), kAllParts),
+    {"tree on Parts", Tree(NodeKind::Parts), kSelectionCommands},
+    {"tree on a part", Tree(NodeKind::OnePart), Plus(kSelectionCommands, {C::Rename})},
+    {"tree on a song", Tree(NodeKind::OneSong), Plus(kSelectionCommands, {C::Rename})},
+    {"tree without a node", Tree(NodeKind::None, false), {}},
+    {"tree on Parts, parts on the clipboard", With(Tree(NodeKind::Parts), NodeKind::Parts),
      Plus(kSelectionCommands, {C::Paste})},
-    {"tree on a part, parts on the clipboard", With(Tree(kOnePart), kAllParts),
+    {"tree on a part, parts on the clipboard", With(Tree(NodeKind::OnePart), NodeKind::Parts),
      Plus(kSelectionCommands, {C::Paste, C::Rename})},
-    {"tree on a part, tracks on the clipboard", With(Tree(kOnePart), kOnePart),
+    {"tree on a part, tracks on the clipboard", With(Tree(NodeKind::OnePart), NodeKind::OnePart),
      Plus(kSelectionCommands, {C::Rename})},
-    {"tree on Songs, songs on the clipboard", With(Tree(kAllSongs), kAllSongs),
+    {"tree on Songs, songs on the clipboard", With(Tree(NodeKind::Songs), NodeKind::Songs),
      Plus(kSelectionCommands, {C::Paste})},
-    {"tree on a song, steps on the clipboard", With(Tree(kOneSong), kOneSong),
+    {"tree on a song, steps on the clipboard", With(Tree(NodeKind::OneSong), NodeKind::OneSong),
      Plus(kSelectionCommands, {C::Rename})},
-    {"tree editing a label, text on the clipboard", Editing(With(Tree(kOnePart), 0, true)),
+    {"tree editing a label, text on the clipboard",
+     Editing(With(Tree(NodeKind::OnePart), NodeKind::None, true)),
      Plus(kSelectionCommands, {C::Paste, C::Rename})},
-    {"tree editing a label, parts only", Editing(With(Tree(kOnePart), kAllParts)),
+    {"tree editing a label, parts only", Editing(With(Tree(NodeKind::OnePart), NodeKind::Parts)),
      Plus(kSelectionCommands, {C::Rename})},
-    {"tree not editing, text only", With(Tree(kOnePart), 0, true),
+    {"tree not editing, text only", With(Tree(NodeKind::OnePart), NodeKind::None, true),
      Plus(kSelectionCommands, {C::Rename})},
-    {"parts list, nothing selected", List(kAllParts, false), {C::SelectAll}},
-    {"parts list, a row selected", List(kAllParts, true),
+    {"parts list, nothing selected", List(NodeKind::Parts, false), {C::SelectAll}},
+    {"parts list, a row selected", List(NodeKind::Parts, true),
      Plus(kSelectionCommands, {C::SelectAll, C::Assign, C::Beats})},
-    {"tracks list, a row selected", List(kOnePart, true),
+    {"tracks list, a row selected", List(NodeKind::OnePart, true),
      Plus(kSelectionCommands, {C::SelectAll, C::Channel})},
     {"tracks list, tracks on the clipboard",
-     With(List(kOnePart, false), kOnePart),
+     With(List(NodeKind::OnePart, false), NodeKind::OnePart),
      {C::SelectAll, C::Paste}},
-    {"tracks list, parts on the clipboard", With(List(kOnePart, false), kAllParts), {C::SelectAll}},
-    {"songs list, a row selected", List(kAllSongs, true),
+    {"tracks list, parts on the clipboard",
+     With(List(NodeKind::OnePart, false), NodeKind::Parts),
+     {C::SelectAll}},
+    {"songs list, a row selected", List(NodeKind::Songs, true),
      Plus(kSelectionCommands, {C::SelectAll, C::Tempo})},
-    {"steps list, nothing selected", List(kOneSong, false), {C::SelectAll, C::InsertStep}},
-    {"steps list, a row selected", List(kOneSong, true),
+    {"steps list, nothing selected", List(NodeKind::OneSong, false), {C::SelectAll, C::InsertStep}},
+    {"steps list, a row selected", List(NodeKind::OneSong, true),
      Plus(kSelectionCommands, {C::SelectAll, C::InsertStep, C::Increment, C::Decrement})},
     {"steps list, steps on the clipboard",
-     With(List(kOneSong, false), kOneSong),
+     With(List(NodeKind::OneSong, false), NodeKind::OneSong),
      {C::SelectAll, C::InsertStep, C::Paste}},
     {"list while a label edit lingers",
-     Editing(With(List(kAllParts, false), 0, true)),
+     Editing(With(List(NodeKind::Parts, false), NodeKind::None, true)),
      {C::SelectAll}},
-    {"input open", Devices(Tree(kNoNode, false), true, false), {C::Receive}},
-    {"output open", Devices(Tree(kNoNode, false), false, true), {C::Send}},
-    {"both open", Devices(Tree(kNoNode, false), true, true), {C::Receive, C::Send}},
+    {"input open", Devices(Tree(NodeKind::None, false), true, false), {C::Receive}},
+    {"output open", Devices(Tree(NodeKind::None, false), false, true), {C::Send}},
+    {"both open", Devices(Tree(NodeKind::None, false), true, true), {C::Receive, C::Send}},
 };
 
 class EnableRulesTest : public testing::TestWithParam<Case> {};

@@ -27,7 +27,7 @@ protected:
     }
 
     void Rename(const std::string& name) {
-        session.Edit([&](CMmt8Document& d) { return RenameNode(d, kOnePart, name); });
+        session.Edit([&](CMmt8Document& d) { return RenameNode(d, {NodeKind::OnePart, 0}, name); });
     }
 
     const std::string& PartName() { return session.Document().parts[0].name; }
@@ -202,7 +202,9 @@ TEST_F(FileCommandsTest, CommandLineOpensEveryFileInOrder) {
 TEST(DocumentSession, UndoRedoFollowTheSavedState) {
     CDocumentSession session;
     auto rename = [&](const char* name) {
-        return session.Edit([&](CMmt8Document& d) { return RenameNode(d, kOnePart, name); });
+        return session.Edit([&](CMmt8Document& d) {
+            return RenameNode(d, {NodeKind::OnePart, 0}, name);
+        });
     };
     EXPECT_FALSE(session.CanUndo());
     rename("A");

@@ -8,28 +8,30 @@ namespace {
 
 TEST(FrameRules, AListKeepsItsRowOnlyWhereTheNewListShowsWhatTheRowOpened) {
     struct Case {
-        uint32_t from;
-        uint32_t to;
+        NodeKey from;
+        NodeKey to;
         uint32_t row;
         bool kept;
     };
     const Case cases[] = {
-        {kAllParts, kAllParts, 5, true},
-        {MakeNodeKey(kOnePart, 3), MakeNodeKey(kOnePart, 4), 5, true},
-        {MakeNodeKey(kOneSong, 3), MakeNodeKey(kOneSong, 4), 2, true},
-        {kAllParts, MakeNodeKey(kOnePart, 5), 5, true},
-        {kAllSongs, MakeNodeKey(kOneSong, 7), 7, true},
+        {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::Parts}, 5, true},
+        {NodeKey{NodeKind::OnePart, 3}, NodeKey{NodeKind::OnePart, 4}, 5, true},
+        {NodeKey{NodeKind::OneSong, 3}, NodeKey{NodeKind::OneSong, 4}, 2, true},
+        {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 5}, 5, true},
+        {NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 7}, 7, true},
         // Another part than the row's, or another kind: no row is picked for the user.
-        {kAllParts, MakeNodeKey(kOnePart, 4), 5, false},
-        {kAllParts, kAllSongs, 5, false},
-        {kAllSongs, kAllParts, 5, false},
-        {MakeNodeKey(kOnePart, 5), kAllParts, 5, false},
-        {MakeNodeKey(kOneSong, 5), kAllSongs, 5, false},
-        {kAllParts, MakeNodeKey(kOneSong, 5), 5, false},
-        {kNoNode, kAllParts, 0, false},
+        {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 4}, 5, false},
+        {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::Songs}, 5, false},
+        {NodeKey{NodeKind::Songs}, NodeKey{NodeKind::Parts}, 5, false},
+        {NodeKey{NodeKind::OnePart, 5}, NodeKey{NodeKind::Parts}, 5, false},
+        {NodeKey{NodeKind::OneSong, 5}, NodeKey{NodeKind::Songs}, 5, false},
+        {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OneSong, 5}, 5, false},
+        {NodeKey{NodeKind::None}, NodeKey{NodeKind::Parts}, 0, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(KeepsListRow(c.from, c.to, c.row), c.kept) << c.from << " " << c.to;
+        EXPECT_EQ(KeepsListRow(c.from, c.to, c.row), c.kept)
+            << static_cast<int>(c.from.kind) << " " << c.from.index << " "
+            << static_cast<int>(c.to.kind) << " " << c.to.index;
 }
 
 TEST(FrameRules, AFirstWindowTakesAtMostNinetyPercentOfTheScreen) {
@@ -93,43 +95,43 @@ TEST(FrameRules, PortHints) {
 TEST(FrameRules, EditsNameTheirUndoSteps) {
     struct Case {
         Command command;
-        uint32_t node;
+        NodeKey node;
         bool inList;
         std::vector<uint32_t> rows;
         uint32_t pasted;
         const char* name;
     };
-    const uint32_t part3 = MakeNodeKey(kOnePart, 3);
-    const uint32_t song7 = MakeNodeKey(kOneSong, 7);
+    const NodeKey part3 = NodeKey{NodeKind::OnePart, 3};
+    const NodeKey song7 = NodeKey{NodeKind::OneSong, 7};
     const Case cases[] = {
         {Command::Rename, part3, false, {}, 0, "Rename Part 03"},
-        {Command::Rename, MakeNodeKey(kOneSong, 12), false, {}, 0, "Rename Song 12"},
-        {Command::Delete, kAllParts, false, {}, 0, "Delete All Parts"},
+        {Command::Rename, NodeKey{NodeKind::OneSong, 12}, false, {}, 0, "Rename Song 12"},
+        {Command::Delete, NodeKey{NodeKind::Parts}, false, {}, 0, "Delete All Parts"},
         {Command::Delete, song7, false, {}, 0, "Delete Song 07"},
-        {Command::Delete, kAllParts, true, {5}, 0, "Delete Part 05"},
-        {Command::Delete, kAllParts, true, {3, 4, 5, 6}, 0, "Delete 4 Parts"},
+        {Command::Delete, NodeKey{NodeKind::Parts}, true, {5}, 0, "Delete Part 05"},
+        {Command::Delete, NodeKey{NodeKind::Parts}, true, {3, 4, 5, 6}, 0, "Delete 4 Parts"},
         {Command::Delete, part3, true, {1}, 0, "Delete Track 2"},
         {Command::Delete, song7, true, {0, 1}, 0, "Delete 2 Steps"},
-        {Command::Paste, kAllParts, true, {10}, 4, "Paste 4 Parts"},
+        {Command::Paste, NodeKey{NodeKind::Parts}, true, {10}, 4, "Paste 4 Parts"},
         {Command::Paste, part3, false, {}, 1, "Paste Part"},
         {Command::Paste, song7, false, {}, 100, "Paste 100 Songs"},
         {Command::Paste, part3, true, {0}, 2, "Paste 2 Tracks"},
-        {Command::Beats, kAllParts, true, {0, 1}, 0, "Set Beats of 2 Parts"},
+        {Command::Beats, NodeKey{NodeKind::Parts}, true, {0, 1}, 0, "Set Beats of 2 Parts"},
         {Command::Channel, part3, true, {7}, 0, "Set Channel of Track 8"},
-        {Command::Tempo, kAllSongs, true, {9}, 0, "Set Tempo of Song 09"},
+        {Command::Tempo, NodeKey{NodeKind::Songs}, true, {9}, 0, "Set Tempo of Song 09"},
         {Command::InsertStep, song7, true, {0}, 0, "Insert Step"},
         {Command::Increment, song7, true, {0}, 0, "Increment Part"},
-        {Command::Assign, kAllParts, true, {0}, 0, "Assign Parts to Song"},
-        {Command::Import, kAllParts, true, {0}, 0, "Import"},
-        {Command::Receive, kAllParts, false, {}, 0, "Receive"},
+        {Command::Assign, NodeKey{NodeKind::Parts}, true, {0}, 0, "Assign Parts to Song"},
+        {Command::Import, NodeKey{NodeKind::Parts}, true, {0}, 0, "Import"},
+        {Command::Receive, NodeKey{NodeKind::Parts}, false, {}, 0, "Receive"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetEditName(c.command, c.node, c.inList, c.rows, c.pasted), c.name);
     const std::vector<uint32_t> one = {2};
-    EXPECT_EQ(GetOpenRowEditName(kAllParts, 2, one), "Set Beats of Part 02");
-    EXPECT_EQ(GetOpenRowEditName(kAllParts, 1, one), "");
+    EXPECT_EQ(GetOpenRowEditName({NodeKind::Parts}, 2, one), "Set Beats of Part 02");
+    EXPECT_EQ(GetOpenRowEditName({NodeKind::Parts}, 1, one), "");
     EXPECT_EQ(GetOpenRowEditName(part3, 1, one), "Set Channel of Track 3");
-    EXPECT_EQ(GetOpenRowEditName(kAllSongs, 2, one), "Set Tempo of Song 02");
+    EXPECT_EQ(GetOpenRowEditName({NodeKind::Songs}, 2, one), "Set Tempo of Song 02");
     EXPECT_EQ(GetOpenRowEditName(song7, 0, one), "Edit Steps of Song 07");
     EXPECT_EQ(GetClipboardItemCount(std::vector<uint8_t>{8, 0, 0, 0, 4, 1, 0, 0}), 260u);
     EXPECT_EQ(GetClipboardItemCount(std::vector<uint8_t>{8, 0, 0, 0, 4}), 0u);

@@ -185,8 +185,9 @@ void CFrameMenus::ShowButtonTexts(bool shown) {
     }
 }
 
-QMenu* CFrameMenus::ContextMenu(Pane pane, uint32_t kind) const {
-    return (pane == Pane::Tree ? treeMenus : listMenus)[kind - kAllParts];
+QMenu* CFrameMenus::ContextMenu(Pane pane, NodeKind kind) const {
+    const size_t i = static_cast<size_t>(kind) - static_cast<size_t>(NodeKind::Parts);
+    return (pane == Pane::Tree ? treeMenus : listMenus)[i];
 }
 
 void CFrameMenus::ApplyEnableStates(const EnableStates& states) {

@@ -24,8 +24,8 @@ public:
 
     QAction* Action(Command command) const { return actions[static_cast<size_t>(command)]; }
     QMenu* RecentFilesMenu() const { return recentMenu; }
-    // The context menu of a pane for a node kind from kAllParts to kOneSong.
-    QMenu* ContextMenu(Pane pane, uint32_t kind) const;
+    // The context menu of a pane for a node kind from NodeKind::Parts to NodeKind::OneSong.
+    QMenu* ContextMenu(Pane pane, NodeKind kind) const;
 
     // Every action and context menu item as the enable rules say.
     void ApplyEnableStates(const EnableStates& states);

@@ -33,11 +33,12 @@ const std::map<QString, Command>& CommandNames() {
 
 bool SelectNode(CMainFrame& frame, const QStringList& words) {
     if (words.size() == 2 && words[1] == "parts")
-        frame.SelectNode(kAllParts);
+        frame.SelectNode({NodeKind::Parts});
     else if (words.size() == 2 && words[1] == "songs")
-        frame.SelectNode(kAllSongs);
+        frame.SelectNode({NodeKind::Songs});
     else if (words.size() == 3 && (words[1] == "part" || words[1] == "song"))
-        frame.SelectNode(MakeNodeKey(words[1] == "part" ? kOnePart : kOneSong, words[2].toUInt()));
+        frame.SelectNode(
+            NodeKey{words[1] == "part" ? NodeKind::OnePart : NodeKind::OneSong, words[2].toUInt()});
     else
         return false;
     return true;

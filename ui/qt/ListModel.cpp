@@ -7,8 +7,8 @@
 CListModel::CListModel(const CMmt8Document& aDocument, QObject* parent)
     : QAbstractTableModel(parent), document(&aDocument) {}
 
-uint32_t CListModel::Kind() const {
-    return GetNodeKind(node);
+NodeKind CListModel::Kind() const {
+    return node.kind;
 }
 
 int CListModel::rowCount(const QModelIndex& parent) const {
@@ -16,11 +16,11 @@ int CListModel::rowCount(const QModelIndex& parent) const {
 }
 
 int CListModel::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() || Kind() == kNoNode ? 0 : kListColumnCount;
+    return parent.isValid() || Kind() == NodeKind::None ? 0 : kListColumnCount;
 }
 
 QVariant CListModel::data(const QModelIndex& index, int role) const {
-    if (index.isValid() && role == Qt::ToolTipRole && Kind() == kAllParts) {
+    if (index.isValid() && role == Qt::ToolTipRole && Kind() == NodeKind::Parts) {
         const std::string players =
             GetPartPlayersText(*document, static_cast<uint32_t>(index.row()));
         return players.empty() ? QVariant() : QString::fromStdString(players);
@@ -41,9 +41,9 @@ QVariant CListModel::headerData(int section, Qt::Orientation orientation, int ro
     return {};
 }
 
-bool CListModel::ShowNode(uint32_t key) {
+bool CListModel::ShowNode(NodeKey key) {
     const int count = static_cast<int>(GetListRowCount(*document, key));
-    if (GetNodeKind(key) == Kind() && Kind() != kOneSong && count == rows) {
+    if (key.kind == Kind() && Kind() != NodeKind::OneSong && count == rows) {
         node = key;
         if (rows > 0)
             emit dataChanged(index(0, 0), index(rows - 1, kListColumnCount - 1), {Qt::DisplayRole});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Selection.h"
+
 #include <QAbstractTableModel>
 
 class CMmt8Document;
@@ -18,12 +20,12 @@ public:
 
     // Shows the node: the same kind (but steps) only repaints, anything else rebuilds. True
     // when the rows were rebuilt.
-    bool ShowNode(uint32_t key);
-    uint32_t Node() const { return node; }
-    uint32_t Kind() const;
+    bool ShowNode(NodeKey key);
+    NodeKey Node() const { return node; }
+    NodeKind Kind() const;
 
 private:
     const CMmt8Document* document;
-    uint32_t node = 0;
+    NodeKey node;
     int rows = 0;
 };

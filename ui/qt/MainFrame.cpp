@@ -60,7 +60,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
         *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
     CreatePanes();
-    SelectNode(kAllParts);
+    SelectNode({NodeKind::Parts});
     RestorePlacement();
     recentFiles.Read(key);
     RebuildRecentMenu();
@@ -118,7 +118,7 @@ void CMainFrame::CreatePanes() {
 
     CDocumentSession& s = session;
     treeModel = new CTreeModel(
-        s.Document(), [this](uint32_t node, const QString& text) { return Rename(node, text); },
+        s.Document(), [this](NodeKey node, const QString& text) { return Rename(node, text); },
         this);
     tree = new CPaneView(splitter);
     tree->setObjectName(QStringLiteral("Orvane_Pane1Tree"));
@@ -432,7 +432,7 @@ std::string CMainFrame::EditName(Command command) const {
     const bool inList = activePane == Pane::List;
     uint32_t pasted = 0;
     if (command == Command::Paste) {
-        const uint32_t kind = GetNodeKind(currentNode);
+        const NodeKind kind = currentNode.kind;
         const char* format = inList ? GetClipboardFormat(kind) : GetTreePasteFormat(kind);
         if (format != nullptr) {
             if (const auto block = clipboard.GetData(format))
@@ -519,7 +519,7 @@ void CMainFrame::RunListCommand(Command command) {
             result = DeleteListRows(context);
             return result.changed;
         });
-        if (result.changed && GetNodeKind(currentNode) == kOneSong)
+        if (result.changed && currentNode.kind == NodeKind::OneSong)
             SelectListRow(result.selectRow);
     }
 }
@@ -531,7 +531,7 @@ void CMainFrame::OpenRow(int column) {
                   result = OpenListRow(context, column);
                   return result.changed;
               });
-    if (result.selectNode != 0)
+    if (result.selectNode.kind != NodeKind::None)
         SelectNode(result.selectNode);
     else
         list->setFocus();
@@ -544,7 +544,7 @@ void CMainFrame::StartRename() {
         tree->edit(current);
 }
 
-bool CMainFrame::Rename(uint32_t node, const QString& text) {
+bool CMainFrame::Rename(NodeKey node, const QString& text) {
     const std::string name = text.toStdString();
     const bool renamed =
         session.Edit(GetEditName(Command::Rename, node, false, {}),
@@ -558,15 +558,15 @@ bool CMainFrame::Rename(uint32_t node, const QString& text) {
 
 void CMainFrame::OnTreeSelection() {
     const QModelIndexList selected = tree->selectionModel()->selectedIndexes();
-    currentNode = selected.isEmpty() ? kNoNode : CTreeModel::KeyOf(selected.front());
+    currentNode = selected.isEmpty() ? NodeKey{} : CTreeModel::KeyOf(selected.front());
     settings.currentNode = currentNode;
     ShowNode(currentNode);
     ScheduleIdleUpdate();
 }
 
-void CMainFrame::ShowNode(uint32_t node) {
+void CMainFrame::ShowNode(NodeKey node) {
     treeModel->Repaint();
-    const uint32_t shown = listModel->Node();
+    const NodeKey shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
     if (!listModel->ShowNode(node))
         return;
@@ -639,7 +639,7 @@ void CMainFrame::SelectRows(std::span<const uint32_t> rows) {
     ScheduleIdleUpdate();
 }
 
-void CMainFrame::SelectNode(uint32_t node) {
+void CMainFrame::SelectNode(NodeKey node) {
     FocusPane(Pane::Tree);
     const QModelIndex index = treeModel->IndexOf(node);
     if (!index.isValid())
@@ -674,8 +674,8 @@ void CMainFrame::ShowContextMenu(Pane pane, const QPoint& globalPosition) {
 }
 
 QMenu* CMainFrame::ContextMenu(Pane pane) const {
-    const uint32_t kind = GetNodeKind(currentNode);
-    if (kind < kAllParts || kind > kOneSong)
+    const NodeKind kind = currentNode.kind;
+    if (kind < NodeKind::Parts || kind > NodeKind::OneSong)
         return nullptr;
     return menus->ContextMenu(pane, kind);
 }
@@ -692,9 +692,9 @@ void CMainFrame::ScheduleIdleUpdate() {
 EnableInputs CMainFrame::CurrentEnableInputs() const {
     EnableInputs in;
     in.pane = activePane;
-    in.kind = GetNodeKind(currentNode);
-    in.hasSelection =
-        activePane == Pane::Tree ? currentNode != kNoNode : list->selectionModel()->hasSelection();
+    in.kind = currentNode.kind;
+    in.hasSelection = activePane == Pane::Tree ? currentNode.kind != NodeKind::None
+                                               : list->selectionModel()->hasSelection();
     in.labelEditing = labelEditing;
     in.clipboardHasText = clipboard.HasText();
     in.clipboardKinds = GetClipboardKinds(clipboard);
@@ -841,7 +841,7 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 // The transfer, file, tool and help windows
 
 CSelection CMainFrame::Selection() const {
-    return CSelection{GetNodeKind(currentNode), GetNodeIndex(currentNode), activePane == Pane::List,
+    return CSelection{currentNode.kind, currentNode.index, activePane == Pane::List,
                       SelectedRows()};
 }
 

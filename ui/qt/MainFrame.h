@@ -65,7 +65,7 @@ public:
     // is back.
     void CheckPorts();
     // Focuses the tree and selects the node with that key.
-    void SelectNode(uint32_t key);
+    void SelectNode(NodeKey key);
     void FocusPane(Pane pane);
     void SelectRows(std::span<const uint32_t> rows);
     // The list's row opened as by a double-click on that column (Enter: column 0).
@@ -77,7 +77,7 @@ public:
     CPaneView* Tree() const { return tree; }
     CPaneView* List() const { return list; }
     Pane ActivePane() const { return activePane; }
-    uint32_t CurrentNode() const { return currentNode; }
+    NodeKey CurrentNode() const { return currentNode; }
     std::vector<uint32_t> SelectedRows() const;
     bool IsLabelEditing() const { return labelEditing; }
     // Pane 0 shows the memory text, panes 1 and 2 the open ports (whole, as their tooltips).
@@ -113,7 +113,7 @@ private:
     void AfterFileCommand();
     void RefreshViews() { ShowNode(currentNode); }
     // Repaints the tree and brings the list to the node, keeping the selected row.
-    void ShowNode(uint32_t key);
+    void ShowNode(NodeKey key);
     void OnTreeSelection();
     void ShowContextMenu(Pane pane, const QPoint& globalPosition);
     void ScheduleIdleUpdate();
@@ -133,7 +133,7 @@ private:
     std::array<int, 3> ReadListColumnWidths();
     void WriteListColumnWidths();
     void StartRename();
-    bool Rename(uint32_t key, const QString& text);
+    bool Rename(NodeKey key, const QString& text);
     void SelectListRow(std::optional<uint32_t> row);
     std::optional<int> FirstSelectedRow() const;
 
@@ -183,7 +183,7 @@ private:
     bool fittingColumns = false;
 
     Pane activePane = Pane::Tree;
-    uint32_t currentNode = 0;
+    NodeKey currentNode;
     bool labelEditing = false;
     bool idlePending = false;
     bool maximizeOnShow = false;

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr uint32_t kRootKinds[2] = {kAllParts, kAllSongs};
+constexpr NodeKind kRootKinds[2] = {NodeKind::Parts, NodeKind::Songs};
 
 } // namespace
 
@@ -17,17 +17,18 @@ QModelIndex CTreeModel::index(int row, int column, const QModelIndex& parent) co
     if (column != 0 || row < 0 || row >= rowCount(parent))
         return {};
     if (!parent.isValid())
-        return createIndex(row, 0, quintptr{kRootKinds[row]});
-    const uint32_t childKind = GetNodeKind(KeyOf(parent)) == kAllParts ? kOnePart : kOneSong;
-    return createIndex(row, 0, quintptr{MakeNodeKey(childKind, static_cast<uint32_t>(row))});
+        return createIndex(row, 0, quintptr{PackNodeKey({kRootKinds[row]})});
+    const NodeKind childKind =
+        KeyOf(parent).kind == NodeKind::Parts ? NodeKind::OnePart : NodeKind::OneSong;
+    return createIndex(row, 0, quintptr{PackNodeKey({childKind, static_cast<uint32_t>(row)})});
 }
 
 QModelIndex CTreeModel::parent(const QModelIndex& child) const {
-    switch (GetNodeKind(KeyOf(child))) {
-    case kOnePart:
-        return createIndex(0, 0, quintptr{kAllParts});
-    case kOneSong:
-        return createIndex(1, 0, quintptr{kAllSongs});
+    switch (KeyOf(child).kind) {
+    case NodeKind::OnePart:
+        return createIndex(0, 0, quintptr{PackNodeKey({NodeKind::Parts})});
+    case NodeKind::OneSong:
+        return createIndex(1, 0, quintptr{PackNodeKey({NodeKind::Songs})});
     default:
         return {};
     }
@@ -38,10 +39,10 @@ int CTreeModel::rowCount(const QModelIndex& parent) const {
         return 2;
     if (parent.column() != 0)
         return 0;
-    switch (GetNodeKind(KeyOf(parent))) {
-    case kAllParts:
+    switch (KeyOf(parent).kind) {
+    case NodeKind::Parts:
         return kPartCount;
-    case kAllSongs:
+    case NodeKind::Songs:
         return kSongCount;
     default:
         return 0;
@@ -63,9 +64,9 @@ QVariant CTreeModel::data(const QModelIndex& index, int role) const {
     }
     if (role == Qt::ToolTipRole) {
         // A song's length in beats; the songs that play a part.
-        const uint32_t key = KeyOf(index);
-        const std::string tip = GetNodeKind(key) == kOnePart
-                                    ? GetPartPlayersText(*document, GetNodeIndex(key))
+        const NodeKey key = KeyOf(index);
+        const std::string tip = key.kind == NodeKind::OnePart
+                                    ? GetPartPlayersText(*document, key.index)
                                     : GetSongLengthText(*document, key);
         if (!tip.empty())
             return QString::fromStdString(tip);
@@ -97,20 +98,20 @@ QVariant CTreeModel::headerData(int section, Qt::Orientation orientation, int ro
     return {};
 }
 
-uint32_t CTreeModel::KeyOf(const QModelIndex& index) {
-    return index.isValid() ? static_cast<uint32_t>(index.internalId()) : kNoNode;
+NodeKey CTreeModel::KeyOf(const QModelIndex& index) {
+    return index.isValid() ? UnpackNodeKey(static_cast<uint32_t>(index.internalId())) : NodeKey{};
 }
 
-QModelIndex CTreeModel::IndexOf(uint32_t key) const {
-    const uint32_t n = GetNodeIndex(key);
-    switch (GetNodeKind(key)) {
-    case kAllParts:
+QModelIndex CTreeModel::IndexOf(NodeKey key) const {
+    const uint32_t n = key.index;
+    switch (key.kind) {
+    case NodeKind::Parts:
         return n == 0 ? index(0, 0) : QModelIndex();
-    case kAllSongs:
+    case NodeKind::Songs:
         return n == 0 ? index(1, 0) : QModelIndex();
-    case kOnePart:
+    case NodeKind::OnePart:
         return index(static_cast<int>(n), 0, index(0, 0));
-    case kOneSong:
+    case NodeKind::OneSong:
         return index(static_cast<int>(n), 0, index(1, 0));
     default:
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/Selection.h"
+
 #include <QAbstractItemModel>
 
 #include <functional>
@@ -12,7 +14,7 @@ class CTreeModel : public QAbstractItemModel {
     Q_OBJECT
 public:
     // A Rename stores an edited name and tells whether it was taken.
-    using Rename = std::function<bool(uint32_t key, const QString& text)>;
+    using Rename = std::function<bool(NodeKey key, const QString& text)>;
     CTreeModel(const CMmt8Document& aDocument, Rename aRename, QObject* parent = nullptr);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -24,8 +26,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    static uint32_t KeyOf(const QModelIndex& index);
-    QModelIndex IndexOf(uint32_t key) const;
+    static NodeKey KeyOf(const QModelIndex& index);
+    QModelIndex IndexOf(NodeKey key) const;
     // The names may have changed: draw every child again.
     void Repaint();
 

@@ -26,8 +26,8 @@ std::string FileNameOf(const std::string& name) {
 std::string ProposeExportName(const CMmt8Document& document, const CSelection& selection,
                               const CExportRequest& request) {
     // A root node keeps the list's own name.
-    const bool wholeList =
-        !selection.inList && (selection.nodeKind == kAllParts || selection.nodeKind == kAllSongs);
+    const bool wholeList = !selection.inList && (selection.nodeKind == NodeKind::Parts ||
+                                                 selection.nodeKind == NodeKind::Songs);
     std::string name;
     if (!wholeList && !request.songs.empty())
         name = FileNameOf(document.songs[request.songs.front().number].name);
