@@ -3,6 +3,7 @@
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "streams/Format.h"
+#include "ui/ListeningState.h"
 
 #include <functional>
 
@@ -141,6 +142,20 @@ std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_
     default:
         return StepCell(document, document.songs[index], row, column);
     }
+}
+
+std::string GetListCellText(const CMmt8Document& document, uint32_t key, uint32_t row, int column,
+                            const CListeningState& listening) {
+    std::string text = GetListCellText(document, key, row, column);
+    if (GetNodeKind(key) != kOnePart || column != 1 || text.empty())
+        return text;
+    const bool muted = listening.IsMuted(row);
+    const bool soloed = listening.IsSoloed(row);
+    if (soloed)
+        text += muted ? " (solo, muted)" : " (solo)";
+    else if (muted)
+        text += " (muted)";
+    return text;
 }
 
 std::string GetListRowsText(const CMmt8Document& document, uint32_t key,

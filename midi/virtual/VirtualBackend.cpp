@@ -60,6 +60,7 @@ public:
         : COutputConnection(backend, std::move(callback)), port(std::move(port)) {}
     ~CVirtualOutput() override { End(); }
     MidiResult GetFailure() override { return port->Stopped(); }
+    ITimedOutput* GetTimedOutput() override { return port->GetTimedOutput(); }
 
     MidiResult Submit(MidiHeader& header) override {
         const MidiResult result = COutputConnection::Submit(header);

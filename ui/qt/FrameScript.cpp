@@ -26,7 +26,7 @@ const std::map<QString, Command>& CommandNames() {
         {"decrement", Command::Decrement}, {"undo", Command::Undo},
         {"redo", Command::Redo},           {"init", Command::FileNew},
         {"save", Command::FileSave},       {"receive", Command::Receive},
-        {"send", Command::Send},
+        {"send", Command::Send},           {"play", Command::Play},
     };
     return names;
 }

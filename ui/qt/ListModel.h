@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 
+class CListeningState;
 class CMmt8Document;
 
 // The list of the current node's contents. Cells are computed from the document when drawn;
@@ -21,9 +22,12 @@ public:
     bool ShowNode(uint32_t key);
     uint32_t Node() const { return node; }
     uint32_t Kind() const;
+    // The tracks' cells show it; nullptr for none.
+    void SetListening(const CListeningState* state) { listening = state; }
 
 private:
     const CMmt8Document* document;
     uint32_t node = 0;
     int rows = 0;
+    const CListeningState* listening = nullptr;
 };
