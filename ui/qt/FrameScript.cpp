@@ -27,6 +27,8 @@ const std::map<QString, Command>& CommandNames() {
         {"redo", Command::Redo},           {"init", Command::FileNew},
         {"save", Command::FileSave},       {"receive", Command::Receive},
         {"send", Command::Send},           {"play", Command::Play},
+        {"mute", Command::MuteTrack},      {"solo", Command::SoloTrack},
+        {"loop", Command::Loop},
     };
     return names;
 }

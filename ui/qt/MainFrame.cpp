@@ -992,7 +992,7 @@ void CMainFrame::CreateTransport() {
     bar->setIconSize(QSize(icon, icon));
     bar->addAction(Action(Command::Play));
     bar->addAction(Action(Command::Loop));
-    auto* label = new QLabel(QStringLiteral(" &Tempo "), bar);
+    auto* label = new QLabel(QStringLiteral(" Te&mpo "), bar);
     tempoField = new QSpinBox(bar);
     tempoField->setObjectName(QStringLiteral("Orvane_Tempo"));
     tempoField->setRange(static_cast<int>(kMinPlayTempo), static_cast<int>(kMaxPlayTempo));
