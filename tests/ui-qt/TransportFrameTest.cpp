@@ -142,7 +142,12 @@ TEST_F(TransportFrameTest, PlayheadFollowsTheClockAndTheTempo) {
     // 120 BPM: a beat each half second.
     Advance(500 * kMs);
     EXPECT_EQ(view.Playhead(), std::optional<uint32_t>(96));
-    frame->TempoField()->setValue(240);
+    // Typed into the field: Enter gives the keys back, and Space still stops and plays.
+    frame->TempoField()->setFocus();
+    frame->TempoField()->selectAll();
+    QTest::keyClicks(frame->TempoField(), "240");
+    QTest::keyClick(frame->TempoField(), Qt::Key_Return);
+    EXPECT_FALSE(frame->TempoField()->hasFocus());
     Advance(500 * kMs);
     EXPECT_EQ(view.Playhead(), std::optional<uint32_t>(96 + 192));
     // Past the end, once: it stops, the playhead goes and a dump may go out again.

@@ -1005,6 +1005,11 @@ void CMainFrame::CreateTransport() {
     label->setBuddy(tempoField);
     bar->addWidget(label);
     bar->addWidget(tempoField);
+    // Enter gives the keys back to the panes, so that Space plays again.
+    connect(tempoField, &QSpinBox::editingFinished, this, [this] {
+        if (tempoField->hasFocus())
+            FocusPane(activePane);
+    });
     connect(tempoField, &QSpinBox::valueChanged, this, [this](int value) {
         const std::optional<uint32_t> tempo = CheckTempo(value);
         if (!tempo)
