@@ -116,6 +116,7 @@ TEST_F(TransportFrameTest, SpaceStartsAndStops) {
     Advance(10 * kMs);
     EXPECT_EQ(NoteOns(), V{"1:60"});
     EXPECT_EQ(Action(Command::Play)->text(), "&Stop");
+    EXPECT_EQ(Action(Command::Play)->toolTip(), "Stop");
     QTest::keyClick(frame->Tree(), Qt::Key_Space);
     Advance(10 * kMs);
     EXPECT_FALSE(frame->Transport().IsPlaying());
@@ -235,6 +236,8 @@ TEST_F(TransportFrameTest, AnOutputThatCantPlaySaysWhy) {
     Open();
     frame->Dispatch(Command::Play);
     EXPECT_EQ(frame->StatusMessage(), "This output can't play in time; choose a JACK output.");
+    EXPECT_EQ(Action(Command::Play)->toolTip(),
+              "This output can't play in time; choose a JACK output.");
     EXPECT_FALSE(frame->Transport().IsPlaying());
     midiOut.Close();
     frame->Dispatch(Command::Play);

@@ -1109,6 +1109,13 @@ void CMainFrame::ShowTransportStates() {
         play->setIcon(stop ? ThemedIcon("media-playback-stop", "transport-stop")
                            : ThemedIcon("media-playback-start", "transport-play"));
     }
+    // Where it can't play, the button's tooltip says why before it is pressed.
+    const std::string refusal = in.playing ? std::string() : GetPlayRefusal(CurrentPlayGate());
+    const QString tooltip = !refusal.empty() ? QString::fromStdString(refusal)
+                            : in.playing     ? QStringLiteral("Stop")
+                                             : QStringLiteral("Play");
+    if (play->toolTip() != tooltip)
+        play->setToolTip(tooltip);
     const std::pair<Command, std::pair<bool, bool>> listeningStates[] = {
         {Command::MuteTrack, {states.mute, states.muteChecked}},
         {Command::SoloTrack, {states.solo, states.soloChecked}}};
