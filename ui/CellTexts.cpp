@@ -3,6 +3,7 @@
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "streams/Format.h"
+#include "ui/ListeningState.h"
 
 #include <functional>
 
@@ -142,6 +143,20 @@ std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t
     default:
         return StepCell(document, document.songs[index], row, column);
     }
+}
+
+std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t row, int column,
+                            const CListeningState& listening) {
+    std::string text = GetListCellText(document, key, row, column);
+    if (key.kind != NodeKind::OnePart || column != 1 || text.empty())
+        return text;
+    const bool muted = listening.IsMuted(row);
+    const bool soloed = listening.IsSoloed(row);
+    if (soloed)
+        text += muted ? " (solo, muted)" : " (solo)";
+    else if (muted)
+        text += " (muted)";
+    return text;
 }
 
 std::string GetListRowsText(const CMmt8Document& document, NodeKey key,

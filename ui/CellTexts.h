@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+class CListeningState;
 class CMmt8Document;
 
 // Texts of the tree and the list, computed from the document whenever they are drawn.
@@ -21,6 +22,10 @@ constexpr int kListColumnCount = 4;
 const char* GetListColumnTitle(NodeKind kind, int column);
 uint32_t GetListRowCount(const CMmt8Document& document, NodeKey key);
 std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t row, int column);
+// The same, with a part's tracks marked as the listening state has them: "3 (muted)",
+// "Unchanged (solo)"; unmarked while nothing is muted or soloed.
+std::string GetListCellText(const CMmt8Document& document, NodeKey key, uint32_t row, int column,
+                            const CListeningState& listening);
 // A song node's tooltip, "Song 03: 64 beats": the beats of its steps added up; empty for a
 // node that is not a song.
 std::string GetSongLengthText(const CMmt8Document& document, NodeKey key);

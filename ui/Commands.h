@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Every command of the window. The first sixteen are enabled by rules; Undo and Redo while
-// the document's history has a step to take; the others always.
+// the document's history has a step to take; the transport's (Play to SoloTrack) by its own
+// rules (ui/Transport.h); the others always.
 enum class Command : uint8_t {
     Copy,
     Paste,
@@ -35,9 +36,13 @@ enum class Command : uint8_t {
     About,
     Undo,
     Redo,
+    Play,
+    Loop,
+    MuteTrack,
+    SoloTrack,
 };
 constexpr size_t kRuledCommandCount = 16;
-constexpr size_t kCommandCount = static_cast<size_t>(Command::Redo) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::SoloTrack) + 1;
 
 enum class Pane : uint8_t { Tree, List };
 

@@ -47,6 +47,7 @@ public:
         : COutputConnection(aBackend, std::move(aCallback)), port(std::move(aPort)) {}
     ~CVirtualOutput() override { End(); }
     MidiResult GetFailure() override { return port->Stopped(); }
+    ITimedOutput* GetTimedOutput() override { return port->GetTimedOutput(); }
 
     MidiResult Submit(MidiHeader& header) override {
         const MidiResult result = COutputConnection::Submit(header);

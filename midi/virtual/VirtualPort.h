@@ -65,6 +65,9 @@ public:
     bool FailsStart();
     bool OpensSilently();
     bool ClosesSilently();
+    // The port plays in time on the output (a test's fake clock); null: it can't.
+    void SetTimedOutput(ITimedOutput* output) { timedOutput = output; }
+    ITimedOutput* GetTimedOutput() const { return timedOutput.load(); }
 
     // The program sends one buffer; called on the sending thread of its connection. Ok when
     // it went through.
@@ -94,6 +97,7 @@ private:
     bool silentOpen = false;
     bool silentClose = false;
     std::atomic<bool> sendAborted{false};
+    std::atomic<ITimedOutput*> timedOutput{nullptr};
     std::mutex sendLock; // one sender at a time keeps the wire in order
     CWirePace sendPace;
     CWirePace receivePace;

@@ -171,3 +171,58 @@ TEST_F(PartViewEditorTest, CtrlKeysZoomAndFit) {
 }
 
 } // namespace
+
+namespace {
+
+// The playhead's colour in a column of the view, at a row of the ruler and one of the notes.
+class PlayheadTest : public PartViewEditorTest {
+protected:
+    bool RedAt(uint32_t tick, double y) {
+        const QImage image = view.grab().toImage();
+        const int x = static_cast<int>(std::floor(view.Geometry().XOfTick(tick)));
+        const QColor colour = image.pixelColor(x, static_cast<int>(y));
+        return colour == QColor(0xC0, 0x10, 0x40);
+    }
+    double RulerY() const { return view.Geometry().Ruler().top + 3; }
+    double RollY() const { return view.Geometry().Roll().top + 20; }
+};
+
+TEST_F(PlayheadTest, DrawnOverRulerAndNotesWhereItStands) {
+    EXPECT_EQ(view.Playhead(), std::nullopt);
+    EXPECT_FALSE(RedAt(96, RulerY()));
+    view.SetPlayhead(96);
+    EXPECT_EQ(view.Playhead(), std::optional<uint32_t>(96));
+    EXPECT_TRUE(RedAt(96, RulerY()));
+    EXPECT_TRUE(RedAt(96, RollY()));
+    // Over a note too.
+    const CViewRect note = view.Geometry().NoteRect(Event(0, 1));
+    EXPECT_TRUE(RedAt(96, note.top + note.height / 2));
+    view.SetPlayhead(192);
+    EXPECT_FALSE(RedAt(96, RollY()));
+    EXPECT_TRUE(RedAt(192, RollY()));
+    view.SetPlayhead(std::nullopt);
+    EXPECT_FALSE(RedAt(192, RollY()));
+    EXPECT_FALSE(RedAt(192, RulerY()));
+}
+
+TEST_F(PlayheadTest, RulerClickGivesItsTickAndANotePressGivesTheNote) {
+    QSignalSpy ruler(&view, &CPartViewEditor::RulerClicked);
+    QSignalSpy pressed(&view, &CPartViewEditor::NotePressed);
+    QWidget* rulerStrip = view.childAt(static_cast<int>(view.Geometry().Ruler().left) + 200,
+                                       static_cast<int>(view.Geometry().Ruler().top) + 2);
+    ASSERT_NE(rulerStrip, nullptr);
+    const double x = view.Geometry().XOfTick(192) - rulerStrip->x();
+    QTest::mouseClick(rulerStrip, Qt::LeftButton, {}, QPoint(static_cast<int>(x) + 1, 5));
+    ASSERT_EQ(ruler.count(), 1);
+    EXPECT_NEAR(ruler[0][0].toUInt(), 192u, 2u);
+    EXPECT_EQ(pressed.count(), 0);
+    QTest::mouseClick(Roll(), Qt::LeftButton, {}, At(Event(1, 0)));
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed[0][0].toUInt(), 1u);
+    EXPECT_EQ(pressed[0][1].toUInt(), 0u);
+    // A press on empty rows plays nothing.
+    QTest::mouseClick(Roll(), Qt::LeftButton, {}, AtTime(300, 40));
+    EXPECT_EQ(pressed.count(), 1);
+}
+
+} // namespace

@@ -96,6 +96,11 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     editMenu->addSeparator();
     add(editMenu, {Command::Rename});
 
+    QMenu* transportMenu = window.menuBar()->addMenu(QStringLiteral("T&ransport"));
+    add(transportMenu, {Command::Play, Command::Loop});
+    transportMenu->addSeparator();
+    add(transportMenu, {Command::MuteTrack, Command::SoloTrack});
+
     QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
     add(toolsMenu, {Command::MidiFileDump});
     toolsMenu->addSeparator();
@@ -104,7 +109,7 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     add(helpMenu, {Command::About});
 
     // A menu shows the states of the moment it opens.
-    for (QMenu* menu : {fileMenu, editMenu})
+    for (QMenu* menu : {fileMenu, editMenu, transportMenu})
         QObject::connect(menu, &QMenu::aboutToShow, &window, onMenuShow);
 
     // The context menus: the same commands under the shorter texts of a popup; an item

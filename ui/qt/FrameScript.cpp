@@ -26,7 +26,9 @@ const std::map<QString, Command>& CommandNames() {
         {"decrement", Command::Decrement}, {"undo", Command::Undo},
         {"redo", Command::Redo},           {"init", Command::FileNew},
         {"save", Command::FileSave},       {"receive", Command::Receive},
-        {"send", Command::Send},
+        {"send", Command::Send},           {"play", Command::Play},
+        {"mute", Command::MuteTrack},      {"solo", Command::SoloTrack},
+        {"loop", Command::Loop},
     };
     return names;
 }

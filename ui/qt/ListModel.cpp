@@ -27,8 +27,10 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
     }
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
+    const auto row = static_cast<uint32_t>(index.row());
     return QString::fromLatin1(
-        GetListCellText(*document, node, static_cast<uint32_t>(index.row()), index.column()));
+        listening != nullptr ? GetListCellText(*document, node, row, index.column(), *listening)
+                             : GetListCellText(*document, node, row, index.column()));
 }
 
 QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const {

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+class CListeningState;
 class CMmt8Document;
 
 // The list of the current node's contents. Cells are computed from the document when drawn;
@@ -23,9 +24,12 @@ public:
     bool ShowNode(NodeKey key);
     NodeKey Node() const { return node; }
     NodeKind Kind() const;
+    // The tracks' cells show it; nullptr for none.
+    void SetListening(const CListeningState* state) { listening = state; }
 
 private:
     const CMmt8Document* document;
     NodeKey node;
     int rows = 0;
+    const CListeningState* listening = nullptr;
 };

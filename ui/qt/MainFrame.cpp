@@ -14,8 +14,10 @@
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/StatusBar.h"
+#include "ui/qt/TransportControl.h"
 #include "ui/qt/TreeModel.h"
 #include "ui/qt/dialogs/Icons.h"
+#include "ui/qt/partview/PartViewEditor.h"
 #include "ui/qt/tools/AboutDlg.h"
 #include "ui/qt/tools/ImportCommand.h"
 #include "ui/qt/tools/OptionsDlg.h"
@@ -27,14 +29,17 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -60,6 +65,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
         *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
     CreatePanes();
+    CreateTransport();
     SelectNode({NodeKind::Parts});
     RestorePlacement();
     recentFiles.Read(key);
@@ -261,6 +267,7 @@ void CMainFrame::Shutdown() {
     if (shutDown)
         return;
     shutDown = true;
+    transport->Release();
     CloseDevices(midiIn, midiOut);
     recentFiles.Write(key);
     WindowPlacement placement;
@@ -417,6 +424,16 @@ void CMainFrame::Dispatch(Command command) {
     case Command::Redo:
         if (session.Redo())
             RefreshViews();
+        break;
+    case Command::Play:
+        TogglePlay();
+        break;
+    case Command::Loop:
+        ToggleLoop();
+        break;
+    case Command::MuteTrack:
+    case Command::SoloTrack:
+        ToggleListening(command);
         break;
     default:
         if (activePane == Pane::Tree)
@@ -722,6 +739,7 @@ void CMainFrame::RunIdleUpdate() {
         ShowMessage({});
     ShowStatusText();
     ShowPortStates();
+    ShowTransportStates();
 }
 
 void CMainFrame::ShowMessage(const QString& text) {
@@ -795,6 +813,8 @@ void CMainFrame::CheckPorts() {
     const std::string lost =
         failure != MidiResult::Ok ? CMidiDevice::GetErrorText(failure) : std::string();
     PortWatchAction action = portWatch.Tick(QApplication::activeModalWidget() != nullptr, lost);
+    if (action.closeDevices || action.reopenDevices)
+        transport->Release();
     if (action.closeDevices)
         CloseDevices(midiIn, midiOut);
     if (action.reopenDevices) {
@@ -852,6 +872,11 @@ bool CMainFrame::IsCommandEnabled(Command command) const {
 void CMainFrame::OnFileReceive() {
     if (!IsCommandEnabled(Command::Receive))
         return;
+    if (const std::string refusal = GetTransferRefusal(true, transport->IsSounding());
+        !refusal.empty()) {
+        prompter.ShowError(refusal);
+        return;
+    }
     const bool received = session.Edit(EditName(Command::Receive), [&](CMmt8Document& document) {
         return ReceiveDump(this, midiIn, midiOut, document, prompter);
     });
@@ -862,6 +887,11 @@ void CMainFrame::OnFileReceive() {
 void CMainFrame::OnFileSend() {
     if (!IsCommandEnabled(Command::Send))
         return;
+    if (const std::string refusal = GetTransferRefusal(false, transport->IsSounding());
+        !refusal.empty()) {
+        prompter.ShowError(refusal);
+        return;
+    }
     if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
         ShowMessage(QString::fromStdString(*sent));
 }
@@ -900,6 +930,8 @@ void CMainFrame::OpenOptions(int pane) {
     const OptionsTarget target{
         settings, midiIn, midiOut, prompter,
         [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); }};
+    // The dialog may close the output the player plays on.
+    transport->Release();
     const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
                                : pane == 2 ? OptionsFocus::OutputPorts
                                            : OptionsFocus::Default;
@@ -930,4 +962,197 @@ QAction* CMainFrame::Action(Command command) const {
 
 QMenu* CMainFrame::RecentFilesMenu() const {
     return menus->RecentFilesMenu();
+}
+
+// The transport
+
+void CMainFrame::CreateTransport() {
+    transport = new CTransportControl(midiOut, this);
+    connect(transport, &CTransportControl::PositionChanged, this, &CMainFrame::ShowPlayhead);
+    connect(transport, &CTransportControl::Ended, this, [this] {
+        if (partView)
+            partView->SetPlayhead(std::nullopt);
+        ScheduleIdleUpdate();
+    });
+    listModel->SetListening(&listening);
+    for (Command command : {Command::Loop, Command::MuteTrack, Command::SoloTrack})
+        Action(command)->setCheckable(true);
+    // Listening belongs to the tracks: their list's context menu offers it too.
+    QMenu* tracksMenu = menus->ContextMenu(Pane::List, NodeKind::OnePart);
+    tracksMenu->addSeparator();
+    tracksMenu->addAction(Action(Command::MuteTrack));
+    tracksMenu->addAction(Action(Command::SoloTrack));
+
+    auto* bar = addToolBar(QStringLiteral("Transport"));
+    bar->setObjectName(QStringLiteral("Orvane_Transport"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    const int icon = style()->pixelMetric(QStyle::PM_SmallIconSize);
+    bar->setIconSize(QSize(icon, icon));
+    bar->addAction(Action(Command::Play));
+    bar->addAction(Action(Command::Loop));
+    auto* label = new QLabel(QStringLiteral(" Te&mpo "), bar);
+    tempoField = new QSpinBox(bar);
+    tempoField->setObjectName(QStringLiteral("Orvane_Tempo"));
+    tempoField->setRange(static_cast<int>(kMinPlayTempo), static_cast<int>(kMaxPlayTempo));
+    tempoField->setValue(static_cast<int>(kDefaultPlayTempo));
+    tempoField->setSuffix(QStringLiteral(" BPM"));
+    tempoField->setKeyboardTracking(false);
+    tempoField->setAccelerated(true);
+    tempoField->setToolTip(QStringLiteral("Tempo a part plays at; a song plays at its own"));
+    tempoField->setStatusTip(QStringLiteral("Beats per minute a part plays at (20 to 255)"));
+    label->setBuddy(tempoField);
+    bar->addWidget(label);
+    bar->addWidget(tempoField);
+    // Enter gives the keys back to the panes, so that Space plays again.
+    connect(tempoField, &QSpinBox::editingFinished, this, [this] {
+        if (tempoField->hasFocus())
+            FocusPane(activePane);
+    });
+    connect(tempoField, &QSpinBox::valueChanged, this, [this](int value) {
+        const std::optional<uint32_t> tempo = CheckTempo(value);
+        if (!tempo)
+            return;
+        partTempo = *tempo;
+        if (transport->IsPlaying() && played.kind == PlayChoice::Part)
+            transport->SetTempo(partTempo);
+    });
+}
+
+void CMainFrame::SetPartView(CPartViewEditor* view) {
+    if (partView)
+        disconnect(partView, nullptr, this, nullptr);
+    partView = view;
+    if (view == nullptr)
+        return;
+    connect(view, &CPartViewEditor::RulerClicked, this, &CMainFrame::OnRulerClicked);
+    connect(view, &CPartViewEditor::NotePressed, this, &CMainFrame::OnNotePressed);
+}
+
+PlayGate CMainFrame::CurrentPlayGate() const {
+    const bool open = midiOut.IsOpen();
+    return {open, GetPortHint(false, settings.midiOutDevice, open), midiIn.IsReceiving(),
+            open && !midiOut.IsIdle(), open && midiOut.GetTimedOutput() != nullptr};
+}
+
+void CMainFrame::TogglePlay() {
+    if (transport->IsPlaying()) {
+        transport->Stop();
+        return;
+    }
+    const CSelection selection = Selection();
+    const CMmt8Document& document = session.Document();
+    const PlayChoice choice = ChoosePlay(document, selection, GetShownPart(document, selection));
+    if (choice.kind == PlayChoice::None) {
+        ShowMessage(QStringLiteral("Nothing to play: choose a part that has beats, or a song"));
+        return;
+    }
+    StartPlaying(choice, 0);
+}
+
+void CMainFrame::StartPlaying(const PlayChoice& choice, uint64_t tick) {
+    std::string refusal = GetPlayRefusal(CurrentPlayGate());
+    if (refusal.empty())
+        refusal = transport->Play(PerformChoice(session.Document(), choice, partTempo, listening),
+                                  tick, loop);
+    if (!refusal.empty()) {
+        ShowMessage(QString::fromStdString(refusal));
+        return;
+    }
+    played = choice;
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::ReplayFromPosition() {
+    if (transport->IsPlaying())
+        StartPlaying(played, transport->GetPosition());
+}
+
+void CMainFrame::ToggleLoop() {
+    loop = !loop;
+    Action(Command::Loop)->setChecked(loop);
+    ReplayFromPosition();
+}
+
+void CMainFrame::ToggleListening(Command command) {
+    if (activePane != Pane::List || currentNode.kind != NodeKind::OnePart)
+        return;
+    const std::vector<uint32_t> rows = SelectedRows();
+    if (command == Command::MuteTrack)
+        listening.ToggleMute(rows);
+    else
+        listening.ToggleSolo(rows);
+    listModel->ShowNode(currentNode);
+    ReplayFromPosition();
+}
+
+void CMainFrame::ShowTransportStates() {
+    const CSelection selection = Selection();
+    const CMmt8Document& document = session.Document();
+    TransportInputs in;
+    in.choice = ChoosePlay(document, selection, GetShownPart(document, selection));
+    in.playing = transport->IsPlaying();
+    in.pane = activePane;
+    in.kind = selection.nodeKind;
+    in.rows = selection.rows;
+    in.listening = &listening;
+    const TransportStates states = ComputeTransportStates(in);
+    QAction* play = Action(Command::Play);
+    play->setEnabled(states.play);
+    const QString text =
+        QString::fromLatin1(states.playText.data(), static_cast<qsizetype>(states.playText.size()));
+    if (play->text() != text) {
+        const bool stop = in.playing;
+        play->setText(text);
+        play->setIconText(stop ? QStringLiteral("Stop") : QStringLiteral("Play"));
+        play->setIcon(stop ? ThemedIcon("media-playback-stop", "transport-stop")
+                           : ThemedIcon("media-playback-start", "transport-play"));
+    }
+    // Where it can't play, the button's tooltip says why before it is pressed.
+    const std::string refusal = in.playing ? std::string() : GetPlayRefusal(CurrentPlayGate());
+    const QString tooltip = !refusal.empty() ? QString::fromStdString(refusal)
+                            : in.playing     ? QStringLiteral("Stop")
+                                             : QStringLiteral("Play");
+    if (play->toolTip() != tooltip)
+        play->setToolTip(tooltip);
+    const std::pair<Command, std::pair<bool, bool>> listeningStates[] = {
+        {Command::MuteTrack, {states.mute, states.muteChecked}},
+        {Command::SoloTrack, {states.solo, states.soloChecked}}};
+    for (const auto& [command, state] : listeningStates) {
+        Action(command)->setEnabled(state.first);
+        Action(command)->setChecked(state.second);
+    }
+    Action(Command::Loop)->setChecked(loop);
+}
+
+void CMainFrame::ShowPlayhead(uint64_t position) {
+    if (!partView)
+        return;
+    if (!transport->IsPlaying()) {
+        partView->SetPlayhead(std::nullopt);
+        return;
+    }
+    const CMmt8Document& document = session.Document();
+    partView->SetPlayhead(
+        GetPartPlayhead(document, played, position, GetShownPart(document, Selection())));
+}
+
+void CMainFrame::OnRulerClicked(uint32_t tick) {
+    const CSelection selection = Selection();
+    const CMmt8Document& document = session.Document();
+    const uint32_t shown = GetShownPart(document, selection);
+    const RulerStart start =
+        GetRulerStart(document, ChoosePlay(document, selection, shown), shown, tick);
+    if (start.choice.kind != PlayChoice::None)
+        StartPlaying(start.choice, start.tick);
+}
+
+void CMainFrame::OnNotePressed(uint32_t track, uint32_t index) {
+    // A note is heard only where the output plays, and never over what plays.
+    if (!partView || transport->IsPlaying() || !GetPlayRefusal(CurrentPlayGate()).empty())
+        return;
+    CPerformance note = PerformNote(partView->Part(), track, index);
+    if (note.length != 0)
+        transport->Play(std::move(note), 0, false, true);
 }

@@ -7,8 +7,10 @@
 #include "ui/DocumentSession.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
+#include "ui/Transport.h"
 
 #include <QMainWindow>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -25,10 +27,13 @@ class CMidiInDevice;
 class CMidiOutDevice;
 class CNameDelegate;
 class CPaneView;
+class CPartViewEditor;
 class CRegistryKey;
 class CStatusBar;
+class CTransportControl;
 class CTreeModel;
 class QMenu;
+class QSpinBox;
 class QSplitter;
 class QTimer;
 struct EditContext;
@@ -94,6 +99,14 @@ public:
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const;
 
+    // The transport: the player, the tempo field and the listening state of the tracks.
+    CTransportControl& Transport() const { return *transport; }
+    QSpinBox* TempoField() const { return tempoField; }
+    const CListeningState& Listening() const { return listening; }
+    // The part view the playhead moves in, whose ruler plays from a click and whose notes
+    // sound when pressed; nullptr for none.
+    void SetPartView(CPartViewEditor* view);
+
 protected:
     bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -158,6 +171,20 @@ private:
     // and may receive it again.
     void CheckUnaskedDump();
 
+    void CreateTransport();
+    void TogglePlay();
+    // Plays the choice from the tick, or shows why it can't.
+    void StartPlaying(const PlayChoice& choice, uint64_t tick);
+    // What plays now goes on from where it is, with the loop and the listening state of now.
+    void ReplayFromPosition();
+    void ToggleLoop();
+    void ToggleListening(Command command);
+    void ShowTransportStates();
+    void ShowPlayhead(uint64_t position);
+    void OnRulerClicked(uint32_t tick);
+    void OnNotePressed(uint32_t track, uint32_t index);
+    PlayGate CurrentPlayGate() const;
+
     CAppSettings& settings;
     CRegistryKey& key;
     CMidiInDevice& midiIn;
@@ -191,4 +218,12 @@ private:
     // None before the first idle update applies the setting.
     std::optional<bool> appliedButtonText;
     CPortWatch portWatch;
+
+    CTransportControl* transport = nullptr;
+    QSpinBox* tempoField = nullptr;
+    QPointer<CPartViewEditor> partView;
+    CListeningState listening;
+    PlayChoice played; // what plays now
+    uint32_t partTempo = kDefaultPlayTempo;
+    bool loop = false;
 };

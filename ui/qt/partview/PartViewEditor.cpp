@@ -5,7 +5,12 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace {
+
+// Apart from the tracks' colours, on the light roll and the ruler alike.
+const QColor kPlayheadColour(0xC0, 0x10, 0x40);
 
 CModifiers ModifiersOf(Qt::KeyboardModifiers m) {
     return {m.testFlag(Qt::ShiftModifier), m.testFlag(Qt::ControlModifier)};
@@ -43,6 +48,8 @@ protected:
             PaintLane(painter, state);
             break;
         }
+        if (editor.playhead && (strip == CPartViewEditor::Ruler || strip == CPartViewEditor::Roll))
+            PaintPlayhead(painter);
     }
     void mousePressEvent(QMouseEvent* event) override { editor.StripPressed(event, Point(event)); }
     void mouseMoveEvent(QMouseEvent* event) override { editor.StripMoved(event, Point(event)); }
@@ -58,6 +65,14 @@ protected:
     }
 
 private:
+    void PaintPlayhead(QPainter& painter) const {
+        const double x = editor.geometry.XOfTick(*editor.playhead);
+        const CViewRect roll = editor.geometry.Roll();
+        if (x < roll.left || x >= roll.Right())
+            return;
+        painter.fillRect(QRectF(std::floor(x), y(), 2, height()), kPlayheadColour);
+    }
+
     CViewPoint Point(const QMouseEvent* event) const {
         const QPointF p = event->position() + QPointF(pos());
         return {p.x(), p.y()};
@@ -108,6 +123,39 @@ void CPartViewEditor::SetSelection(const CNoteSelection& notes) {
     selection.KeepNotesOf(part);
     Refresh();
     emit SelectionChanged();
+}
+
+std::optional<CViewRect> CPartViewEditor::PlayheadColumn(uint32_t tick) const {
+    const double x = geometry.XOfTick(tick);
+    const CViewRect roll = geometry.Roll();
+    if (x < roll.left || x >= roll.Right())
+        return std::nullopt;
+    return CViewRect{std::floor(x) - 2, 0, 5, geometry.Height()};
+}
+
+void CPartViewEditor::UpdatePlayheadColumn(std::optional<uint32_t> tick) {
+    if (!tick)
+        return;
+    const std::optional<CViewRect> column = PlayheadColumn(*tick);
+    if (!column)
+        return;
+    for (Strip kind : {Ruler, Roll}) {
+        CPartStrip* strip = strips[kind];
+        strip->update(static_cast<int>(column->left) - strip->x(), 0,
+                      static_cast<int>(column->width), strip->height());
+    }
+}
+
+void CPartViewEditor::SetPlayhead(std::optional<uint32_t> tick) {
+    if (tick == playhead)
+        return;
+    const std::optional<CViewRect> before = playhead ? PlayheadColumn(*playhead) : std::nullopt;
+    const std::optional<CViewRect> after = tick ? PlayheadColumn(*tick) : std::nullopt;
+    const bool sameColumn = before && after && before->left == after->left;
+    UpdatePlayheadColumn(playhead);
+    playhead = tick;
+    if (!sameColumn)
+        UpdatePlayheadColumn(playhead);
 }
 
 void CPartViewEditor::ZoomIn() {
@@ -204,12 +252,22 @@ void CPartViewEditor::Apply(const CPartEdit& edit) {
 }
 
 void CPartViewEditor::StripPressed(QMouseEvent* event, CViewPoint point) {
+    if (event->button() == Qt::LeftButton && geometry.Ruler().Contains(point) &&
+        point.x >= geometry.Roll().left) {
+        emit RulerClicked(geometry.TimeAtX(point.x));
+        return;
+    }
     if (event->button() != Qt::LeftButton ||
         !(geometry.Roll().Contains(point) || geometry.Lane().Contains(point)))
         return;
     setFocus(Qt::MouseFocusReason);
+    const CNoteHit hit = geometry.Roll().Contains(point)
+                             ? HitTestNote(part, index, geometry, masks, point)
+                             : CNoteHit{};
     drag.Press(Context(), point, ModifiersOf(event->modifiers()));
     Refresh();
+    if (hit.kind != CNoteHit::None)
+        emit NotePressed(hit.note.track, static_cast<uint32_t>(hit.note.index));
 }
 
 void CPartViewEditor::StripMoved(QMouseEvent* event, CViewPoint point) {

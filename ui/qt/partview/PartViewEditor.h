@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class CPartStrip;
 
@@ -37,6 +38,10 @@ public:
     void SetSelection(const CNoteSelection& notes);
     // The note under the pointer, or else the first selected one; empty for none.
     QString StatusText() const { return statusText; }
+    // The line over the ruler and the notes where playing stands now; empty for none. Only
+    // the columns it leaves and reaches are drawn again.
+    void SetPlayhead(std::optional<uint32_t> tick);
+    std::optional<uint32_t> Playhead() const { return playhead; }
 
 public slots:
     void ZoomIn();
@@ -49,6 +54,10 @@ signals:
     void EditRefused(const QString& reason);
     void StatusTextChanged(const QString& text);
     void SelectionChanged();
+    // A click on the ruler, at the tick under it: play from there.
+    void RulerClicked(uint32_t tick);
+    // A press on a note: hear it.
+    void NotePressed(uint32_t track, uint32_t index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -69,6 +78,10 @@ private:
     void StripMoved(QMouseEvent* event, CViewPoint point);
     void StripReleased(QMouseEvent* event, CViewPoint point);
     void StripDoubleClicked(QMouseEvent* event, CViewPoint point);
+    // The playhead's column at the tick in the view's pixels, a pixel either side; empty where
+    // the roll does not show it.
+    std::optional<CViewRect> PlayheadColumn(uint32_t tick) const;
+    void UpdatePlayheadColumn(std::optional<uint32_t> tick);
 
     CMmt8Part part;
     CPartViewIndex index;
@@ -81,5 +94,6 @@ private:
     CViewPoint pointer{-1, -1};
     mutable CViewRect band; // the rubber band as the notes' strip draws it
     QString statusText;
+    std::optional<uint32_t> playhead;
     std::array<CPartStrip*, 4> strips{};
 };
