@@ -65,6 +65,7 @@ void CDocumentSession::Replace(CMmt8Document replacement, const std::string& new
     document = std::move(replacement);
     path = newPath;
     fileTitle = newTitle;
+    ++replacements;
     undoSteps.clear();
     redoSteps.clear();
     state = nextState++;

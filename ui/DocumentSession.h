@@ -21,6 +21,8 @@ public:
     bool IsModified() const { return document.IsModified(); }
     // A number that changes with every edit, undo, redo and replacement.
     uint64_t State() const { return state; }
+    // A number that changes only when another document takes this one's place.
+    uint64_t Replacements() const { return replacements; }
 
     // "Orvane", then " - " and the file title when there is one, then " *" while modified.
     std::string GetWindowTitle() const;
@@ -67,4 +69,5 @@ private:
     uint64_t state = 0;
     uint64_t nextState = 1;
     uint64_t savedState = 0;
+    uint64_t replacements = 0;
 };

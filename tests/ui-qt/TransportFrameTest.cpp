@@ -134,6 +134,17 @@ TEST_F(TransportFrameTest, SpaceStartsAndStops) {
     EXPECT_EQ(NoteOns(), V{"2:64"});
 }
 
+TEST_F(TransportFrameTest, AnotherMemoryStopsWhatPlaysOfTheOldOne) {
+    Open();
+    QTest::keyClick(frame->Tree(), Qt::Key_Space);
+    Advance(10 * kMs);
+    ASSERT_TRUE(frame->Transport().IsPlaying());
+    Action(Command::FileNew)->trigger();
+    Advance(10 * kMs);
+    EXPECT_FALSE(frame->Transport().IsSounding());
+    EXPECT_TRUE(AllNotesOffWritten());
+}
+
 TEST_F(TransportFrameTest, PlayheadFollowsTheClockAndTheTempo) {
     Open();
     CPartViewEditor view;

@@ -352,6 +352,16 @@ void CMainFrame::AfterFileCommand() {
     RunIdleUpdate();
 }
 
+void CMainFrame::RefreshViews() {
+    // Another memory took the open one's place: what sounds is of the old one.
+    if (session.Replacements() != shownReplacements) {
+        shownReplacements = session.Replacements();
+        if (transport->IsSounding())
+            transport->Stop();
+    }
+    ShowNode(currentNode);
+}
+
 void CMainFrame::RebuildRecentMenu() {
     menus->RecentFilesMenu()->clear();
     const auto& entries = recentFiles.Entries();

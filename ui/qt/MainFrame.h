@@ -124,7 +124,7 @@ private:
 
     // File commands end with the views shown again.
     void AfterFileCommand();
-    void RefreshViews() { ShowNode(currentNode); }
+    void RefreshViews();
     // Repaints the tree and brings the list to the node, keeping the selected row.
     void ShowNode(NodeKey key);
     void OnTreeSelection();
@@ -192,6 +192,7 @@ private:
     IPrompter& prompter;
     IClipboard& clipboard;
     CDocumentSession session;
+    uint64_t shownReplacements = 0;
     CRecentFileList recentFiles;
     CFileCommands files;
 
