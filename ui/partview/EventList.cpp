@@ -259,6 +259,26 @@ const char* GetEventColumnTitle(EventColumn column) {
     return kTitles[static_cast<int>(column) % kEventColumnCount];
 }
 
+std::string GetEventColumnHint(EventColumn column, const CGrid& grid) {
+    switch (column) {
+    case EventColumn::Time:
+        return Format("Bar:beat:tick, %u beats a bar and 96 ticks a beat", grid.beatsPerBar);
+    case EventColumn::Kind:
+        return "Note, Controller, Program, Aftertouch, Pitch Bend or SysEx";
+    case EventColumn::Channel:
+        return "The MIDI channel, 1 to 16";
+    case EventColumn::Name:
+        return "A note's name (60 is C3) or number, a controller's name or number (0 to 121)";
+    case EventColumn::Value:
+        return "Velocity 1 to 127, a controller's value, program 1 to 128, pressure, pitch bend "
+               "-8192 to 8191, or up to 3 SysEx bytes";
+    case EventColumn::Length:
+        return "A note's length as beats:ticks";
+    default:
+        return {};
+    }
+}
+
 std::vector<CNoteRef> GetEventRows(const CMmt8Part& part, uint8_t trackMask) {
     std::vector<std::tuple<uint16_t, uint8_t, uint32_t>> keys;
     for (uint8_t t = 0; t < kTrackCount; ++t) {

@@ -15,6 +15,8 @@
 enum class EventColumn : uint8_t { Time, Track, Kind, Channel, Name, Value, Length };
 constexpr int kEventColumnCount = 7;
 const char* GetEventColumnTitle(EventColumn column);
+// What a column's cells hold and how they are typed, for its header's tip.
+std::string GetEventColumnHint(EventColumn column, const CGrid& grid);
 
 // The events of the tracks in the mask (bit i: track i) in time order, at one time in track
 // order and then in the track's own order.

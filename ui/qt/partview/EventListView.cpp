@@ -113,8 +113,11 @@ QVariant CEventListModel::data(const QModelIndex& index, int role) const {
 QVariant CEventListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || section < 0 || section >= kEventColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
+    const auto column = static_cast<EventColumn>(section);
     if (role == Qt::DisplayRole)
-        return QString(GetEventColumnTitle(static_cast<EventColumn>(section)));
+        return QString(GetEventColumnTitle(column));
+    if (role == Qt::ToolTipRole)
+        return QString::fromStdString(GetEventColumnHint(column, grid));
     return {};
 }
 
@@ -159,7 +162,8 @@ CEventListView::CEventListView(QWidget* parent)
         horizontalHeader()->resizeSection(
             c, std::max(title, metrics.horizontalAdvance(kWidest[c])) + 28);
     }
-    horizontalHeader()->setStretchLastSection(true);
+    // The columns keep their widths; a stretched last one would put lengths far from the rest.
+    horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
 }
 
