@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -142,6 +143,33 @@ TEST_F(EventListViewTest, InsertAndDeleteRows) {
     EXPECT_EQ(Summary(view.Part().tracks[0]), "96:N64");
     EXPECT_EQ(Summary(view.Part().tracks[1]), "48:C7 =C7 192:N67");
     EXPECT_EQ(List().model()->rowCount(), 4);
+}
+
+TEST_F(EventListViewTest, KindIsChosenFromAList) {
+    QSignalSpy edited(&view, &CPartViewEditor::PartEdited);
+    const QModelIndex kind = List().model()->index(0, static_cast<int>(EventColumn::Kind));
+    List().setCurrentIndex(kind);
+    List().edit(kind);
+    auto* box = List().findChild<QComboBox*>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->currentText(), "Note");
+    box->setCurrentText("Pitch Bend");
+    QTest::keyClick(box, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_EQ(edited.count(), 1);
+    EXPECT_EQ(edited[0][1].toString(), "Change Pitch Bend");
+    EXPECT_EQ(Event(0, 0).GetType(), kPitchBendEvent);
+    EXPECT_EQ(Cell(0, EventColumn::Value), "0");
+}
+
+TEST_F(EventListViewTest, CtrlPageKeysSwitchPages) {
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(view.Page(), PartViewPage::Notes);
+    EXPECT_FALSE(List().isVisible());
+    QTest::keyClick(&view, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(view.Page(), PartViewPage::Events);
+    EXPECT_TRUE(List().isVisible());
 }
 
 TEST_F(EventListViewTest, RollEditsShowInTheList) {

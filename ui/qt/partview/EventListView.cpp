@@ -199,6 +199,12 @@ void CEventListView::SetCurrentRef(CNoteRef ref) {
 }
 
 void CEventListView::keyPressEvent(QKeyEvent* event) {
+    // Ctrl+Page Up and Down switch the view's pages.
+    if (event->modifiers() == Qt::ControlModifier &&
+        (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        event->ignore();
+        return;
+    }
     if (state() != EditingState && event->modifiers() == Qt::NoModifier) {
         if (event->key() == Qt::Key_Insert) {
             emit InsertRequested(-1);

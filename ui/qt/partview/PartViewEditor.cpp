@@ -406,6 +406,8 @@ void CPartViewEditor::keyPressEvent(QKeyEvent* event) {
         ZoomOut();
     } else if (ctrl && event->key() == Qt::Key_0) {
         FitPart();
+    } else if (ctrl && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        SetPage(event->key() == Qt::Key_PageDown ? PartViewPage::Events : PartViewPage::Notes);
     } else if (ctrl && event->key() == Qt::Key_A) {
         SetSelection(SelectAllNotes(part, masks.shown));
     } else if (event->key() == Qt::Key_Escape && drag.GetMode() != CPartViewDrag::Mode::Idle) {
