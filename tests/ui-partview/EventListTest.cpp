@@ -68,6 +68,16 @@ TEST(EventListTest, CellsInMusicalTerms) {
     EXPECT_EQ(GetEventCellText(unnamed, {0, 1}, EventColumn::Name, {}), "CC#3");
 }
 
+TEST(EventListTest, ATrackOnAChannelSaysSo) {
+    CMmt8Part part = MakePart();
+    part.tracks[1].channel = 5;
+    EXPECT_EQ(GetEventCellHint(part, {1, 0}, EventColumn::Channel),
+              "Track 2 plays every event on channel 5.");
+    EXPECT_EQ(GetEventCellHint(part, {1, 3}, EventColumn::Channel), ""); // SysEx
+    EXPECT_EQ(GetEventCellHint(part, {1, 0}, EventColumn::Value), "");
+    EXPECT_EQ(GetEventCellHint(part, {0, 0}, EventColumn::Channel), ""); // events' own
+}
+
 TEST(EventListTest, BarBeatTickBothWays) {
     struct Case {
         const char* text;

@@ -143,6 +143,15 @@ TEST_F(EventListViewTest, InsertAndDeleteRows) {
     EXPECT_EQ(Summary(view.Part().tracks[0]), "96:N64");
     EXPECT_EQ(Summary(view.Part().tracks[1]), "48:C7 =C7 192:N67");
     EXPECT_EQ(List().model()->rowCount(), 4);
+
+    // The owner's undo hands a part back with a row more: the list stays at its row.
+    List().setCurrentIndex(List().model()->index(3, 2));
+    CMmt8Part undone = view.Part();
+    undone.tracks[2] = TrackOf({{0, Note(50)}});
+    view.SetPart(undone, true);
+    EXPECT_EQ(List().model()->rowCount(), 5);
+    EXPECT_EQ(List().currentIndex().row(), 3);
+    EXPECT_EQ(List().currentIndex().column(), 2);
 }
 
 TEST_F(EventListViewTest, KindIsChosenFromAList) {

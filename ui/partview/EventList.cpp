@@ -344,6 +344,17 @@ std::string GetEventCellText(const CMmt8Part& part, CNoteRef row, EventColumn co
     return {};
 }
 
+std::string GetEventCellHint(const CMmt8Part& part, CNoteRef row, EventColumn column) {
+    if (column != EventColumn::Channel || row.track >= kTrackCount ||
+        row.index >= part.tracks[row.track].events.size())
+        return {};
+    const CMmt8Track& track = part.tracks[row.track];
+    if (track.channel < 1 || track.channel > 16 || track.events[row.index].GetType() == kSysexEvent)
+        return {};
+    return Format("Track %u plays every event on channel %u.", row.track + 1,
+                  unsigned{track.channel});
+}
+
 bool IsEventCellEditable(const CMmt8Event& event, EventColumn column) {
     const uint32_t type = event.GetType();
     switch (column) {

@@ -26,6 +26,8 @@ std::vector<CNoteRef> GetEventRows(const CMmt8Part& part, uint8_t trackMask);
 std::string GetEventCellText(const CMmt8Part& part, CNoteRef row, EventColumn column,
                              const CGrid& grid);
 bool IsEventCellEditable(const CMmt8Event& event, EventColumn column);
+// A cell's tip: the channel a track set to one plays its events on, whatever their own.
+std::string GetEventCellHint(const CMmt8Part& part, CNoteRef row, EventColumn column);
 
 // A typed cell as an edit: the roll's own edits for a note's time, pitch, length and velocity,
 // otherwise the event as it becomes.

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -48,11 +49,12 @@ public:
 
 } // namespace
 
-void CEventListModel::SetPart(const CMmt8Part* newPart, uint8_t trackMask, const CGrid& newGrid) {
+void CEventListModel::SetPart(const CMmt8Part* newPart, uint8_t trackMask, const CGrid& newGrid,
+                              bool fresh) {
     std::vector<CNoteRef> newRows =
         newPart ? GetEventRows(*newPart, trackMask) : std::vector<CNoteRef>();
     grid = newGrid;
-    if (newRows.size() == rows.size() && newPart != nullptr && part != nullptr) {
+    if (!fresh && newRows.size() == rows.size() && newPart != nullptr && part != nullptr) {
         emit layoutAboutToBeChanged();
         part = newPart;
         rows = std::move(newRows);
@@ -101,6 +103,10 @@ QVariant CEventListModel::data(const QModelIndex& index, int role) const {
         if (column == EventColumn::Kind || column == EventColumn::Name)
             return QVariant::fromValue(Qt::AlignLeft | Qt::AlignVCenter);
         return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    case Qt::ToolTipRole: {
+        const std::string hint = GetEventCellHint(*part, ref, column);
+        return hint.empty() ? QVariant() : QString::fromStdString(hint);
+    }
     case Qt::DecorationRole:
         if (column == EventColumn::Track)
             return GetTrackColour(ref.track);
@@ -165,6 +171,24 @@ CEventListView::CEventListView(QWidget* parent)
     // The columns keep their widths; a stretched last one would put lengths far from the rest.
     horizontalHeader()->setStretchLastSection(false);
     horizontalHeader()->setHighlightSections(false);
+}
+
+void CEventListView::SetPart(const CMmt8Part* part, uint8_t trackMask, const CGrid& grid,
+                             bool samePart) {
+    const QModelIndex current = currentIndex();
+    const int scroll = verticalScrollBar()->value();
+    const int before = listModel->rowCount();
+    listModel->SetPart(part, trackMask, grid, !samePart);
+    const int rows = listModel->rowCount();
+    if (!samePart) {
+        scrollToTop();
+    } else if (rows != before && current.isValid() && rows > 0) {
+        // After an insert, a delete or an undo the list stays where the user was.
+        selectionModel()->setCurrentIndex(
+            listModel->index(std::min(current.row(), rows - 1), current.column()),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        verticalScrollBar()->setValue(scroll);
+    }
 }
 
 std::vector<CNoteRef> CEventListView::SelectedRefs() const {

@@ -20,8 +20,8 @@ public:
     explicit CEventListModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 
     // The part must stay until the next call. Rows that keep their count keep their places in
-    // the view (an edit in place); any other change starts the rows anew.
-    void SetPart(const CMmt8Part* part, uint8_t trackMask, const CGrid& grid);
+    // the view (an edit in place); any other change, or fresh, starts the rows anew.
+    void SetPart(const CMmt8Part* part, uint8_t trackMask, const CGrid& grid, bool fresh = false);
     void SetCellEditor(CellEditor editor) { cellEditor = std::move(editor); }
     CNoteRef GetRef(int row) const { return rows.at(static_cast<size_t>(row)); }
     // The row of an event; -1 when it is not listed.
@@ -52,6 +52,9 @@ class CEventListView : public QTableView {
 public:
     explicit CEventListView(QWidget* parent = nullptr);
     CEventListModel& Model() { return *listModel; }
+    // Lists the part's events; the same part again keeps the current row and the scroll where
+    // they were, also when rows came or went.
+    void SetPart(const CMmt8Part* part, uint8_t trackMask, const CGrid& grid, bool samePart);
     // The rows selected, in their order.
     std::vector<CNoteRef> SelectedRefs() const;
     // The current row's event, if any.

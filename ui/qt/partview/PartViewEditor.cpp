@@ -144,9 +144,9 @@ void CPartViewEditor::SetPage(PartViewPage newPage) {
     emit PageChanged(page);
 }
 
-void CPartViewEditor::UpdateList() {
+void CPartViewEditor::UpdateList(bool samePart) {
     updatingList = true;
-    eventList->Model().SetPart(&part, masks.shown & masks.highlighted, geometry.grid);
+    eventList->SetPart(&part, masks.shown & masks.highlighted, geometry.grid, samePart);
     updatingList = false;
 }
 
@@ -247,7 +247,7 @@ void CPartViewEditor::SetPart(const CMmt8Part& newPart, bool samePart) {
         selection.Clear();
         geometry.SetScrollTick(0);
     }
-    UpdateList();
+    UpdateList(samePart);
     Refresh();
     emit SelectionChanged();
 }

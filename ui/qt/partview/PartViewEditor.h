@@ -82,7 +82,7 @@ private:
     // refused one says why. Returns whether it was kept, and where the first edited event is.
     bool ApplyEdit(const std::function<CEditResult(CMmt8Part&)>& edit,
                    std::optional<CNoteRef>* firstEdited = nullptr);
-    void UpdateList();
+    void UpdateList(bool samePart = true);
     void InsertListEvent(int kind);
     void DeleteListEvents();
     void ListSelectionChanged();
