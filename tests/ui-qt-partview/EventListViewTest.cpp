@@ -187,9 +187,16 @@ TEST_F(EventListViewTest, RollEditsShowInTheList) {
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Up);
     EXPECT_EQ(Cell(3, EventColumn::Name), "G#3");
-    // Back in the list, the row of the roll's note is the current one.
+    // Back in the list, the row of the roll's first selected note is the current one, and the
+    // roll keeps its selection.
+    view.SetPage(PartViewPage::Notes);
+    view.SetSelection(test::Select({{0, 1}, {1, 1}}));
     view.SetPage(PartViewPage::Events);
-    EXPECT_EQ(List().currentIndex().row(), 3);
+    EXPECT_EQ(List().currentIndex().row(), 2);
+    EXPECT_EQ(view.Selection(), test::Select({{0, 1}, {1, 1}}));
+    // Rows picked in the list select their notes in the roll.
+    List().selectRow(0);
+    EXPECT_EQ(view.Selection(), test::Select({{0, 0}}));
 }
 
 } // namespace

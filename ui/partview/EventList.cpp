@@ -254,8 +254,8 @@ CEventCellEdit ParseValue(const CMmt8Event& e, const std::string& text) {
 } // namespace
 
 const char* GetEventColumnTitle(EventColumn column) {
-    static const char* const kTitles[] = {"Time",        "Track", "Kind",  "Channel",
-                                          "Note / Name", "Value", "Length"};
+    static const char* const kTitles[] = {"Time", "Track", "Kind",  "Channel",
+                                          "Name", "Value", "Length"};
     return kTitles[static_cast<int>(column) % kEventColumnCount];
 }
 

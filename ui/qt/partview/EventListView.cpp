@@ -160,7 +160,7 @@ CEventListView::CEventListView(QWidget* parent)
     // Widths for the longest text of each column, so that a long part needs no measuring.
     const QFontMetrics metrics = fontMetrics();
     const char* const kWidest[] = {
-        "000:00:00", "Track", "Pitch Bend", "Channel", "General Purpose Slider 1",
+        "000:00:00", "Track", "Pitch Bend", "Channel", "General Purpose Slider 1 (16)",
         "-0000",     "000:00"};
     for (int c = 0; c < kEventColumnCount; ++c) {
         const int title =

@@ -129,13 +129,15 @@ void CPartViewEditor::SetPage(PartViewPage newPage) {
         strip->setVisible(!events);
     eventList->setVisible(events);
     if (events) {
-        // The list starts at the note the roll had selected.
+        // The list starts at the first note the roll has selected; the roll keeps the rest.
+        updatingList = true;
         for (uint8_t t = 0; t < kTrackCount; ++t) {
             if (!selection.tracks[t].empty()) {
                 eventList->SetCurrentRef({t, selection.tracks[t].front()});
                 break;
             }
         }
+        updatingList = false;
         if (hasFocus())
             eventList->setFocus(Qt::OtherFocusReason);
     } else if (eventList->hasFocus()) {
