@@ -49,7 +49,7 @@ TEST(EventListTest, CellsInMusicalTerms) {
         {{1, 0}, {"1:1:0", "2", "Program", "3", "Electric Piano 1", "5", ""}},
         {{1, 1}, {"1:1:48", "2", "Pitch Bend", "3", "", "2048", ""}},
         {{1, 2}, {"1:1:48", "2", "Aftertouch", "3", "", "30", ""}},
-        {{1, 3}, {"1:3:8", "2", "SysEx", "", "", "67 16", ""}},
+        {{1, 3}, {"1:3:8", "2", "SysEx", "", "Yamaha", "67 16", ""}},
     };
     for (const Row& row : rows) {
         for (int c = 0; c < kEventColumnCount; ++c) {
@@ -63,6 +63,16 @@ TEST(EventListTest, CellsInMusicalTerms) {
     EXPECT_EQ(GetEventCellText(part, {1, 3}, EventColumn::Time, {2}), "2:1:8");
     EXPECT_EQ(GetEventCellText(part, {0, 9}, EventColumn::Time, {}), "");
     EXPECT_EQ(GetEventCellText(part, {0, 1}, EventColumn::Name, {}), "Volume (7)");
+    // A packet that goes on with the message before it names no maker.
+    CMmt8Part sysex;
+    sysex.tracks[0] = TrackOf({{0, CMmt8Event::Sysex(67, 1, 2)},
+                               {0, CMmt8Event::Sysex(3, kEmptySysexSlot, kEmptySysexSlot)},
+                               {0, CMmt8Event::Sysex(65, kEmptySysexSlot, kEmptySysexSlot)},
+                               {0, CMmt8Event::Sysex(0x7E, kEmptySysexSlot, kEmptySysexSlot)},
+                               {0, CMmt8Event::Sysex(0x70, kEmptySysexSlot, kEmptySysexSlot)}});
+    const char* const makers[] = {"Yamaha", "", "Roland", "Non RealTime", ""};
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(GetEventCellText(sysex, {0, i}, EventColumn::Name, {}), makers[i]);
     CMmt8Part unnamed = part;
     unnamed.tracks[0].events[1] = CMmt8Event::Control(0, 3, 1);
     EXPECT_EQ(GetEventCellText(unnamed, {0, 1}, EventColumn::Name, {}), "CC#3");

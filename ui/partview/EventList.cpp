@@ -156,6 +156,17 @@ std::optional<uint32_t> ParseKind(const std::string& text) {
     return std::nullopt;
 }
 
+// Whether a SysEx packet begins a message rather than going on with the one before: the device
+// joins packets at one tick until a slot is left empty, another kind comes or a time is written.
+bool StartsMessage(const CMmt8Track& track, uint32_t index) {
+    if (index == 0)
+        return true;
+    const CMmt8Event& e = track.events[index];
+    const CMmt8Event& before = track.events[index - 1];
+    return before.GetType() != kSysexEvent || e.hasTime || e.time != before.time ||
+           before.GetSysexByte(2) == kEmptySysexSlot || before.GetSysexByte(1) == kEmptySysexSlot;
+}
+
 CEventCellEdit Refuse(std::string reason) {
     CEventCellEdit edit;
     edit.kind = CEventCellEdit::Refused;
@@ -318,6 +329,10 @@ std::string GetEventCellText(const CMmt8Part& part, CNoteRef row, EventColumn co
             return ControllerText(e.GetController());
         if (type == kProgramEvent)
             return ProgramName(e.GetProgram());
+        if (type == kSysexEvent && StartsMessage(part.tracks[row.track], row.index)) {
+            const std::string maker = ManufacturerName(e.GetSysexByte(0));
+            return maker == "<unknown>" ? "" : maker;
+        }
         return {};
     case EventColumn::Value:
         switch (type) {
