@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kBeatsPerBar = 4;
-
 // Two runs told apart by what they share at both ends: what lies between counts as changed
 // where both have an item, as removed or added where only one has. One item changed, added or
 // removed is counted exactly, without the cost of a full alignment.
@@ -186,10 +184,10 @@ MemoryComparison CompareMemories(const CMmt8Document& first, const CMmt8Document
     return comparison;
 }
 
-std::string BarBeatTick(uint32_t tick) {
+std::string BarBeatTick(uint32_t tick, uint32_t beatsPerBar) {
     const uint32_t beat = tick / kTicksPerBeat;
-    return Format("%u:%u:%u", beat / kBeatsPerBar + 1, beat % kBeatsPerBar + 1,
-                  tick % kTicksPerBeat);
+    const uint32_t bar = std::max(beatsPerBar, 1u);
+    return Format("%u:%u:%u", beat / bar + 1, beat % bar + 1, tick % kTicksPerBeat);
 }
 
 std::string DescribeComparison(const MemoryComparison& comparison, const std::string& firstName,

@@ -71,8 +71,9 @@ MemoryComparison CompareMemories(const CMmt8Document& first, const CMmt8Document
 // Whether the device rewrites this system block byte by itself, so that it tells nothing.
 bool IsDeviceOwnedByte(uint32_t offset);
 
-// A tick as bar:beat:tick, 4 beats a bar, bars and beats counted from 1: tick 0 is "1:1:0".
-std::string BarBeatTick(uint32_t tick);
+// A tick as bar:beat:tick, 4 beats a bar unless told, bars and beats counted from 1: tick 0 is
+// "1:1:0".
+std::string BarBeatTick(uint32_t tick, uint32_t beatsPerBar = 4);
 
 // The comparison as lines of text, the memories named as given; empty when they are the same.
 std::string DescribeComparison(const MemoryComparison& comparison, const std::string& firstName,

@@ -306,6 +306,89 @@ CEditResult FitPartToNotes(CMmt8Part& part) {
     return {true, "Fit Part to Notes", "", {}};
 }
 
+const char* GetEventKindName(uint32_t type) {
+    switch (type) {
+    case kNoteEvent:
+        return "Note";
+    case kControlEvent:
+        return "Controller";
+    case kProgramEvent:
+        return "Program";
+    case kAftertouchEvent:
+        return "Aftertouch";
+    case kPitchBendEvent:
+        return "Pitch Bend";
+    default:
+        return "SysEx";
+    }
+}
+
+std::string CheckEvent(const CMmt8Event& event) {
+    if (!event.IsEncodable())
+        return Format("The device holds controllers 0 to %u.", unsigned{kMaxEncodableController});
+    if (event.GetType() == kNoteEvent) {
+        if (event.GetNote() > 127)
+            return "A note is C-2 to G8 (0 to 127).";
+        if (event.GetVelocity() < 1 || event.GetVelocity() > 127)
+            return "The velocity is 1 to 127.";
+        if (event.GetDuration() < 1)
+            return "A note can't be shorter than 1 tick.";
+    }
+    return {};
+}
+
+CEditResult ReplaceEvent(CMmt8Part& part, CNoteRef ref, const CMmt8Event& event) {
+    if (ref.track >= kTrackCount || ref.index >= part.tracks[ref.track].events.size())
+        return Refused("The event is no longer there.");
+    if (auto reason = CheckEvent(event); !reason.empty())
+        return Refused(reason);
+    auto& events = part.tracks[ref.track].events;
+    CMmt8Event original = events[ref.index];
+    CMmt8Event changed = event;
+    changed.hasTime = original.hasTime;
+    if (changed == original)
+        return Refused("");
+    const char* kind = GetEventKindName(changed.GetType());
+    original.time = changed.time;
+    CEditResult result{
+        true, Format("%s %s", original == changed ? "Move" : "Change", kind), "", {}};
+    if (changed.time == events[ref.index].time) {
+        events[ref.index] = changed;
+        result.selection.tracks[ref.track] = {ref.index};
+    } else {
+        result.selection.tracks[ref.track] =
+            PlacedIndexes(Place(events, {ref.index}, {changed}), 1);
+    }
+    return result;
+}
+
+CEditResult InsertEvent(CMmt8Part& part, uint32_t track, const CMmt8Event& event) {
+    if (track >= kTrackCount)
+        return Refused("Select a track in the list to insert on.");
+    if (part.IsEmpty())
+        return Refused(kEmptyPart);
+    if (auto reason = CheckEvent(event); !reason.empty())
+        return Refused(reason);
+    CEditResult result{true, Format("Insert %s", GetEventKindName(event.GetType())), "", {}};
+    result.selection.tracks[track] =
+        PlacedIndexes(Place(part.tracks[track].events, {}, {event}), 1);
+    return result;
+}
+
+CEditResult DeleteEvents(CMmt8Part& part, const CNoteSelection& events) {
+    size_t count = 0;
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        std::vector<uint32_t> taken = events.tracks[t];
+        std::erase_if(taken, [&](uint32_t i) { return i >= part.tracks[t].events.size(); });
+        count += taken.size();
+        if (!taken.empty())
+            Place(part.tracks[t].events, taken, {});
+    }
+    if (count == 0)
+        return Refused("No events are selected.");
+    return {true, count == 1 ? "Delete Event" : Format("Delete %zu Events", count), "", {}};
+}
+
 NoteClip CopyNotes(const CMmt8Part& part, const CNoteSelection& selection) {
     const CNoteSelection notes = NotesOnly(part, selection);
     NoteClip clip;

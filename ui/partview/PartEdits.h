@@ -35,6 +35,20 @@ CEditResult PasteNotes(CMmt8Part& part, const NoteClip& clip, uint32_t time);
 // The beats that hold every event and every note's end, at most 682.
 CEditResult FitPartToNotes(CMmt8Part& part);
 
+// Edits of events of any kind, as the event list makes them. Each keeps the same rules; the
+// result's selection holds the edited event where it is now.
+// "Note", "Controller", "Program", "Aftertouch", "Pitch Bend", "SysEx".
+const char* GetEventKindName(uint32_t type);
+// What the device cannot hold of the event on its own; empty when nothing.
+std::string CheckEvent(const CMmt8Event& event);
+// The event at ref becomes event, put by its time behind the events there: "Move Controller"
+// when only the time changes, else "Change Controller".
+CEditResult ReplaceEvent(CMmt8Part& part, CNoteRef ref, const CMmt8Event& event);
+// The event on the track behind the events at its time: "Insert Controller".
+CEditResult InsertEvent(CMmt8Part& part, uint32_t track, const CMmt8Event& event);
+// Events of any kind: "Delete Event", "Delete 3 Events".
+CEditResult DeleteEvents(CMmt8Part& part, const CNoteSelection& events);
+
 // The selected notes with their times counted from the earliest of them.
 NoteClip CopyNotes(const CMmt8Part& part, const CNoteSelection& selection);
 

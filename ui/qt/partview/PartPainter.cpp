@@ -1,6 +1,7 @@
 #include "ui/qt/partview/PartPainter.h"
 
 #include "streams/Format.h"
+#include "ui/partview/EventList.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -374,7 +375,7 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
             event.GetController() == lane.controller)
             value = event.GetValue() / 127.0;
         else if (lane.kind == CLaneChoice::PitchBend && type == kPitchBendEvent)
-            value = std::min<int>(event.GetBend(), 16383) / 16383.0;
+            value = (GetBendValue(event) + 8192) / 16383.0; // MSB and LSB, the middle at rest
         else if (lane.kind == CLaneChoice::Aftertouch && type == kAftertouchEvent)
             value = event.GetPressure() / 127.0;
         if (value >= 0) {

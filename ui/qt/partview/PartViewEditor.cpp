@@ -1,10 +1,17 @@
 #include "ui/qt/partview/PartViewEditor.h"
 
+#include "ui/qt/partview/EventListView.h"
+
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTabBar>
+#include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -86,7 +93,164 @@ CPartViewEditor::CPartViewEditor(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::StrongFocus);
     for (Strip kind : {Keyboard, Ruler, Roll, Lane})
         strips[kind] = new CPartStrip(*this, kind);
+    pages = new QTabBar(this);
+    pages->setShape(QTabBar::RoundedSouth);
+    pages->setExpanding(false);
+    pages->setFocusPolicy(Qt::NoFocus);
+    pages->addTab("Notes");
+    pages->addTab("Events");
+    eventList = new CEventListView(this);
+    eventList->hide();
+    eventList->Model().SetCellEditor(
+        [this](CNoteRef ref, EventColumn column, const std::string& text) {
+            std::optional<CNoteRef> edited;
+            const bool kept = ApplyEdit(
+                [&](CMmt8Part& p) { return EditEventCell(p, ref, column, text, geometry.grid); },
+                &edited);
+            // The row follows the event once the cell's editor has closed: moving the current
+            // row now would close it in the middle of its commit.
+            if (edited) {
+                QTimer::singleShot(0, eventList, [this, at = *edited] {
+                    updatingList = true;
+                    eventList->SetCurrentRef(at);
+                    updatingList = false;
+                });
+            }
+            return kept;
+        });
+    UpdateList();
+    connect(pages, &QTabBar::currentChanged, this,
+            [this](int tab) { SetPage(tab == 1 ? PartViewPage::Events : PartViewPage::Notes); });
+    connect(eventList, &CEventListView::InsertRequested, this, &CPartViewEditor::InsertListEvent);
+    connect(eventList, &CEventListView::DeleteRequested, this, &CPartViewEditor::DeleteListEvents);
+    connect(eventList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CPartViewEditor::ListSelectionChanged);
     setMinimumSize(200, 160);
+}
+
+CPartViewEditor::~CPartViewEditor() {
+    // A cell still being typed commits when its editor goes, after the part has gone.
+    eventList->Model().SetCellEditor(nullptr);
+}
+
+void CPartViewEditor::SetPage(PartViewPage newPage) {
+    if (newPage == page)
+        return;
+    page = newPage;
+    const bool events = page == PartViewPage::Events;
+    pages->setCurrentIndex(events ? 1 : 0);
+    for (CPartStrip* strip : strips)
+        strip->setVisible(!events);
+    eventList->setVisible(events);
+    if (events) {
+        // The list starts at the first note the roll has selected; the roll keeps the rest.
+        updatingList = true;
+        for (uint8_t t = 0; t < kTrackCount; ++t) {
+            if (!selection.tracks[t].empty()) {
+                eventList->SetCurrentRef({t, selection.tracks[t].front()});
+                break;
+            }
+        }
+        updatingList = false;
+        if (hasFocus())
+            eventList->setFocus(Qt::OtherFocusReason);
+    } else if (eventList->hasFocus()) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    emit PageChanged(page);
+}
+
+void CPartViewEditor::UpdateList(bool samePart) {
+    updatingList = true;
+    eventList->SetPart(&part, masks.shown & masks.highlighted, geometry.grid, samePart);
+    updatingList = false;
+}
+
+bool CPartViewEditor::ApplyEdit(const std::function<CEditResult(CMmt8Part&)>& edit,
+                                std::optional<CNoteRef>* firstEdited) {
+    CMmt8Part edited = part;
+    CEditResult result = edit(edited);
+    if (!result.kept) {
+        if (!result.reason.empty())
+            emit EditRefused(QString::fromStdString(result.reason));
+        Refresh();
+        return false;
+    }
+    part = std::move(edited);
+    index.Rebuild(part);
+    std::optional<CNoteRef> first;
+    for (uint8_t t = 0; t < kTrackCount && !first; ++t) {
+        if (!result.selection.tracks[t].empty())
+            first = CNoteRef{t, result.selection.tracks[t].front()};
+    }
+    selection = std::move(result.selection);
+    selection.KeepNotesOf(part);
+    UpdateList();
+    Refresh();
+    emit SelectionChanged();
+    emit PartEdited(part, QString::fromStdString(result.name));
+    if (firstEdited)
+        *firstEdited = first;
+    return true;
+}
+
+void CPartViewEditor::InsertListEvent(int kind) {
+    const std::optional<CNoteRef> current = eventList->CurrentRef();
+    const uint8_t listed = masks.shown & masks.highlighted;
+    uint32_t track = kTrackCount;
+    CMmt8Event event = CMmt8Event::Program(0, 0);
+    if (kind < 0 && current) {
+        track = current->track;
+        event = GetInsertedEvent(part, *current);
+    } else {
+        if (current)
+            track = current->track;
+        else if (drawTrack < kTrackCount && (listed & (1u << drawTrack)))
+            track = drawTrack;
+        else if (listed != 0)
+            track = static_cast<uint32_t>(std::countr_zero(listed));
+        uint8_t channel = 0;
+        uint16_t time = 0;
+        if (current) {
+            const CMmt8Event& at = part.tracks[current->track].events[current->index];
+            time = at.time;
+            if (at.GetType() != kSysexEvent)
+                channel = at.GetChannel();
+        } else if (track < kTrackCount && part.tracks[track].channel != 0) {
+            channel = static_cast<uint8_t>(part.tracks[track].channel - 1);
+        }
+        event = GetNewEvent(kind < 0 ? kNoteEvent : static_cast<uint32_t>(kind), channel, time);
+    }
+    std::optional<CNoteRef> inserted;
+    ApplyEdit([&](CMmt8Part& p) { return InsertEvent(p, track, event); }, &inserted);
+    if (inserted)
+        eventList->SetCurrentRef(*inserted);
+}
+
+void CPartViewEditor::DeleteListEvents() {
+    CNoteSelection events;
+    for (CNoteRef ref : eventList->SelectedRefs())
+        events.Add(ref);
+    const int row = eventList->currentIndex().row();
+    if (ApplyEdit([&](CMmt8Part& p) { return DeleteEvents(p, events); })) {
+        const int rows = eventList->Model().rowCount();
+        if (rows > 0)
+            eventList->SetCurrentRef(eventList->Model().GetRef(std::clamp(row, 0, rows - 1)));
+    }
+}
+
+void CPartViewEditor::ListSelectionChanged() {
+    if (updatingList || page != PartViewPage::Events)
+        return;
+    CNoteSelection notes;
+    for (CNoteRef ref : eventList->SelectedRefs())
+        notes.Add(ref);
+    notes.KeepNotesOf(part);
+    if (notes == selection)
+        return;
+    selection = notes;
+    Refresh();
+    emit SelectionChanged();
 }
 
 void CPartViewEditor::SetPart(const CMmt8Part& newPart, bool samePart) {
@@ -99,12 +263,14 @@ void CPartViewEditor::SetPart(const CMmt8Part& newPart, bool samePart) {
         selection.Clear();
         geometry.SetScrollTick(0);
     }
+    UpdateList(samePart);
     Refresh();
     emit SelectionChanged();
 }
 
 void CPartViewEditor::SetTrackMasks(CTrackMasks newMasks) {
     masks = newMasks;
+    UpdateList();
     Refresh();
 }
 
@@ -115,6 +281,7 @@ void CPartViewEditor::SetLane(CLaneChoice choice) {
 
 void CPartViewEditor::SetGrid(const CGrid& grid) {
     geometry.grid = grid;
+    UpdateList();
     Refresh();
 }
 
@@ -191,7 +358,11 @@ void CPartViewEditor::resizeEvent(QResizeEvent*) {
 }
 
 void CPartViewEditor::Layout() {
-    geometry.SetViewSize(width(), height());
+    // The page tabs lie below the strips, so the strips keep the view's own pixels.
+    const int tabs = pages->sizeHint().height();
+    pages->setGeometry(0, height() - tabs, width(), tabs);
+    eventList->setGeometry(0, 0, width(), std::max(height() - tabs, 0));
+    geometry.SetViewSize(width(), std::max(height() - tabs, 0));
     const auto place = [&](Strip kind, const CViewRect& r) {
         strips[kind]->setGeometry(static_cast<int>(r.left), static_cast<int>(r.top),
                                   static_cast<int>(r.width), static_cast<int>(r.height));
@@ -235,20 +406,8 @@ void CPartViewEditor::UpdateStatus() {
 void CPartViewEditor::Apply(const CPartEdit& edit) {
     if (edit.kind == CPartEdit::None)
         return;
-    CMmt8Part edited = part;
-    CEditResult result = ApplyPartEdit(edited, selection, edit, geometry.grid);
-    if (!result.kept) {
-        if (!result.reason.empty())
-            emit EditRefused(QString::fromStdString(result.reason));
-        Refresh();
-        return;
-    }
-    part = std::move(edited);
-    index.Rebuild(part);
-    selection = result.selection;
-    Refresh();
-    emit SelectionChanged();
-    emit PartEdited(part, QString::fromStdString(result.name));
+    const CNoteSelection notes = selection;
+    ApplyEdit([&](CMmt8Part& p) { return ApplyPartEdit(p, notes, edit, geometry.grid); });
 }
 
 void CPartViewEditor::StripPressed(QMouseEvent* event, CViewPoint point) {
@@ -306,6 +465,8 @@ void CPartViewEditor::keyPressEvent(QKeyEvent* event) {
         ZoomOut();
     } else if (ctrl && event->key() == Qt::Key_0) {
         FitPart();
+    } else if (ctrl && (event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown)) {
+        SetPage(event->key() == Qt::Key_PageDown ? PartViewPage::Events : PartViewPage::Notes);
     } else if (ctrl && event->key() == Qt::Key_A) {
         SetSelection(SelectAllNotes(part, masks.shown));
     } else if (event->key() == Qt::Key_Escape && drag.GetMode() != CPartViewDrag::Mode::Idle) {

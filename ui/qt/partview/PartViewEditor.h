@@ -9,19 +9,28 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <string>
 
 class CPartStrip;
+class CEventListView;
+class QTabBar;
+
+// The view's two pages: the notes' roll and the list of every event.
+enum class PartViewPage : uint8_t { Notes, Events };
 
 // The part view: one coordinator holding the part shown, the zoom, the scroll and the selection,
 // over one widget per strip (keyboard, ruler, notes, event lane) that only draws and forwards.
 // Edits run through the Qt-free operations on the view's own copy of the part; each kept edit
-// is handed to the owner with its undo name, the owner keeps it in the document.
+// is handed to the owner with its undo name, the owner keeps it in the document. Tabs below the
+// strips switch to the event list, which edits the same copy through the same operations.
 class CPartViewEditor : public QWidget {
     Q_OBJECT
 
 public:
     explicit CPartViewEditor(QWidget* parent = nullptr);
+    ~CPartViewEditor() override;
 
     // Shows a part; the same part again (after the owner kept an edit, or an undo) keeps the
     // zoom and scroll and the selection of what is still there.
@@ -43,6 +52,10 @@ public:
     void SetPlayhead(std::optional<uint32_t> tick);
     std::optional<uint32_t> Playhead() const { return playhead; }
 
+    void SetPage(PartViewPage page);
+    PartViewPage Page() const { return page; }
+    CEventListView& EventList() const { return *eventList; }
+
 public slots:
     void ZoomIn();
     void ZoomOut();
@@ -58,6 +71,7 @@ signals:
     void RulerClicked(uint32_t tick);
     // A press on a note: hear it.
     void NotePressed(uint32_t track, uint32_t index);
+    void PageChanged(PartViewPage page);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -72,6 +86,14 @@ private:
     CPartViewContext Context();
     void Layout();
     void Apply(const CPartEdit& edit);
+    // Runs an edit on a copy of the part: a kept one replaces the part and goes to the owner, a
+    // refused one says why. Returns whether it was kept, and where the first edited event is.
+    bool ApplyEdit(const std::function<CEditResult(CMmt8Part&)>& edit,
+                   std::optional<CNoteRef>* firstEdited = nullptr);
+    void UpdateList(bool samePart = true);
+    void InsertListEvent(int kind);
+    void DeleteListEvents();
+    void ListSelectionChanged();
     void Refresh();
     void UpdateStatus();
     void StripPressed(QMouseEvent* event, CViewPoint point);
@@ -96,4 +118,8 @@ private:
     QString statusText;
     std::optional<uint32_t> playhead;
     std::array<CPartStrip*, 4> strips{};
+    PartViewPage page = PartViewPage::Notes;
+    QTabBar* pages = nullptr;
+    CEventListView* eventList = nullptr;
+    bool updatingList = false;
 };
