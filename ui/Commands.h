@@ -33,9 +33,10 @@ enum class Command : uint8_t {
     About,
     Undo,
     Redo,
+    PartView,
 };
 constexpr size_t kRuledCommandCount = 16;
-constexpr size_t kCommandCount = static_cast<size_t>(Command::Redo) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::PartView) + 1;
 
 enum class Pane : uint8_t { Tree, List };
 

@@ -162,6 +162,12 @@ std::array<CommandInfo, kCommandCount> BuildTable() {
          nullptr,
          "edit-redo",
          {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
+        {Command::PartView,
+         "&Part View",
+         "Show or hide the part view below the list\nPart View",
+         nullptr,
+         nullptr,
+         {K(Qt::Key_F6)}},
     };
     std::array<CommandInfo, kCommandCount> table{};
     for (const CommandInfo& info : infos)

@@ -13,9 +13,11 @@
 #include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/PartPane.h"
 #include "ui/qt/StatusBar.h"
 #include "ui/qt/TreeModel.h"
 #include "ui/qt/dialogs/Icons.h"
+#include "ui/qt/partview/PartViewEditor.h"
 #include "ui/qt/tools/AboutDlg.h"
 #include "ui/qt/tools/ImportCommand.h"
 #include "ui/qt/tools/OptionsDlg.h"
@@ -59,6 +61,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
     menus = std::make_unique<CFrameMenus>(
         *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
+    ReadPartViewSettings(key, partView);
     CreatePanes();
     SelectNode(kAllParts);
     RestorePlacement();
@@ -143,7 +146,10 @@ void CMainFrame::CreatePanes() {
             [this](const QPoint& at) { ShowContextMenu(Pane::Tree, at); });
 
     listModel = new CListModel(s.Document(), this);
-    list = new CPaneView(splitter);
+    // The list above the part view, which takes what the window gains.
+    listSplitter = new QSplitter(Qt::Vertical, splitter);
+    listSplitter->setChildrenCollapsible(false);
+    list = new CPaneView(listSplitter);
     list->setObjectName(QStringLiteral("Orvane_Pane2List"));
     list->setModel(listModel);
     list->setRootIsDecorated(false);
@@ -174,6 +180,27 @@ void CMainFrame::CreatePanes() {
             &CMainFrame::ScheduleIdleUpdate);
     connect(list, &CPaneView::ContextMenuAt, this,
             [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
+
+    partPane = new CPartPane(listSplitter);
+    partPane->hide();
+    listSplitter->setStretchFactor(0, 0);
+    listSplitter->setStretchFactor(1, 1);
+    CGrid grid;
+    grid.beatsPerBar = partView.beatsPerBar;
+    grid.step = static_cast<GridStep>(partView.gridStep);
+    partPane->SetGrid(grid);
+    partPane->AddViewMenuItems(*menus->ViewMenu());
+    Action(Command::PartView)->setChecked(partView.shown);
+    connect(listSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (!placingSplit)
+            partView.listHeight = PartSplitPosition();
+    });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMainFrame::UpdatePartView);
+    connect(partPane->Editor(), &CPartViewEditor::PartEdited, this, &CMainFrame::OnPartEdited);
+    connect(partPane->Editor(), &CPartViewEditor::EditRefused, this, &CMainFrame::ShowMessage);
+    connect(partPane, &CPartPane::StepClicked, this,
+            [this](uint32_t step) { SelectListRow(step); });
 
     new CKeyRouter(*tree, *list, *menus,
                    {[this](Pane pane) { FocusPane(pane); }, [this](int column) { OpenRow(column); },
@@ -274,6 +301,9 @@ void CMainFrame::Shutdown() {
     placement.bottom = normal.bottom() + 1 - origin.y();
     WriteWindowPlacement(key, placement);
     WriteSplitterPosition(key, SplitterPosition());
+    partView.beatsPerBar = partPane->Grid().beatsPerBar;
+    partView.gridStep = static_cast<uint32_t>(partPane->Grid().step);
+    WritePartViewSettings(key, partView);
     WriteListColumnWidths();
 }
 
@@ -340,6 +370,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::AfterFileCommand() {
+    partPane->Forget();
     RefreshViews();
     RebuildRecentMenu();
     RunIdleUpdate();
@@ -417,6 +448,11 @@ void CMainFrame::Dispatch(Command command) {
     case Command::Redo:
         if (session.Redo())
             RefreshViews();
+        break;
+    case Command::PartView:
+        partView.shown = !partView.shown;
+        Action(Command::PartView)->setChecked(partView.shown);
+        UpdatePartView();
         break;
     default:
         if (activePane == Pane::Tree)
@@ -575,6 +611,59 @@ void CMainFrame::ShowNode(uint32_t node) {
     if (first && *first < listModel->rowCount() &&
         KeepsListRow(shown, node, static_cast<uint32_t>(*first)))
         SelectListRow(static_cast<uint32_t>(*first));
+    UpdatePartView();
+}
+
+void CMainFrame::UpdatePartView() {
+    const PartViewChoice choice =
+        ChoosePartView(session.Document(), listModel->Node(), SelectedRows(), partView.shown);
+    const bool wasVisible = !partPane->isHidden();
+    partPane->setVisible(choice.visible);
+    if (!choice.visible) {
+        splitKind.reset();
+        return;
+    }
+    partPane->Show(session.Document(), session.State(), choice);
+    PlacePartSplit(!wasVisible);
+}
+
+// The list gets its height when the view appears or the list shows another kind of node; in
+// between the bar stays where the user put it.
+void CMainFrame::PlacePartSplit(bool force) {
+    const uint32_t kind = GetNodeKind(listModel->Node());
+    if (!force && splitKind == kind)
+        return;
+    splitKind = kind;
+    // The height of the eight rows of a part's tracks, or of as many of any other list.
+    const int row =
+        listModel->rowCount() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 4;
+    const int needed = list->header()->sizeHint().height() + static_cast<int>(kTrackCount) * row +
+                       2 * list->frameWidth();
+    const int height = GetPartSplitListHeight(listModel->Node(), partView.listHeight, needed);
+    const int total = std::max(listSplitter->height(), height + 1);
+    placingSplit = true;
+    listSplitter->setSizes({height, std::max(1, total - height)});
+    placingSplit = false;
+}
+
+void CMainFrame::OnPartEdited(const CMmt8Part& part, const QString& undoName) {
+    const std::optional<uint32_t> number = partPane->ShownPart();
+    if (!number)
+        return;
+    const CMmt8Part edited = part;
+    if (session.Edit(undoName.toStdString(), [&](CMmt8Document& document) {
+            document.parts[*number] = edited;
+            return true;
+        }))
+        ShowNode(currentNode);
+    ShowStatusText();
+    ShowUndoTexts();
+    ScheduleIdleUpdate();
+}
+
+int CMainFrame::PartSplitPosition() const {
+    const QList<int> sizes = listSplitter->sizes();
+    return partPane->isHidden() || sizes.isEmpty() ? 0 : sizes.front();
 }
 
 // The widths the user gave columns 0 to 2, else the unit width's 1, 5 and 4; the last column

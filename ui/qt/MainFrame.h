@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Selection.h"
+#include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
@@ -25,6 +26,8 @@ class CMidiInDevice;
 class CMidiOutDevice;
 class CNameDelegate;
 class CPaneView;
+class CPartPane;
+class CMmt8Part;
 class CRegistryKey;
 class CStatusBar;
 class CTreeModel;
@@ -90,6 +93,9 @@ public:
     // Shows the message in pane 0 for a few seconds or until the document changes.
     void ShowMessage(const QString& text);
     int SplitterPosition() const;
+    // The pane below the list with the part view, and the list's height above it.
+    CPartPane* PartPane() const { return partPane; }
+    int PartSplitPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const;
@@ -120,6 +126,10 @@ private:
     void ShowStatusText();
     // The pane with the keyboard draws its selection in the active colours, the other one not.
     void MarkActivePane();
+    // The part view shows what the list shows and selects; its edits are the document's.
+    void UpdatePartView();
+    void PlacePartSplit(bool force);
+    void OnPartEdited(const CMmt8Part& part, const QString& undoName);
 
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
@@ -191,4 +201,10 @@ private:
     // None before the first idle update applies the setting.
     std::optional<bool> appliedButtonText;
     CPortWatch portWatch;
+    QSplitter* listSplitter = nullptr;
+    CPartPane* partPane = nullptr;
+    PartViewSettings partView;
+    // The node kind the split was placed for, so that the user's bar stays while it is shown.
+    std::optional<uint32_t> splitKind;
+    bool placingSplit = false;
 };
