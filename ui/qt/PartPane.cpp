@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -93,12 +94,15 @@ void CPartPane::Forget() {
     shownPart.reset();
 }
 
+// A part shown anew fits the view once the view has its size: after the layout placed it.
 void CPartPane::FitWhenSized() {
     fitPending = true;
-    if (editor->isVisible() && editor->width() > 0 && editor->height() > 0) {
-        editor->FitPart();
-        fitPending = false;
-    }
+    QTimer::singleShot(0, this, [this] {
+        if (fitPending && editor->isVisible() && editor->width() > 0 && editor->height() > 0) {
+            editor->FitPart();
+            fitPending = false;
+        }
+    });
 }
 
 QString CPartPane::StatusLine() const {
