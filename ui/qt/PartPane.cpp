@@ -99,8 +99,9 @@ void CPartPane::FitWhenSized() {
     fitPending = true;
     QTimer::singleShot(0, this, [this] {
         if (fitPending && editor->isVisible() && editor->width() > 0 && editor->height() > 0) {
-            editor->FitPart();
+            editor->FitPartWithEnd();
             fitPending = false;
+            fittedZoom = editor->Geometry().PixelsPerBeat();
         }
     });
 }
@@ -168,7 +169,11 @@ bool CPartPane::eventFilter(QObject* watched, QEvent* event) {
             event->accept();
             return true;
         }
-        if (event->type() == QEvent::Resize && fitPending)
+        // Until the user zooms or scrolls, the part stays fitted as the view grows or shrinks.
+        const CPartViewGeometry& geometry = editor->Geometry();
+        if (event->type() == QEvent::Resize &&
+            (fitPending ||
+             (geometry.PixelsPerBeat() == fittedZoom && geometry.ScrollTick() == 0)))
             FitWhenSized();
     }
     return QWidget::eventFilter(watched, event);

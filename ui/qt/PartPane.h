@@ -52,6 +52,7 @@ private:
     std::optional<uint32_t> shownPart;
     uint64_t shownState = 0;
     bool fitPending = false;
+    double fittedZoom = 0; // the zoom the last fit gave
     QMenu* barMenu = nullptr;
     QMenu* gridMenu = nullptr;
 };

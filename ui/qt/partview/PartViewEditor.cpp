@@ -125,6 +125,12 @@ void CPartViewEditor::FitPart() {
     Refresh();
 }
 
+void CPartViewEditor::FitPartWithEnd() {
+    geometry.FitPart(part);
+    geometry.SetPixelsPerBeat(geometry.PixelsPerBeat() / 1.04, geometry.Roll().left);
+    Refresh();
+}
+
 CPartPaintState CPartViewEditor::PaintState() const {
     const CPartViewDrag::Mode mode = drag.GetMode();
     if (mode == CPartViewDrag::Mode::RubberBand) {
