@@ -604,8 +604,10 @@ void CMainFrame::ShowNode(uint32_t node) {
     treeModel->Repaint();
     const uint32_t shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
-    if (!listModel->ShowNode(node))
+    if (!listModel->ShowNode(node)) {
+        UpdatePartView();
         return;
+    }
     if (listModel->columnCount() > 0)
         FitListColumns();
     if (first && *first < listModel->rowCount() &&

@@ -172,8 +172,7 @@ bool CPartPane::eventFilter(QObject* watched, QEvent* event) {
         // Until the user zooms or scrolls, the part stays fitted as the view grows or shrinks.
         const CPartViewGeometry& geometry = editor->Geometry();
         if (event->type() == QEvent::Resize &&
-            (fitPending ||
-             (geometry.PixelsPerBeat() == fittedZoom && geometry.ScrollTick() == 0)))
+            (fitPending || (geometry.PixelsPerBeat() == fittedZoom && geometry.ScrollTick() == 0)))
             FitWhenSized();
     }
     return QWidget::eventFilter(watched, event);
