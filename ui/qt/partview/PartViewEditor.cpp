@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 namespace {
 
 CModifiers ModifiersOf(Qt::KeyboardModifiers m) {
@@ -127,7 +129,13 @@ void CPartViewEditor::FitPart() {
 
 void CPartViewEditor::FitPartWithEnd() {
     geometry.FitPart(part);
-    geometry.SetPixelsPerBeat(geometry.PixelsPerBeat() / 1.04, geometry.Roll().left);
+    const bool blank =
+        part.IsEmpty() && std::all_of(part.tracks.begin(), part.tracks.end(),
+                                      [](const CMmt8Track& t) { return t.events.empty(); });
+    // Nothing to fit: room to draw in at the usual zoom.
+    geometry.SetPixelsPerBeat(blank ? CPartViewGeometry::kDefaultPixelsPerBeat
+                                    : geometry.PixelsPerBeat() / 1.04,
+                              geometry.Roll().left);
     Refresh();
 }
 
