@@ -9,6 +9,7 @@
 #include "settings/AppSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
+#include "ui/FrameRules.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/PartPane.h"
@@ -18,6 +19,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QSplitter>
 #include <QTest>
 
@@ -113,6 +115,42 @@ TEST_F(PartViewFrameTest, APartsTracksSplitThePaneWithTheViewBelow) {
     EXPECT_TRUE(View()->Part() == Document().parts[0]);
 }
 
+TEST_F(PartViewFrameTest, TheHeightGivenToTheListIsKept) {
+    if (!Open("B-content.syx"))
+        GTEST_SKIP() << "no firmware dumps";
+    frame->SelectNode(MakeNodeKey(kOnePart, 0));
+    Idle();
+    ASSERT_TRUE(Shown());
+    auto* split = qobject_cast<QSplitter*>(Pane()->parentWidget());
+    ASSERT_NE(split, nullptr);
+    const int before = frame->PartSplitPosition();
+    // The bar dragged up by 40 pixels, as with the mouse.
+    QWidget* handle = split->handle(1);
+    const QPoint middle = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, middle);
+    QMouseEvent move(QEvent::MouseMove, QPointF(middle - QPoint(0, 40)),
+                     handle->mapToGlobal(QPointF(middle - QPoint(0, 40))), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, middle - QPoint(0, 40));
+    Idle();
+    EXPECT_EQ(frame->PartSplitPosition(), before - 40);
+    // Another part's tracks keep it; the parts list takes it too.
+    frame->SelectNode(MakeNodeKey(kOnePart, 1));
+    Idle();
+    EXPECT_EQ(frame->PartSplitPosition(), before - 40);
+    frame.reset();
+    PartViewSettings stored;
+    ReadPartViewSettings(key, stored);
+    EXPECT_EQ(stored.listHeight, before - 40);
+    ASSERT_TRUE(Open("B-content.syx"));
+    frame->SelectNode(kAllParts);
+    frame->FocusPane(Pane::List);
+    Idle();
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(frame->PartSplitPosition(), before - 40);
+}
+
 TEST_F(PartViewFrameTest, F6HidesAndShowsTheViewAndTheChoiceIsKept) {
     if (!Open("B-content.syx"))
         GTEST_SKIP() << "no firmware dumps";
@@ -128,6 +166,10 @@ TEST_F(PartViewFrameTest, F6HidesAndShowsTheViewAndTheChoiceIsKept) {
     }
     ASSERT_NE(view, nullptr);
     EXPECT_TRUE(view->actions().contains(action));
+    std::vector<std::string> texts;
+    for (const QAction* item : view->actions())
+        texts.push_back(item->text().toStdString());
+    EXPECT_EQ(ClashingMnemonics(texts), "");
     QTest::keyClick(frame->Tree(), Qt::Key_F6);
     Idle();
     EXPECT_FALSE(Shown());
@@ -144,8 +186,7 @@ TEST_F(PartViewFrameTest, F6HidesAndShowsTheViewAndTheChoiceIsKept) {
     QTest::keyClick(frame->Tree(), Qt::Key_F6);
     Idle();
     EXPECT_TRUE(Shown());
-    EXPECT_TRUE(action != frame->Action(Command::PartView) ||
-                frame->Action(Command::PartView)->isChecked());
+    EXPECT_TRUE(frame->Action(Command::PartView)->isChecked());
 }
 
 TEST_F(PartViewFrameTest, AnEditInTheViewIsAnUndoStepOfTheWindow) {
