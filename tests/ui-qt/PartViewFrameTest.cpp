@@ -206,6 +206,9 @@ TEST_F(PartViewFrameTest, AnEditInTheViewIsAnUndoStepOfTheWindow) {
                        QPoint(static_cast<int>(g.XOfTick(96) - roll.left + 2),
                               static_cast<int>(g.YOfPitch(60) - roll.top + 5)));
     ASSERT_EQ(Document().parts[4].tracks[2].events.size(), 1u);
+    // The view's own status line tells the new note.
+    EXPECT_TRUE(Pane()->StatusLine().startsWith("Track 3 \u00b7 C3"))
+        << Pane()->StatusLine().toStdString();
     EXPECT_TRUE(Document().IsModified());
     // The memory text at once, before the idle update.
     EXPECT_EQ(frame->StatusText(0).toStdString(),
