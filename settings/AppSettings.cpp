@@ -2,6 +2,7 @@
 
 #include "streams/Format.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -183,4 +184,34 @@ void WriteSplitterPosition(CRegistryKey& key, int32_t position) {
     uint8_t bytes[4];
     PutU32(bytes, static_cast<uint32_t>(position));
     key.WriteBinary("", kSplitterName, bytes, sizeof bytes);
+}
+
+namespace {
+
+constexpr const char* kPartViewShownName = "ShowPartView";
+constexpr const char* kPartViewSplitterName = "PartViewSplitterPosition";
+constexpr const char* kPartViewBeatsName = "PartViewBeatsPerBar";
+constexpr const char* kPartViewGridName = "PartViewGrid";
+
+} // namespace
+
+void ReadPartViewSettings(CRegistryKey& key, PartViewSettings& view) {
+    ReadFlag(key, view.shown, kPartViewShownName);
+    // Stored as the other splitter is: four little-endian bytes.
+    uint8_t bytes[4] = {};
+    if (key.ReadBinary("", kPartViewSplitterName, bytes, sizeof bytes) == kRegOk) {
+        const auto height = static_cast<int32_t>(GetU32(bytes));
+        view.listHeight = height >= 0 ? height : 0;
+    }
+    key.ReadNumberValue(view.beatsPerBar, kPartViewBeatsName, 1, 16);
+    key.ReadNumberValue(view.gridStep, kPartViewGridName, 0, 7);
+}
+
+void WritePartViewSettings(CRegistryKey& key, const PartViewSettings& view) {
+    key.WriteNumberValue(view.shown ? 1 : 0, kPartViewShownName);
+    uint8_t bytes[4];
+    PutU32(bytes, static_cast<uint32_t>(std::max(view.listHeight, 0)));
+    key.WriteBinary("", kPartViewSplitterName, bytes, sizeof bytes);
+    key.WriteNumberValue(view.beatsPerBar, kPartViewBeatsName);
+    key.WriteNumberValue(view.gridStep, kPartViewGridName);
 }

@@ -88,3 +88,15 @@ constexpr int32_t kDefaultSplitterPosition = 240;
 // The splitter bar's position in pixels; 240 when the value is absent or not raw bytes of 4.
 int32_t ReadSplitterPosition(CRegistryKey& key);
 void WriteSplitterPosition(CRegistryKey& key, int32_t position);
+
+// The part view below the list: whether it is shown, the list's height above it (0 until the
+// user moves the bar), and its bars and grid.
+struct PartViewSettings {
+    bool shown = true;
+    int32_t listHeight = 0;
+    uint32_t beatsPerBar = 4; // 1..16
+    uint32_t gridStep = 2;    // the grid's note value, 0..7 from 1/4 to 1/32 triplets
+};
+// A value that is absent or out of its range keeps the field's default.
+void ReadPartViewSettings(CRegistryKey& key, PartViewSettings& view);
+void WritePartViewSettings(CRegistryKey& key, const PartViewSettings& view);

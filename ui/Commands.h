@@ -40,9 +40,10 @@ enum class Command : uint8_t {
     Loop,
     MuteTrack,
     SoloTrack,
+    PartView,
 };
 constexpr size_t kRuledCommandCount = 16;
-constexpr size_t kCommandCount = static_cast<size_t>(Command::SoloTrack) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::PartView) + 1;
 
 enum class Pane : uint8_t { Tree, List };
 

@@ -285,6 +285,38 @@ TEST(SplitterPosition, FourBytesOr240) {
     EXPECT_EQ(ReadSplitterPosition(key), 240);
 }
 
+TEST(PartViewSettings, DefaultsRangesAndTheSplitterBytes) {
+    MemoryKey key;
+    PartViewSettings view;
+    ReadPartViewSettings(key, view);
+    EXPECT_TRUE(view.shown);
+    EXPECT_EQ(view.listHeight, 0);
+    EXPECT_EQ(view.beatsPerBar, 4u);
+    EXPECT_EQ(view.gridStep, 2u);
+    // Out of range or of another type: the default stays.
+    const std::pair<const char*, std::pair<uint32_t, std::vector<uint8_t>>> bad[] = {
+        {"ShowPartView", {kRegNumber, Number(2)}},
+        {"PartViewBeatsPerBar", {kRegNumber, Number(17)}},
+        {"PartViewGrid", {kRegNumber, Number(8)}},
+        {"PartViewSplitterPosition", {kRegBinary, {1, 2}}}};
+    for (const auto& [name, value] : bad)
+        key.Put(name, value.first, value.second);
+    ReadPartViewSettings(key, view);
+    EXPECT_EQ(view.shown, true);
+    EXPECT_EQ(view.beatsPerBar, 4u);
+    EXPECT_EQ(view.gridStep, 2u);
+    EXPECT_EQ(view.listHeight, 0);
+    WritePartViewSettings(key, {false, 212, 16, 7});
+    EXPECT_EQ(key.Stored("PartViewSplitterPosition")->data, (std::vector<uint8_t>{212, 0, 0, 0}));
+    EXPECT_EQ(key.Stored("ShowPartView")->data, Number(0));
+    PartViewSettings back;
+    ReadPartViewSettings(key, back);
+    EXPECT_FALSE(back.shown);
+    EXPECT_EQ(back.listHeight, 212);
+    EXPECT_EQ(back.beatsPerBar, 16u);
+    EXPECT_EQ(back.gridStep, 7u);
+}
+
 TEST(RecentFileList, AddKeepsFourMostRecentFirst) {
     CRecentFileList list;
     for (const char* path : {"/a.syx", "/b.syx", "/c.syx", "/d.syx", "/e.syx", "/c.syx"})

@@ -100,6 +100,27 @@ TEST_F(PictureTest, EachNoteHoldsItsTracksColour) {
     EXPECT_EQ(notes, kTrackCount);
 }
 
+// The sticks of the velocity lane stand apart from its white and from the black of a selected
+// stick, track 8 too.
+TEST_F(PictureTest, EveryTracksVelocityStickReadsOnTheLane) {
+    ASSERT_EQ(Cli({"picture", dump.c_str(), "--part", "3", "-o", png.c_str()}).status, 0);
+    const QImage image(QString::fromStdString(png));
+    ASSERT_FALSE(image.isNull());
+    const CMmt8Document document = NotesOfEveryTrack();
+    const CPartViewGeometry geometry = GetPictureGeometry(document.parts[3], 1280);
+    const auto distance = [](QColor a, QColor b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        const CMmt8Event& note = document.parts[3].tracks[t].events.front();
+        const QColor stick = image.pixelColor(static_cast<int>(geometry.XOfTick(note.time)) + 1,
+                                              static_cast<int>(geometry.Lane().Bottom()) - 3);
+        EXPECT_GT(distance(stick, Qt::white), 0x40) << "track " << t + 1;
+        EXPECT_GT(distance(stick, QColor(0x20, 0x20, 0x20)), 0x40) << "track " << t + 1;
+    }
+}
+
 TEST_F(PictureTest, AnEmptyPartDrawsNoNote) {
     for (const char* number : {"4", "5"}) {
         ASSERT_EQ(Cli({"picture", dump.c_str(), "--part", number, "-o", png.c_str()}).status, 0);

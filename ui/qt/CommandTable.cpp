@@ -186,6 +186,12 @@ std::array<CommandInfo, kCommandCount> BuildTable() {
          nullptr,
          nullptr,
          {}},
+        {Command::PartView,
+         "&Part View",
+         "Show or hide the part view below the list\nPart View",
+         nullptr,
+         nullptr,
+         {K(Qt::Key_F6)}},
     };
     std::array<CommandInfo, kCommandCount> table{};
     for (const CommandInfo& info : infos)

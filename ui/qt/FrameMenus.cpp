@@ -96,6 +96,10 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     editMenu->addSeparator();
     add(editMenu, {Command::Rename});
 
+    viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
+    add(viewMenu, {Command::PartView});
+    Action(Command::PartView)->setCheckable(true);
+
     QMenu* transportMenu = window.menuBar()->addMenu(QStringLiteral("T&ransport"));
     add(transportMenu, {Command::Play, Command::Loop});
     transportMenu->addSeparator();

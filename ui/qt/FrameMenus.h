@@ -24,6 +24,8 @@ public:
 
     QAction* Action(Command command) const { return actions[static_cast<size_t>(command)]; }
     QMenu* RecentFilesMenu() const { return recentMenu; }
+    // The View menu: Part View, then what the window adds for the view's bars and grid.
+    QMenu* ViewMenu() const { return viewMenu; }
     // The context menu of a pane for a node kind from NodeKind::Parts to NodeKind::OneSong.
     QMenu* ContextMenu(Pane pane, NodeKind kind) const;
 
@@ -45,6 +47,7 @@ private:
     // Context menu items: the same commands under other texts.
     std::vector<std::pair<Command, QAction*>> contextActions;
     QMenu* recentMenu = nullptr;
+    QMenu* viewMenu = nullptr;
     std::array<QMenu*, 4> treeMenus{};
     std::array<QMenu*, 4> listMenus{};
     QToolBar* toolBar = nullptr;

@@ -13,6 +13,7 @@
 #include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/PartPane.h"
 #include "ui/qt/StatusBar.h"
 #include "ui/qt/TransportControl.h"
 #include "ui/qt/TreeModel.h"
@@ -64,6 +65,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
     menus = std::make_unique<CFrameMenus>(
         *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
+    ReadPartViewSettings(key, partView);
     CreatePanes();
     CreateTransport();
     SelectNode({NodeKind::Parts});
@@ -149,7 +151,10 @@ void CMainFrame::CreatePanes() {
             [this](const QPoint& at) { ShowContextMenu(Pane::Tree, at); });
 
     listModel = new CListModel(s.Document(), this);
-    list = new CPaneView(splitter);
+    // The list above the part view, which takes what the window gains.
+    listSplitter = new QSplitter(Qt::Vertical, splitter);
+    listSplitter->setChildrenCollapsible(false);
+    list = new CPaneView(listSplitter);
     list->setObjectName(QStringLiteral("Orvane_Pane2List"));
     list->setModel(listModel);
     list->setRootIsDecorated(false);
@@ -180,6 +185,27 @@ void CMainFrame::CreatePanes() {
             &CMainFrame::ScheduleIdleUpdate);
     connect(list, &CPaneView::ContextMenuAt, this,
             [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
+
+    partPane = new CPartPane(listSplitter);
+    partPane->hide();
+    listSplitter->setStretchFactor(0, 0);
+    listSplitter->setStretchFactor(1, 1);
+    CGrid grid;
+    grid.beatsPerBar = partView.beatsPerBar;
+    grid.step = static_cast<GridStep>(partView.gridStep);
+    partPane->SetGrid(grid);
+    partPane->AddViewMenuItems(*menus->ViewMenu());
+    Action(Command::PartView)->setChecked(partView.shown);
+    connect(listSplitter, &QSplitter::splitterMoved, this, [this] {
+        if (!placingSplit)
+            partView.listHeight = PartSplitPosition();
+    });
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CMainFrame::UpdatePartView);
+    connect(partPane->Editor(), &CPartViewEditor::PartEdited, this, &CMainFrame::OnPartEdited);
+    connect(partPane->Editor(), &CPartViewEditor::EditRefused, this, &CMainFrame::ShowMessage);
+    connect(partPane, &CPartPane::StepClicked, this,
+            [this](uint32_t step) { SelectListRow(step); });
 
     new CKeyRouter(*tree, *list, *menus,
                    {[this](Pane pane) { FocusPane(pane); }, [this](int column) { OpenRow(column); },
@@ -281,6 +307,9 @@ void CMainFrame::Shutdown() {
     placement.bottom = normal.bottom() + 1 - origin.y();
     WriteWindowPlacement(key, placement);
     WriteSplitterPosition(key, SplitterPosition());
+    partView.beatsPerBar = partPane->Grid().beatsPerBar;
+    partView.gridStep = static_cast<uint32_t>(partPane->Grid().step);
+    WritePartViewSettings(key, partView);
     WriteListColumnWidths();
 }
 
@@ -347,6 +376,7 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 void CMainFrame::AfterFileCommand() {
+    partPane->Forget();
     RefreshViews();
     RebuildRecentMenu();
     RunIdleUpdate();
@@ -444,6 +474,11 @@ void CMainFrame::Dispatch(Command command) {
     case Command::MuteTrack:
     case Command::SoloTrack:
         ToggleListening(command);
+        break;
+    case Command::PartView:
+        partView.shown = !partView.shown;
+        Action(Command::PartView)->setChecked(partView.shown);
+        UpdatePartView();
         break;
     default:
         if (activePane == Pane::Tree)
@@ -595,13 +630,68 @@ void CMainFrame::ShowNode(NodeKey node) {
     treeModel->Repaint();
     const NodeKey shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
-    if (!listModel->ShowNode(node))
+    if (!listModel->ShowNode(node)) {
+        UpdatePartView();
         return;
+    }
     if (listModel->columnCount() > 0)
         FitListColumns();
     if (first && *first < listModel->rowCount() &&
         KeepsListRow(shown, node, static_cast<uint32_t>(*first)))
         SelectListRow(static_cast<uint32_t>(*first));
+    UpdatePartView();
+}
+
+void CMainFrame::UpdatePartView() {
+    const PartViewChoice choice =
+        ChoosePartView(session.Document(), listModel->Node(), SelectedRows(), partView.shown);
+    const bool wasVisible = !partPane->isHidden();
+    partPane->setVisible(choice.visible);
+    if (!choice.visible) {
+        splitKind.reset();
+        return;
+    }
+    partPane->Show(session.Document(), session.State(), choice);
+    PlacePartSplit(!wasVisible);
+}
+
+// The list gets its height when the view appears or the list shows another kind of node; in
+// between the bar stays where the user put it.
+void CMainFrame::PlacePartSplit(bool force) {
+    const NodeKind kind = listModel->Node().kind;
+    if (!force && splitKind == kind)
+        return;
+    splitKind = kind;
+    // The height of the eight rows of a part's tracks, or of as many of any other list.
+    const int row =
+        listModel->rowCount() > 0 ? list->sizeHintForRow(0) : list->fontMetrics().height() + 4;
+    const int needed = list->header()->sizeHint().height() + static_cast<int>(kTrackCount) * row +
+                       2 * list->frameWidth();
+    const int height = GetPartSplitListHeight(listModel->Node(), partView.listHeight, needed);
+    const int total = std::max(listSplitter->height(), height + 1);
+    placingSplit = true;
+    listSplitter->setSizes({height, std::max(1, total - height)});
+    placingSplit = false;
+}
+
+void CMainFrame::OnPartEdited(const CMmt8Part& part, const QString& undoName) {
+    const std::optional<uint32_t> number = partPane->ShownPart();
+    if (!number)
+        return;
+    const CMmt8Part edited = part;
+    if (session.Edit(undoName.toStdString(), [&](CMmt8Document& document) {
+            document.parts[*number] = edited;
+            return true;
+        }))
+        ShowNode(currentNode);
+    ShowStatusText();
+    ShowUndoTexts();
+    ScheduleIdleUpdate();
+}
+
+int CMainFrame::PartSplitPosition() const {
+    const QList<int> sizes = listSplitter->sizes();
+    return partPane->isHidden() || sizes.isEmpty() ? 0 : sizes.front();
 }
 
 // The widths the user gave columns 0 to 2, else the unit width's 1, 5 and 4; the last column
@@ -980,8 +1070,8 @@ void CMainFrame::CreateTransport() {
     transport = new CTransportControl(midiOut, this);
     connect(transport, &CTransportControl::PositionChanged, this, &CMainFrame::ShowPlayhead);
     connect(transport, &CTransportControl::Ended, this, [this] {
-        if (partView)
-            partView->SetPlayhead(std::nullopt);
+        if (playView)
+            playView->SetPlayhead(std::nullopt);
         ScheduleIdleUpdate();
     });
     listModel->SetListening(&listening);
@@ -1028,12 +1118,13 @@ void CMainFrame::CreateTransport() {
         if (transport->IsPlaying() && played.kind == PlayChoice::Part)
             transport->SetTempo(partTempo);
     });
+    SetPartView(partPane->Editor());
 }
 
 void CMainFrame::SetPartView(CPartViewEditor* view) {
-    if (partView)
-        disconnect(partView, nullptr, this, nullptr);
-    partView = view;
+    if (playView)
+        disconnect(playView, nullptr, this, nullptr);
+    playView = view;
     if (view == nullptr)
         return;
     connect(view, &CPartViewEditor::RulerClicked, this, &CMainFrame::OnRulerClicked);
@@ -1137,14 +1228,14 @@ void CMainFrame::ShowTransportStates() {
 }
 
 void CMainFrame::ShowPlayhead(uint64_t position) {
-    if (!partView)
+    if (!playView)
         return;
     if (!transport->IsPlaying()) {
-        partView->SetPlayhead(std::nullopt);
+        playView->SetPlayhead(std::nullopt);
         return;
     }
     const CMmt8Document& document = session.Document();
-    partView->SetPlayhead(
+    playView->SetPlayhead(
         GetPartPlayhead(document, played, position, GetShownPart(document, Selection())));
 }
 
@@ -1160,9 +1251,9 @@ void CMainFrame::OnRulerClicked(uint32_t tick) {
 
 void CMainFrame::OnNotePressed(uint32_t track, uint32_t index) {
     // A note is heard only where the output plays, and never over what plays.
-    if (!partView || transport->IsPlaying() || !GetPlayRefusal(CurrentPlayGate()).empty())
+    if (!playView || transport->IsPlaying() || !GetPlayRefusal(CurrentPlayGate()).empty())
         return;
-    CPerformance note = PerformNote(partView->Part(), track, index);
+    CPerformance note = PerformNote(playView->Part(), track, index);
     if (note.length != 0)
         transport->Play(std::move(note), 0, false, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Selection.h"
+#include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
@@ -28,6 +29,8 @@ class CMidiOutDevice;
 class CNameDelegate;
 class CPaneView;
 class CPartViewEditor;
+class CPartPane;
+class CMmt8Part;
 class CRegistryKey;
 class CStatusBar;
 class CTransportControl;
@@ -95,6 +98,9 @@ public:
     // Shows the message in pane 0 for a few seconds or until the document changes.
     void ShowMessage(const QString& text);
     int SplitterPosition() const;
+    // The pane below the list with the part view, and the list's height above it.
+    CPartPane* PartPane() const { return partPane; }
+    int PartSplitPosition() const;
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const;
@@ -133,6 +139,10 @@ private:
     void ShowStatusText();
     // The pane with the keyboard draws its selection in the active colours, the other one not.
     void MarkActivePane();
+    // The part view shows what the list shows and selects; its edits are the document's.
+    void UpdatePartView();
+    void PlacePartSplit(bool force);
+    void OnPartEdited(const CMmt8Part& part, const QString& undoName);
 
     void RunTreeCommand(Command command);
     void RunListCommand(Command command);
@@ -222,9 +232,15 @@ private:
 
     CTransportControl* transport = nullptr;
     QSpinBox* tempoField = nullptr;
-    QPointer<CPartViewEditor> partView;
+    QPointer<CPartViewEditor> playView; // the part view the playhead moves in
     CListeningState listening;
     PlayChoice played; // what plays now
     uint32_t partTempo = kDefaultPlayTempo;
     bool loop = false;
+    QSplitter* listSplitter = nullptr;
+    CPartPane* partPane = nullptr;
+    PartViewSettings partView;
+    // The node kind the split was placed for, so that the user's bar stays while it is shown.
+    std::optional<NodeKind> splitKind;
+    bool placingSplit = false;
 };

@@ -61,7 +61,8 @@ struct CNotePalette {
                 dimmedFill[t][v] = NoteFill(t, v, true).rgb();
             }
             outline[t] = GetTrackColour(t).darker(170).rgb();
-            lane[t] = GetTrackColour(t).rgb();
+            // Track 8's black would read as the lane's lines and selected sticks: a grey instead.
+            lane[t] = t == 7 ? QColor(0x80, 0x80, 0x80).rgb() : GetTrackColour(t).rgb();
             dimmedLane[t] = NoteFill(t, 0, false).lighter(115).rgb();
         }
     }

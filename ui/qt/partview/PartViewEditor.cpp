@@ -340,6 +340,18 @@ void CPartViewEditor::FitPart() {
     Refresh();
 }
 
+void CPartViewEditor::FitPartWithEnd() {
+    geometry.FitPart(part);
+    const bool blank =
+        part.IsEmpty() && std::all_of(part.tracks.begin(), part.tracks.end(),
+                                      [](const CMmt8Track& t) { return t.events.empty(); });
+    // Nothing to fit: room to draw in at the usual zoom.
+    geometry.SetPixelsPerBeat(blank ? CPartViewGeometry::kDefaultPixelsPerBeat
+                                    : geometry.PixelsPerBeat() / 1.04,
+                              geometry.Roll().left);
+    Refresh();
+}
+
 CPartPaintState CPartViewEditor::PaintState() const {
     const CPartViewDrag::Mode mode = drag.GetMode();
     if (mode == CPartViewDrag::Mode::RubberBand) {

@@ -60,6 +60,8 @@ public slots:
     void ZoomIn();
     void ZoomOut();
     void FitPart();
+    // The same with a little room after the part's end, so that its end mark shows.
+    void FitPartWithEnd();
 
 signals:
     void PartEdited(const CMmt8Part& part, const QString& undoName);
