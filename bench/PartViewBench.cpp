@@ -5,7 +5,7 @@
 #include "bench/DensestPart.h"
 #include "model/ImageCodec.h"
 #include "ui/DocumentSession.h"
-#include "ui/partview/PartEditHistory.h"
+#include "ui/partview/PartEdits.h"
 #include "ui/partview/PartViewIndex.h"
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,6 @@ using bench::kEvents;
 
 struct Setup {
     CDocumentSession session;
-    CPartEditHistory history{session};
     CNoteSelection all;
 
     Setup() {
@@ -29,16 +28,21 @@ struct Setup {
     }
 };
 
-// One edit as the window makes it: the edit through the session's snapshot, the memory text's
-// size rule, and the index rebuilt for drawing.
+// One edit as the window makes it: the view edits its copy of the part, the session keeps the
+// part as a named undo step, then the memory text's size rule and the index rebuilt for drawing.
 template <typename Edit> void RunEdit(benchmark::State& state, Edit edit) {
     Setup setup;
     CPartViewIndex index;
     uint32_t size = 0;
     int round = 0;
     for (auto _ : state) {
-        const CEditResult result =
-            setup.history.Apply(0, [&](CMmt8Part& part) { return edit(part, setup.all, round++); });
+        CMmt8Part edited = setup.session.Document().parts[0];
+        const CEditResult result = edit(edited, setup.all, round++);
+        if (result.kept)
+            setup.session.Edit(result.name, [&](CMmt8Document& document) {
+                document.parts[0] = std::move(edited);
+                return true;
+            });
         size = setup.session.Document().GetImageSize();
         index.Rebuild(setup.session.Document().parts[0]);
         if (!result.kept)
