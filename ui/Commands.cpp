@@ -37,5 +37,8 @@ EnableStates ComputeEnableStates(const EnableInputs& in) {
     states.Set(Command::Rename, tree && (in.kind == kOnePart || in.kind == kOneSong) && selected);
     states.Set(Command::Receive, in.inputOpen);
     states.Set(Command::Send, in.outputOpen);
+    states.Set(Command::CompareSaved, in.hasFile);
+    states.Set(Command::TakeOther, in.comparing && in.meantDiffers);
+    states.Set(Command::EndCompare, in.comparing);
     return states;
 }

@@ -186,6 +186,8 @@ std::string GetEditName(Command command, uint32_t node, bool inList, std::span<c
         return "Import";
     case Command::Receive:
         return "Receive";
+    case Command::TakeOther:
+        return "Take the Other's " + (inList ? RowsName(kind, rows) : NodeName(node));
     default:
         return {};
     }

@@ -122,6 +122,9 @@ TEST(FrameRules, EditsNameTheirUndoSteps) {
         {Command::Assign, kAllParts, true, {0}, 0, "Assign Parts to Song"},
         {Command::Import, kAllParts, true, {0}, 0, "Import"},
         {Command::Receive, kAllParts, false, {}, 0, "Receive"},
+        {Command::TakeOther, part3, false, {}, 0, "Take the Other's Part 03"},
+        {Command::TakeOther, kAllSongs, true, {4}, 0, "Take the Other's Song 04"},
+        {Command::TakeOther, kAllParts, true, {1, 2}, 0, "Take the Other's 2 Parts"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetEditName(c.command, c.node, c.inList, c.rows, c.pasted), c.name);

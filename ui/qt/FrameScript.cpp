@@ -1,7 +1,9 @@
 #include "ui/qt/FrameScript.h"
 
 #include "model/Selection.h"
+#include "settings/AppSettings.h"
 #include "ui/qt/MainFrame.h"
+#include "ui/qt/dialogs/TextViewDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -71,6 +73,23 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "grab")
         return frame.grab().save(argument);
+    if (verb == "compare")
+        return frame.CompareWith(argument.toStdString());
+    if (verb == "takeother" || verb == "endcompare") {
+        frame.Dispatch(verb == "takeother" ? Command::TakeOther : Command::EndCompare);
+        return true;
+    }
+    if (verb == "grabreport") {
+        // The comparison's report as Compare With shows it, taken without waiting on the user.
+        const CCompareState& compare = frame.Comparison();
+        CTextViewDlg report(
+            compare.GetReportTitle(), compare.GetReport(),
+            ChooseFixedFont(frame.Settings().fixedFontName, frame.Settings().fixedFontSize),
+            &frame);
+        report.show();
+        QApplication::processEvents();
+        return report.grab().save(argument);
+    }
     if (verb == "touch") {
         QFile file(argument);
         return file.open(QIODevice::WriteOnly);

@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 
+class CCompareState;
 class CMmt8Document;
 
 // The list of the current node's contents. Cells are computed from the document when drawn;
@@ -21,9 +22,17 @@ public:
     bool ShowNode(uint32_t key);
     uint32_t Node() const { return node; }
     uint32_t Kind() const;
+    // While it is active the cells mark what differs from its memory; set again whenever it
+    // starts or stops, as the columns change.
+    void SetCompareState(const CCompareState* state);
 
 private:
+    bool IsComparing() const;
+    int CountColumns() const;
+
     const CMmt8Document* document;
     uint32_t node = 0;
     int rows = 0;
+    const CCompareState* compare = nullptr;
+    int columns = 0;
 };

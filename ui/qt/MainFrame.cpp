@@ -418,6 +418,21 @@ void CMainFrame::Dispatch(Command command) {
         if (session.Redo())
             RefreshViews();
         break;
+    case Command::CompareWith:
+        if (CompareWithChosenFile(compare, session, prompter))
+            ApplyComparison();
+        break;
+    case Command::CompareSaved:
+        if (IsCommandEnabled(command) && CompareWithSaved(compare, session, prompter))
+            ApplyComparison();
+        break;
+    case Command::EndCompare:
+        compare.Stop();
+        ApplyComparison();
+        break;
+    case Command::TakeOther:
+        OnTakeOther();
+        break;
     default:
         if (activePane == Pane::Tree)
             RunTreeCommand(command);
@@ -565,6 +580,7 @@ void CMainFrame::OnTreeSelection() {
 }
 
 void CMainFrame::ShowNode(uint32_t node) {
+    compare.Update(session.Document());
     treeModel->Repaint();
     const uint32_t shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
@@ -588,13 +604,21 @@ void CMainFrame::FitListColumns() {
     }
     // The last column keeps room for its title, so the sizes never slide out of view.
     const QFontMetrics metrics = list->header()->fontMetrics();
-    const QString last = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int lastColumn = listModel->columnCount() - 1;
+    const QString last =
+        listModel->headerData(lastColumn, Qt::Horizontal, Qt::DisplayRole).toString();
     const int lastMinimum =
         std::max(2 * unit, metrics.horizontalAdvance(last) + 2 * metrics.averageCharWidth());
-    widths = ::FitListColumns(widths, list->viewport()->width(), lastMinimum);
+    // While comparing, the column before the changes keeps room for its title.
+    const QString beside = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int besideWidth =
+        lastColumn > 3 ? metrics.horizontalAdvance(beside) + 3 * metrics.averageCharWidth() : 0;
+    widths = ::FitListColumns(widths, list->viewport()->width() - besideWidth, lastMinimum);
     fittingColumns = true;
     for (int i = 0; i < 3; ++i)
         list->header()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    if (besideWidth > 0)
+        list->header()->resizeSection(3, besideWidth);
     fittingColumns = false;
 }
 
@@ -700,6 +724,10 @@ EnableInputs CMainFrame::CurrentEnableInputs() const {
     in.clipboardKinds = GetClipboardKinds(clipboard);
     in.inputOpen = midiIn.IsOpen();
     in.outputOpen = midiOut.IsOpen();
+    in.hasFile = !session.Path().empty();
+    in.comparing = compare.IsActive();
+    in.meantDiffers = !GetTakeTarget(compare, currentNode, activePane == Pane::List, SelectedRows())
+                           .items.empty();
     return in;
 }
 
@@ -922,6 +950,39 @@ void CMainFrame::CheckUnaskedDump() {
                           "kept.\nOpen Receive now, then send the dump from the device again?",
                           "Orvane"))
         OnFileReceive();
+}
+
+// Comparison
+
+bool CMainFrame::CompareWith(const std::string& path) {
+    if (!StartComparison(compare, session.Document(), path, GetFileTitle(path), prompter))
+        return false;
+    ApplyComparison();
+    return true;
+}
+
+void CMainFrame::ApplyComparison() {
+    const std::vector<uint32_t> rows = SelectedRows();
+    treeModel->SetCompareState(&compare);
+    listModel->SetCompareState(&compare);
+    menus->ShowComparisonItems(compare.IsActive());
+    if (listModel->columnCount() > 0)
+        FitListColumns();
+    SelectRows(rows);
+    RefreshViews();
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::OnTakeOther() {
+    const bool inList = activePane == Pane::List;
+    const TakeTarget target = GetTakeTarget(compare, currentNode, inList, SelectedRows());
+    if (!IsCommandEnabled(Command::TakeOther) || target.items.empty())
+        return;
+    const bool taken = session.Edit(
+        GetEditName(Command::TakeOther, currentNode, inList, target.items),
+        [&](CMmt8Document& document) { return TakeOthers(document, compare, target); });
+    if (taken)
+        RefreshViews();
 }
 
 QAction* CMainFrame::Action(Command command) const {

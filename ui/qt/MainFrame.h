@@ -4,6 +4,7 @@
 #include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
+#include "ui/CompareState.h"
 #include "ui/DocumentSession.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
@@ -93,6 +94,11 @@ public:
     // The context menu of a pane for the current node's kind; nullptr for none.
     QMenu* ContextMenu(Pane pane) const;
     QMenu* RecentFilesMenu() const;
+
+    const CCompareState& Comparison() const { return compare; }
+    // Compares the document with the file, as Compare With does without its dialog and report.
+    bool CompareWith(const std::string& path);
+    const CAppSettings& Settings() const { return settings; }
 
 protected:
     bool event(QEvent* event) override;
@@ -191,4 +197,9 @@ private:
     // None before the first idle update applies the setting.
     std::optional<bool> appliedButtonText;
     CPortWatch portWatch;
+
+    // The views show the comparison as it now is: marks, columns and menu items.
+    void ApplyComparison();
+    void OnTakeOther();
+    CCompareState compare;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class CCompareState;
 class CMmt8Document;
 
 // The two roots "Parts" and "Songs" with 100 children each; every index carries its node key,
@@ -28,8 +29,11 @@ public:
     QModelIndex IndexOf(uint32_t key) const;
     // The names may have changed: draw every child again.
     void Repaint();
+    // While it is active the parts and songs that differ from its memory are marked.
+    void SetCompareState(const CCompareState* state) { compare = state; }
 
 private:
     const CMmt8Document* document;
     Rename rename;
+    const CCompareState* compare = nullptr;
 };
