@@ -2,20 +2,29 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
+#include "midi/MidiTransfer.h"
+#include "midi/virtual/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
+#include "model/ImageCodec.h"
 #include "model/MemoryCompare.h"
+#include "model/Mmt8Event.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt-tools/ModalDriver.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
+#include "ui/SendCheck.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/tools/MidiProgressDlg.h"
+#include "ui/qt/tools/SendCheckDlg.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -238,6 +247,114 @@ TEST_F(CompareFrameTest, WhileComparingNoTwoItemsOfAMenuShareAMnemonic) {
         EXPECT_EQ(ClashingMnemonics(VisibleTexts(menu)), "") << menu->title().toStdString();
     }
     EXPECT_TRUE(Shows(menus[1], "Ta&ke the other's"));
+}
+
+// Send and its check against the simulated MMT-8, which sends its dump shortly after the
+// window begins to listen.
+class SendCheckFrameTest : public CompareFrameTest {
+protected:
+    std::shared_ptr<CSimulatedMmt8Port> mmt8 =
+        std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(20));
+    CMmt8Document sent;
+
+    void SetUp() override {
+        backend->AddPort(mmt8);
+        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
+        settings->midiInDevice = kSimulatedMmt8Name;
+        settings->midiOutDevice = kSimulatedMmt8Name;
+        settings->midiOutSyxDelay = 0;
+        settings->midiOutBufDelay = 0;
+        sent.parts[2].SetName("GROOVE");
+        sent.parts[2].beatCount = 4;
+        sent.parts[2].tracks[0].AppendEvent(CMmt8Event::Note(0, 36, 100, 20));
+    }
+    void TearDown() override {
+        mmt8->AbortSend();
+        CompareFrameTest::TearDown();
+    }
+    // Sends the document and waits until the device holds it; the offer it leaves.
+    CSendCheckDlg* Send() {
+        frame->Session().Replace(sent, "", "", false);
+        frame->Dispatch(Command::Send);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return mmt8->Device().GetDump() == EncodeDump(sent); }));
+        // An offer the send replaced goes.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return frame->findChild<CSendCheckDlg*>();
+    }
+    // The device's memory from now on.
+    void Hold(const CMmt8Document& memory) {
+        std::string message;
+        ASSERT_TRUE(SaveSysexFile(memory, dir.File("held.syx"), message)) << message;
+        ASSERT_TRUE(mmt8->Device().LoadMemoryFile(dir.File("held.syx"), message)) << message;
+    }
+};
+
+TEST_F(SendCheckFrameTest, CheckItSaysTheDeviceHoldsExactlyWhatWasSent) {
+    Open({});
+    CSendCheckDlg* offer = Send();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_TRUE(offer->isVisible());
+    EXPECT_FALSE(offer->isModal());
+    const std::string sentText = "Sent " + std::to_string(EncodeDump(sent).size()) + " bytes";
+    EXPECT_EQ(frame->StatusMessage().toStdString(), sentText);
+    EXPECT_TRUE(offer->GetText().toStdString().starts_with(sentText + "\n\n"));
+    EXPECT_EQ(offer->CheckButton()->text(), "Check it");
+    // The wait for the dump shows the device's gesture.
+    std::string waiting;
+    test::ModalDriver<CMidiProgressDlg> driver([&](CMidiProgressDlg& dialog) {
+        waiting = dialog.GetText().toStdString();
+        return !waiting.empty();
+    });
+    const uint32_t dumpsBefore = mmt8->GetDumpsSent();
+    offer->CheckButton()->click();
+    EXPECT_EQ(mmt8->GetDumpsSent(), dumpsBefore + 1);
+    EXPECT_TRUE(prompter.errors.empty()) << prompter.errors.front();
+    EXPECT_EQ(prompter.notes, std::vector<std::string>{"The device holds exactly what was sent\n"});
+    EXPECT_TRUE(prompter.texts.empty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->findChild<CSendCheckDlg*>() == nullptr; }));
+    // The check changes nothing in the window.
+    EXPECT_FALSE(frame->Session().IsModified());
+    EXPECT_FALSE(frame->Session().CanUndo());
+}
+
+TEST_F(SendCheckFrameTest, ADeviceThatHoldsOneByteElseListsTheDifference) {
+    Open({});
+    CSendCheckDlg* offer = Send();
+    ASSERT_NE(offer, nullptr);
+    CMmt8Document changed = sent;
+    changed.parts[2].tracks[0].events[0] = CMmt8Event::Note(0, 37, 100, 20);
+    ASSERT_EQ(EncodeDump(changed).size(), EncodeDump(sent).size());
+    Hold(changed);
+    offer->CheckButton()->click();
+    EXPECT_TRUE(prompter.notes.empty());
+    ASSERT_EQ(prompter.texts.size(), 1u);
+    EXPECT_EQ(prompter.texts[0].title, "What the device holds");
+    EXPECT_EQ(prompter.texts[0].text, "The device holds something else than was sent:\n"
+                                      "Part 02 \"GROOVE\"\n"
+                                      "  track 1: events 1 changed, first at 1:1:0\n");
+    EXPECT_EQ(Document().parts[2].tracks[0].events[0].GetNote(), 36);
+}
+
+TEST_F(SendCheckFrameTest, NoOfferWithoutAnInputAndCloseLeavesItAll) {
+    settings->midiInDevice.clear();
+    Open({});
+    EXPECT_EQ(Send(), nullptr);
+    EXPECT_EQ(frame->StatusMessage().toStdString(),
+              "Sent " + std::to_string(EncodeDump(sent).size()) + " bytes");
+
+    ASSERT_TRUE(midiIn.OpenByName(kSimulatedMmt8Name));
+    CSendCheckDlg* offer = Send();
+    ASSERT_NE(offer, nullptr);
+    // A second send takes the place of the first offer.
+    CSendCheckDlg* second = Send();
+    EXPECT_EQ(frame->findChildren<CSendCheckDlg*>().size(), 1);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isVisible());
+    const uint32_t dumps = mmt8->GetDumpsSent();
+    second->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame->findChild<CSendCheckDlg*>() == nullptr; }));
+    EXPECT_EQ(mmt8->GetDumpsSent(), dumps);
+    EXPECT_TRUE(prompter.notes.empty() && prompter.texts.empty() && prompter.errors.empty());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
+#include "ui/qt/tools/SendCheckDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -89,6 +90,14 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         report.show();
         QApplication::processEvents();
         return report.grab().save(argument);
+    }
+    if (verb == "grabsendcheck") {
+        // The offer a send leaves, as if the document had just gone out.
+        CSendCheckDlg offer(frame.MidiIn(), frame.MidiOut(), frame.Session().Document(),
+                            "Sent 31234 bytes\n", frame.Prompter(), &frame);
+        offer.show();
+        QApplication::processEvents();
+        return offer.grab().save(argument);
     }
     if (verb == "touch") {
         QFile file(argument);

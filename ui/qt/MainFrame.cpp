@@ -19,6 +19,7 @@
 #include "ui/qt/tools/AboutDlg.h"
 #include "ui/qt/tools/ImportCommand.h"
 #include "ui/qt/tools/OptionsDlg.h"
+#include "ui/qt/tools/SendCheckDlg.h"
 #include "ui/qt/tools/TransferCommands.h"
 #include "ui/tools/ExportCommand.h"
 #include "ui/tools/MidiFileDumpTool.h"
@@ -890,8 +891,12 @@ void CMainFrame::OnFileReceive() {
 void CMainFrame::OnFileSend() {
     if (!IsCommandEnabled(Command::Send))
         return;
-    if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
+    if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter)) {
         ShowMessage(QString::fromStdString(*sent));
+        // Checking needs the device's dump back.
+        if (midiIn.IsOpen())
+            OfferSendCheck(this, midiIn, midiOut, session.Document(), *sent, prompter);
+    }
 }
 
 void CMainFrame::OnImport() {

@@ -99,6 +99,9 @@ public:
     // Compares the document with the file, as Compare With does without its dialog and report.
     bool CompareWith(const std::string& path);
     const CAppSettings& Settings() const { return settings; }
+    CMidiInDevice& MidiIn() { return midiIn; }
+    CMidiOutDevice& MidiOut() { return midiOut; }
+    IPrompter& Prompter() { return prompter; }
 
 protected:
     bool event(QEvent* event) override;
