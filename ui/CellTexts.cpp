@@ -219,8 +219,9 @@ std::string PartChanges(const PartDifference& part, const std::string& otherName
     if (part.presence != Presence::Both)
         return PresenceText(part.presence, otherName);
     std::vector<std::string> pieces;
+    // The other's name, so that the part can be told without opening the report.
     if (part.firstName != part.secondName)
-        pieces.emplace_back("name");
+        pieces.push_back("name \u2192 " + Latin1ToUtf8(part.secondName));
     if (part.firstBeats != part.secondBeats)
         pieces.push_back(Format("beats %u \u2192 %u", part.firstBeats, part.secondBeats));
     std::string tracks;
@@ -236,7 +237,7 @@ std::string SongChanges(const SongDifference& song, const std::string& otherName
         return PresenceText(song.presence, otherName);
     std::vector<std::string> pieces;
     if (song.firstName != song.secondName)
-        pieces.emplace_back("name");
+        pieces.push_back("name \u2192 " + Latin1ToUtf8(song.secondName));
     if (song.firstTempo != song.secondTempo)
         pieces.push_back(Format("tempo %u \u2192 %u", song.firstTempo, song.secondTempo));
     if (song.firstStepCount != song.secondStepCount)
@@ -265,6 +266,10 @@ const char* GetComparedColumnTitle(uint32_t kind, int column, const CCompareStat
     if (column == kChangesColumn)
         return ShowsChanges(kind, compare) ? "Changes" : "";
     return GetListColumnTitle(kind, column);
+}
+
+std::string GetChangesColumnTip(const CCompareState& compare) {
+    return compare.IsActive() ? "What differs from " + compare.GetOtherName() : std::string();
 }
 
 std::string GetComparedTreeText(const CMmt8Document& document, uint32_t key,

@@ -38,6 +38,8 @@ inline constexpr const char* kDiffersMark = "\u2260";
 constexpr int kChangesColumn = kListColumnCount;
 int GetComparedColumnCount(uint32_t kind, const CCompareState& compare);
 const char* GetComparedColumnTitle(uint32_t kind, int column, const CCompareState& compare);
+// The tooltip of the "Changes" column: "What differs from b.syx".
+std::string GetChangesColumnTip(const CCompareState& compare);
 std::string GetComparedTreeText(const CMmt8Document& document, uint32_t key,
                                 const CCompareState& compare);
 std::string GetComparedCellText(const CMmt8Document& document, uint32_t key, uint32_t row,

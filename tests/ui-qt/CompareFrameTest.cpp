@@ -133,13 +133,19 @@ TEST_F(CompareFrameTest, ThePartThatDiffersIsMarkedAndTakingTheOthersUndoes) {
     EXPECT_EQ(Header(4), "Changes");
     EXPECT_EQ(Header(3), "Size in bytes");
     EXPECT_EQ(Cell(3, 1), "\u2260 MINE");
-    EXPECT_EQ(Cell(3, 4), "name");
+    EXPECT_EQ(Cell(3, 4), "name \u2192 THEIRS");
     EXPECT_EQ(Cell(2, 1), "PART");
     EXPECT_EQ(Cell(2, 4), "");
     EXPECT_EQ(TreeText(3), "03 \u2260 MINE");
     EXPECT_EQ(TreeText(2), "02  PART");
 
+    // A part's tracks keep their columns.
+    frame->SelectNode(MakeNodeKey(kOnePart, 3));
+    EXPECT_EQ(List()->columnCount(), 4);
     SelectRows(kAllParts, {2});
+    EXPECT_EQ(List()->columnCount(), 5);
+    EXPECT_EQ(List()->headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
+              "What differs from theirs.syx");
     EXPECT_FALSE(Enabled(Command::TakeOther));
     EXPECT_TRUE(Shows(frame->ContextMenu(Pane::List), "Ta&ke the other's"));
     SelectRows(kAllParts, {2, 3});

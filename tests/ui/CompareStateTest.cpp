@@ -71,7 +71,7 @@ const Cell kComparedCells[] = {
     {kAllParts, 0, 1, "SAME"},
     {kAllParts, 0, 4, ""},
     {kAllParts, 3, 1, "\u2260 OLD"},
-    {kAllParts, 3, 4, "name"},
+    {kAllParts, 3, 4, "name \u2192 NEW"},
     {kAllParts, 5, 4, "beats 4 \u2192 8"},
     {kAllParts, 5, 2, "4"},
     {kAllParts, 6, 4, "tracks 1, 5"},
@@ -131,6 +131,7 @@ TEST_F(CompareStateTest, OnlyThePartsAndSongsListsGetTheChangesColumn) {
         EXPECT_EQ(GetComparedColumnCount(c.kind, compare), c.count) << c.kind;
         EXPECT_STREQ(GetComparedColumnTitle(c.kind, kChangesColumn, compare), c.lastTitle);
         EXPECT_STREQ(GetComparedColumnTitle(c.kind, 1, compare), GetListColumnTitle(c.kind, 1));
+        EXPECT_EQ(GetChangesColumnTip(compare), c.comparing ? "What differs from b.syx" : "");
     }
 }
 

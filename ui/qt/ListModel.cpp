@@ -55,6 +55,8 @@ QVariant CListModel::data(const QModelIndex& index, int role) const {
 QVariant CListModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal)
         return {};
+    if (role == Qt::ToolTipRole && IsComparing() && section == kChangesColumn)
+        return QString::fromStdString(GetChangesColumnTip(*compare));
     if (role == Qt::DisplayRole && IsComparing())
         return QString::fromLatin1(GetComparedColumnTitle(Kind(), section, *compare));
     if (role == Qt::DisplayRole)
