@@ -115,18 +115,12 @@ bool CompareWithChosenFile(CCompareState& compare, const CDocumentSession& sessi
     FileDialogRequest request = CFileCommands::DumpFileDialog();
     request.caption = "Compare With";
     const auto path = prompter.ChooseOpenFile(request);
-    if (!path ||
-        !StartComparison(compare, session.Document(), *path, GetFileTitle(*path), prompter))
-        return false;
-    ShowComparisonReport(compare, prompter);
-    return true;
+    return path &&
+           StartComparison(compare, session.Document(), *path, GetFileTitle(*path), prompter);
 }
 
 bool CompareWithSaved(CCompareState& compare, const CDocumentSession& session,
                       IPrompter& prompter) {
-    if (session.Path().empty() ||
-        !StartComparison(compare, session.Document(), session.Path(), kSavedVersionName, prompter))
-        return false;
-    ShowComparisonReport(compare, prompter);
-    return true;
+    return !session.Path().empty() && StartComparison(compare, session.Document(), session.Path(),
+                                                      kSavedVersionName, prompter);
 }

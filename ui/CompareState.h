@@ -70,8 +70,8 @@ bool StartComparison(CCompareState& compare, const CMmt8Document& document, cons
 // The differences in the text view, or a note that the memories hold the same.
 void ShowComparisonReport(const CCompareState& compare, IPrompter& prompter);
 
-// File > Compare With...: the file dialog, then the comparison and its report; true when the
-// comparison started.
+// File > Compare With...: the file dialog, then the comparison; true when it started, and the
+// window then shows it and its report.
 bool CompareWithChosenFile(CCompareState& compare, const CDocumentSession& session,
                            IPrompter& prompter);
 // File > Compare With Saved: the same with the open file, as it was saved.

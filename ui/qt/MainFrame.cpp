@@ -419,13 +419,18 @@ void CMainFrame::Dispatch(Command command) {
         if (session.Redo())
             RefreshViews();
         break;
+    // The marks are there to see beside the report.
     case Command::CompareWith:
-        if (CompareWithChosenFile(compare, session, prompter))
+        if (CompareWithChosenFile(compare, session, prompter)) {
             ApplyComparison();
+            ShowComparisonReport(compare, prompter);
+        }
         break;
     case Command::CompareSaved:
-        if (IsCommandEnabled(command) && CompareWithSaved(compare, session, prompter))
+        if (IsCommandEnabled(command) && CompareWithSaved(compare, session, prompter)) {
             ApplyComparison();
+            ShowComparisonReport(compare, prompter);
+        }
         break;
     case Command::EndCompare:
         compare.Stop();
