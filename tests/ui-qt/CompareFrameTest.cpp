@@ -16,6 +16,7 @@
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
 #include "ui/SendCheck.h"
+#include "ui/qt/DumpBar.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/tools/MidiProgressDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
@@ -361,6 +362,86 @@ TEST_F(SendCheckFrameTest, NoOfferWithoutAnInputAndCloseLeavesItAll) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return frame->findChild<CSendCheckDlg*>() == nullptr; }));
     EXPECT_EQ(mmt8->GetDumpsSent(), dumps);
     EXPECT_TRUE(prompter.notes.empty() && prompter.texts.empty() && prompter.errors.empty());
+}
+
+// A dump that arrives while no Receive runs is offered in the bar above the panes.
+class DumpBarFrameTest : public SendCheckFrameTest {
+protected:
+    CMmt8Document memory;
+
+    void SetUp() override {
+        SendCheckFrameTest::SetUp();
+        memory.parts[7].SetName("ON DEVICE");
+        memory.parts[7].beatCount = 4;
+        Hold(memory);
+    }
+    bool BarShows() {
+        return QTest::qWaitFor([&] { return frame->IsDumpBarShown(); });
+    }
+};
+
+TEST_F(DumpBarFrameTest, ADumpThatArrivesIsOfferedAndReplacesAsOneUndoStep) {
+    Open({mine});
+    // The device sends its dump as soon as the window listens.
+    ASSERT_TRUE(BarShows());
+    EXPECT_TRUE(prompter.questions.empty());
+    EXPECT_EQ(frame->DumpBar()->GetText().toStdString(),
+              "The device sent its memory (" + std::to_string(EncodeDump(memory).size()) +
+                  " bytes, 1 part):");
+    EXPECT_TRUE(frame->DumpBar()->ReplaceButton()->isVisible());
+    EXPECT_EQ(Document().parts[3].name, "MINE");
+    frame->DumpBar()->ReplaceButton()->click();
+    EXPECT_FALSE(frame->IsDumpBarShown());
+    EXPECT_EQ(EncodeDump(Document()), EncodeDump(memory));
+    EXPECT_EQ(TreeText(7), "07  ON DEVICE");
+    Idle();
+    EXPECT_EQ(frame->windowTitle(), "Orvane - mine.syx *");
+    EXPECT_EQ(frame->Action(Command::Undo)->text().toStdString(),
+              "&Undo Replace with the Device's Memory");
+    frame->Dispatch(Command::Undo);
+    EXPECT_EQ(Document().parts[3].name, "MINE");
+    EXPECT_FALSE(frame->Session().IsModified());
+}
+
+TEST_F(DumpBarFrameTest, SaveAsKeepsTheDumpAsItArrivedAndDismissLeavesAll) {
+    Open({mine});
+    ASSERT_TRUE(BarShows());
+    prompter.files.push_back(dir.File("caught.syx"));
+    frame->DumpBar()->SaveAsButton()->click();
+    ASSERT_EQ(prompter.fileRequests.size(), 1u);
+    EXPECT_TRUE(prompter.fileRequests[0].initialName.starts_with("mmt8-"));
+    EXPECT_EQ(test::ReadFile(dir.File("caught.syx")), EncodeDump(memory));
+    EXPECT_FALSE(frame->IsDumpBarShown());
+    EXPECT_EQ(frame->StatusMessage(), "Saved the device's memory as caught.syx");
+    EXPECT_EQ(Document().parts[3].name, "MINE");
+    EXPECT_FALSE(frame->Session().IsModified());
+
+    // The next dump is caught as well.
+    mmt8->PressDumpButtons();
+    ASSERT_TRUE(BarShows());
+    frame->DumpBar()->DismissButton()->click();
+    EXPECT_FALSE(frame->IsDumpBarShown());
+    EXPECT_FALSE(frame->Session().IsModified());
+    EXPECT_FALSE(frame->Session().CanUndo());
+}
+
+TEST_F(DumpBarFrameTest, ADamagedDumpSaysWhyThereAndCannotReplace) {
+    auto cable = std::make_shared<CVirtualPort>("Cable");
+    backend->AddPort(cable);
+    settings->midiInDevice = "Cable";
+    Open({mine});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return midiIn.IsReceiving(); }));
+    std::vector<uint8_t> cut = EncodeDump(memory);
+    cut.resize(cut.size() / 2);
+    cut.push_back(0xF7);
+    cable->Send(cut);
+    ASSERT_TRUE(BarShows());
+    EXPECT_EQ(frame->DumpBar()->GetText().toStdString(), CatchDump(cut).text);
+    EXPECT_TRUE(frame->DumpBar()->GetText().startsWith("The device sent a dump of"));
+    EXPECT_FALSE(frame->DumpBar()->ReplaceButton()->isVisible());
+    EXPECT_TRUE(prompter.errors.empty());
+    EXPECT_EQ(Document().parts[3].name, "MINE");
+    cable->AbortSend();
 }
 
 } // namespace

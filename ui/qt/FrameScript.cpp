@@ -91,6 +91,15 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         QApplication::processEvents();
         return report.grab().save(argument);
     }
+    if (verb == "caught") {
+        QFile file(argument);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        frame.OfferDump(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size())));
+        return true;
+    }
     if (verb == "grabsendcheck") {
         // The offer a send leaves, as if the document had just gone out.
         CSendCheckDlg offer(frame.MidiIn(), frame.MidiOut(), frame.Session().Document(),

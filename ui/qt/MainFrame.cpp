@@ -5,10 +5,12 @@
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
+#include "streams/DiskFile.h"
 #include "ui/CellTexts.h"
 #include "ui/EditCommands.h"
 #include "ui/FrameRules.h"
 #include "ui/qt/CommandTable.h"
+#include "ui/qt/DumpBar.h"
 #include "ui/qt/FrameMenus.h"
 #include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
@@ -27,6 +29,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -36,6 +39,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -61,6 +65,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
         *this, [this](Command command) { Dispatch(command); }, [this] { RunIdleUpdate(); });
     CreateStatusBar();
     CreatePanes();
+    CreateDumpBar();
     SelectNode(kAllParts);
     RestorePlacement();
     recentFiles.Read(key);
@@ -952,6 +957,7 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::CheckUnaskedDump() {
+    ListenForDumps();
     const uint32_t count = midiIn.GetUnaskedCount();
     if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
         return;
@@ -993,6 +999,73 @@ void CMainFrame::OnTakeOther() {
         [&](CMmt8Document& document) { return TakeOthers(document, compare, target); });
     if (taken)
         RefreshViews();
+}
+
+// Dumps the device sends unasked
+
+void CMainFrame::CreateDumpBar() {
+    dumpBar = new CDumpBar(
+        {[this] { ReplaceWithCaught(); }, [this] { SaveCaught(); }, [this] { HideDumpBar(); }},
+        this);
+    dumpBarHolder = new QToolBar(QStringLiteral("Device dump"), this);
+    dumpBarHolder->setObjectName(QStringLiteral("DeviceDump"));
+    dumpBarHolder->setMovable(false);
+    dumpBarHolder->setFloatable(false);
+    dumpBarHolder->setContextMenuPolicy(Qt::PreventContextMenu);
+    dumpBarHolder->addWidget(dumpBar);
+    addToolBarBreak();
+    addToolBar(Qt::TopToolBarArea, dumpBarHolder);
+    dumpBarHolder->hide();
+}
+
+bool CMainFrame::IsDumpBarShown() const {
+    return dumpBarHolder->isVisible();
+}
+
+void CMainFrame::ListenForDumps() {
+    if (const auto bytes = listener.Tick(QApplication::activeModalWidget() != nullptr))
+        OfferDump(*bytes);
+}
+
+void CMainFrame::OfferDump(std::span<const uint8_t> bytes) {
+    caught = CatchDump(bytes);
+    dumpBar->Offer(caught.text, !caught.damaged);
+    dumpBarHolder->show();
+}
+
+void CMainFrame::HideDumpBar() {
+    dumpBarHolder->hide();
+    caught = CaughtDump{};
+}
+
+void CMainFrame::ReplaceWithCaught() {
+    if (caught.damaged || caught.bytes.empty())
+        return;
+    const bool replaced = session.Edit(kReplaceWithCaughtName, [&](CMmt8Document& document) {
+        document = caught.document;
+        return true;
+    });
+    HideDumpBar();
+    if (replaced)
+        RefreshViews();
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::SaveCaught() {
+    FileDialogRequest request = CFileCommands::DumpFileDialog();
+    request.initialName = GetCaughtFileName(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
+    const auto path = prompter.ChooseSaveFile(request);
+    if (!path)
+        return;
+    // Kept as it arrived, as a backup is, damaged or not.
+    std::string message;
+    if (!SaveFileAtomically(*path, caught.bytes, message)) {
+        prompter.ShowError(message);
+        return;
+    }
+    HideDumpBar();
+    ShowMessage(QString::fromStdString("Saved the device's memory as " + GetFileTitle(*path)));
 }
 
 QAction* CMainFrame::Action(Command command) const {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "midi/DumpListener.h"
 #include "model/Selection.h"
 #include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
 #include "ui/CompareState.h"
 #include "ui/DocumentSession.h"
+#include "ui/DumpCatch.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
 
@@ -20,6 +22,7 @@
 #include <vector>
 
 class CAppSettings;
+class CDumpBar;
 class CFrameMenus;
 class CListModel;
 class CMidiInDevice;
@@ -32,6 +35,7 @@ class CTreeModel;
 class QMenu;
 class QSplitter;
 class QTimer;
+class QToolBar;
 struct EditContext;
 
 // What the window works with; all of it outlives the window.
@@ -96,6 +100,11 @@ public:
     QMenu* RecentFilesMenu() const;
 
     const CCompareState& Comparison() const { return compare; }
+    // The bar above the panes, shown while a dump the device sent unasked is offered.
+    CDumpBar* DumpBar() const { return dumpBar; }
+    bool IsDumpBarShown() const;
+    // Offers a dump in the bar as if the device had just sent it.
+    void OfferDump(std::span<const uint8_t> bytes);
     // Compares the document with the file, as Compare With does without its dialog and report.
     bool CompareWith(const std::string& path);
     const CAppSettings& Settings() const { return settings; }
@@ -205,4 +214,15 @@ private:
     void ApplyComparison();
     void OnTakeOther();
     CCompareState compare;
+
+    // A dump the device sends while no Receive runs is caught and offered in a bar.
+    void CreateDumpBar();
+    void ListenForDumps();
+    void ReplaceWithCaught();
+    void SaveCaught();
+    void HideDumpBar();
+    CDumpListener listener{midiIn};
+    CaughtDump caught;
+    CDumpBar* dumpBar = nullptr;
+    QToolBar* dumpBarHolder = nullptr;
 };
