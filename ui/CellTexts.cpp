@@ -1,11 +1,14 @@
 #include "ui/CellTexts.h"
 
+#include "model/Latin1.h"
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "streams/Format.h"
+#include "ui/CompareState.h"
 #include "ui/ListeningState.h"
 
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -209,4 +212,113 @@ std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part) {
         }
     }
     return songs.empty() ? std::string() : "Played by songs " + songs;
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& pieces) {
+    std::string text;
+    for (const std::string& piece : pieces) {
+        if (!text.empty())
+            text += "; ";
+        text += piece;
+    }
+    return text;
+}
+
+// "empty in b.syx" or "only in b.syx" for what one memory holds and the other does not.
+std::string PresenceText(Presence presence, const std::string& otherName) {
+    return (presence == Presence::OnlyFirst ? "empty in " : "only in ") + otherName;
+}
+
+std::string PartChanges(const PartDifference& part, const std::string& otherName) {
+    if (part.presence != Presence::Both)
+        return PresenceText(part.presence, otherName);
+    std::vector<std::string> pieces;
+    // The other's name, so that the part can be told without opening the report.
+    if (part.firstName != part.secondName)
+        pieces.push_back("name \u2192 " + Latin1ToUtf8(part.secondName));
+    if (part.firstBeats != part.secondBeats)
+        pieces.push_back(Format("beats %u \u2192 %u", part.firstBeats, part.secondBeats));
+    std::string tracks;
+    for (const TrackDifference& track : part.tracks)
+        tracks += Format(tracks.empty() ? "%u" : ", %u", track.track + 1);
+    if (!tracks.empty())
+        pieces.push_back((part.tracks.size() == 1 ? "track " : "tracks ") + tracks);
+    return Joined(pieces);
+}
+
+std::string SongChanges(const SongDifference& song, const std::string& otherName) {
+    if (song.presence != Presence::Both)
+        return PresenceText(song.presence, otherName);
+    std::vector<std::string> pieces;
+    if (song.firstName != song.secondName)
+        pieces.push_back("name \u2192 " + Latin1ToUtf8(song.secondName));
+    if (song.firstTempo != song.secondTempo)
+        pieces.push_back(Format("tempo %u \u2192 %u", song.firstTempo, song.secondTempo));
+    if (song.firstStepCount != song.secondStepCount)
+        pieces.push_back(Format("steps %u \u2192 %u", song.firstStepCount, song.secondStepCount));
+    else if (song.steps.Any())
+        pieces.push_back(Format(song.steps.changed == 1 ? "%u step changed" : "%u steps changed",
+                                song.steps.changed));
+    return Joined(pieces);
+}
+
+bool ShowsChanges(NodeKind kind, const CCompareState& compare) {
+    return compare.IsActive() && (kind == NodeKind::Parts || kind == NodeKind::Songs);
+}
+
+std::string Marked(std::string text) {
+    return std::string(kDiffersMark) + " " + text;
+}
+
+} // namespace
+
+int GetComparedColumnCount(NodeKind kind, const CCompareState& compare) {
+    return ShowsChanges(kind, compare) ? kListColumnCount + 1 : kListColumnCount;
+}
+
+const char* GetComparedColumnTitle(NodeKind kind, int column, const CCompareState& compare) {
+    if (column == kChangesColumn)
+        return ShowsChanges(kind, compare) ? "Changes" : "";
+    return GetListColumnTitle(kind, column);
+}
+
+std::string GetChangesColumnTip(const CCompareState& compare) {
+    return compare.IsActive() ? "What differs from " + compare.GetOtherName() : std::string();
+}
+
+std::string GetComparedTreeText(const CMmt8Document& document, NodeKey key,
+                                const CCompareState& compare) {
+    const NodeKind kind = key.kind;
+    const uint32_t index = key.index;
+    const bool part = kind == NodeKind::OnePart && index < kPartCount;
+    const bool song = kind == NodeKind::OneSong && index < kSongCount;
+    const bool differs =
+        compare.IsActive() && ((part && compare.RowDiffers(NodeKind::Parts, index)) ||
+                               (song && compare.RowDiffers(NodeKind::Songs, index)));
+    if (!differs)
+        return Latin1ToUtf8(GetTreeNodeText(document, key));
+    // The mark takes the place of the blanks between number and name.
+    const std::string& name = part ? document.parts[index].name : document.songs[index].name;
+    return Format("%02u %s %s", index, kDiffersMark, Latin1ToUtf8(name).c_str());
+}
+
+std::string GetComparedCellText(const CMmt8Document& document, NodeKey key, uint32_t row,
+                                int column, const CCompareState& compare) {
+    const NodeKind kind = key.kind;
+    if (column == kChangesColumn) {
+        if (!ShowsChanges(kind, compare) || row >= GetListRowCount(document, key))
+            return {};
+        if (kind == NodeKind::Parts) {
+            const PartDifference* part = compare.FindPart(row);
+            return part != nullptr ? PartChanges(*part, compare.GetOtherName()) : std::string();
+        }
+        const SongDifference* song = compare.FindSong(row);
+        return song != nullptr ? SongChanges(*song, compare.GetOtherName()) : std::string();
+    }
+    std::string text = Latin1ToUtf8(GetListCellText(document, key, row, column));
+    if (column == 1 && ShowsChanges(kind, compare) && compare.RowDiffers(kind, row))
+        text = Marked(std::move(text));
+    return text;
 }

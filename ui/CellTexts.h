@@ -7,6 +7,7 @@
 #include <span>
 #include <string>
 
+class CCompareState;
 class CListeningState;
 class CMmt8Document;
 
@@ -36,3 +37,17 @@ std::string GetPartPlayersText(const CMmt8Document& document, uint32_t part);
 // each line ending in a line feed.
 std::string GetListRowsText(const CMmt8Document& document, NodeKey key,
                             std::span<const uint32_t> rows);
+
+// The same texts while a comparison runs, in UTF-8, as the mark is no character of the device:
+// a part or song that differs shows kDiffersMark before its name, in the tree and in the
+// name column, and the parts and songs lists end in a "Changes" column that says what differs.
+inline constexpr const char* kDiffersMark = "\u2260";
+constexpr int kChangesColumn = kListColumnCount;
+int GetComparedColumnCount(NodeKind kind, const CCompareState& compare);
+const char* GetComparedColumnTitle(NodeKind kind, int column, const CCompareState& compare);
+// The tooltip of the "Changes" column: "What differs from b.syx".
+std::string GetChangesColumnTip(const CCompareState& compare);
+std::string GetComparedTreeText(const CMmt8Document& document, NodeKey key,
+                                const CCompareState& compare);
+std::string GetComparedCellText(const CMmt8Document& document, NodeKey key, uint32_t row,
+                                int column, const CCompareState& compare);

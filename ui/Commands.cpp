@@ -38,5 +38,8 @@ EnableStates ComputeEnableStates(const EnableInputs& in) {
                tree && (in.kind == NodeKind::OnePart || in.kind == NodeKind::OneSong) && selected);
     states.Set(Command::Receive, in.inputOpen);
     states.Set(Command::Send, in.outputOpen);
+    states.Set(Command::CompareSaved, in.hasFile);
+    states.Set(Command::TakeOther, in.comparing && in.meantDiffers);
+    states.Set(Command::EndCompare, in.comparing);
     return states;
 }

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Every command of the window. The first sixteen are enabled by rules; Undo and Redo while
-// the document's history has a step to take; the transport's (Play to SoloTrack) by its own
-// rules (ui/Transport.h); the others always.
+// Every command of the window. The first sixteen are enabled by rules, and so are those that
+// HasEnableRule names after Redo; Undo and Redo while the document's history has a step to
+// take; the transport's (Play to SoloTrack) by its own rules (ui/Transport.h); the others
+// always.
 enum class Command : uint8_t {
     Copy,
     Paste,
@@ -41,9 +42,18 @@ enum class Command : uint8_t {
     MuteTrack,
     SoloTrack,
     PartView,
+    CompareWith,
+    CompareSaved,
+    TakeOther,
+    EndCompare,
 };
 constexpr size_t kRuledCommandCount = 16;
-constexpr size_t kCommandCount = static_cast<size_t>(Command::PartView) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::EndCompare) + 1;
+
+constexpr bool HasEnableRule(Command command) {
+    return static_cast<size_t>(command) < kRuledCommandCount || command == Command::CompareSaved ||
+           command == Command::TakeOther || command == Command::EndCompare;
+}
 
 enum class Pane : uint8_t { Tree, List };
 
@@ -58,19 +68,24 @@ struct EnableInputs {
     uint32_t clipboardKinds = 0;
     bool inputOpen = false;
     bool outputOpen = false;
+    // The document has a file whose saved version can be compared.
+    bool hasFile = false;
+    bool comparing = false;
+    // What is meant (the tree's node or the list's selected rows) holds a part or song that
+    // differs from the compared memory's.
+    bool meantDiffers = false;
 };
 
 class EnableStates {
 public:
     bool IsEnabled(Command command) const {
-        const auto i = static_cast<size_t>(command);
-        return i >= kRuledCommandCount || flags[i];
+        return !HasEnableRule(command) || flags[static_cast<size_t>(command)];
     }
     void Set(Command command, bool enabled) { flags[static_cast<size_t>(command)] = enabled; }
     bool operator==(const EnableStates&) const = default;
 
 private:
-    std::array<bool, kRuledCommandCount> flags{};
+    std::array<bool, kCommandCount> flags{};
 };
 
 EnableStates ComputeEnableStates(const EnableInputs& in);

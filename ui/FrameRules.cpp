@@ -188,6 +188,8 @@ std::string GetEditName(Command command, NodeKey node, bool inList, std::span<co
         return "Import";
     case Command::Receive:
         return "Receive";
+    case Command::TakeOther:
+        return "Take the Other's " + (inList ? RowsName(kind, rows) : NodeName(node));
     default:
         return {};
     }

@@ -50,10 +50,13 @@ namespace {
 
 using test::ModalDriver;
 
+// The items a menu shows.
 std::vector<std::string> MenuTexts(const QMenu* menu) {
     std::vector<std::string> texts;
-    for (const QAction* action : menu->actions())
-        texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    }
     return texts;
 }
 

@@ -13,7 +13,7 @@ using C = Command;
 struct Case {
     const char* name;
     EnableInputs in;
-    std::set<Command> enabled; // of the sixteen ruled commands
+    std::set<Command> enabled; // of the ruled commands
 };
 
 EnableInputs Tree(NodeKind kind, bool selected = true) {
@@ -45,6 +45,17 @@ EnableInputs Editing(EnableInputs in) {
 EnableInputs Devices(EnableInputs in, bool input, bool output) {
     in.inputOpen = input;
     in.outputOpen = output;
+    return in;
+}
+
+EnableInputs Comparing(EnableInputs in, bool comparing, bool meantDiffers) {
+    in.comparing = comparing;
+    in.meantDiffers = meantDiffers;
+    return in;
+}
+
+EnableInputs WithFile(EnableInputs in) {
+    in.hasFile = true;
     return in;
 }
 
@@ -102,6 +113,15 @@ const Case kCases[] = {
     {"input open", Devices(Tree(NodeKind::None, false), true, false), {C::Receive}},
     {"output open", Devices(Tree(NodeKind::None, false), false, true), {C::Send}},
     {"both open", Devices(Tree(NodeKind::None, false), true, true), {C::Receive, C::Send}},
+    {"a document with its file", WithFile(Tree(NodeKind::None, false)), {C::CompareSaved}},
+    {"comparing, the part meant is the same", Comparing(Tree(NodeKind::OnePart), true, false),
+     Plus(kSelectionCommands, {C::Rename, C::EndCompare})},
+    {"comparing, the part meant differs", Comparing(Tree(NodeKind::OnePart), true, true),
+     Plus(kSelectionCommands, {C::Rename, C::EndCompare, C::TakeOther})},
+    {"comparing, a differing row selected", Comparing(List(NodeKind::Songs, true), true, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::Tempo, C::EndCompare, C::TakeOther})},
+    {"not comparing, nothing to take", Comparing(List(NodeKind::Songs, true), false, true),
+     Plus(kSelectionCommands, {C::SelectAll, C::Tempo})},
 };
 
 class EnableRulesTest : public testing::TestWithParam<Case> {};
@@ -109,8 +129,10 @@ class EnableRulesTest : public testing::TestWithParam<Case> {};
 TEST_P(EnableRulesTest, EnablesExactlyTheListedCommands) {
     const Case& c = GetParam();
     const EnableStates states = ComputeEnableStates(c.in);
-    for (size_t i = 0; i < kRuledCommandCount; ++i) {
+    for (size_t i = 0; i < kCommandCount; ++i) {
         const auto command = static_cast<Command>(i);
+        if (!HasEnableRule(command))
+            continue;
         EXPECT_EQ(states.IsEnabled(command), c.enabled.count(command) != 0)
             << c.name << ": command " << i;
     }
@@ -121,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EnableRulesTest, testing::ValuesIn(kCases));
 TEST(EnableRules, CommandsWithoutRulesAreAlwaysEnabled) {
     const EnableStates states = ComputeEnableStates(EnableInputs{});
     for (Command command : {C::FileNew, C::FileOpen, C::FileSave, C::FileSaveAs, C::Exit,
-                            C::MidiFileDump, C::Options, C::About})
+                            C::MidiFileDump, C::Options, C::About, C::CompareWith})
         EXPECT_TRUE(states.IsEnabled(command));
 }
 

@@ -124,6 +124,9 @@ TEST(FrameRules, EditsNameTheirUndoSteps) {
         {Command::Assign, NodeKey{NodeKind::Parts}, true, {0}, 0, "Assign Parts to Song"},
         {Command::Import, NodeKey{NodeKind::Parts}, true, {0}, 0, "Import"},
         {Command::Receive, NodeKey{NodeKind::Parts}, false, {}, 0, "Receive"},
+        {Command::TakeOther, part3, false, {}, 0, "Take the Other's Part 03"},
+        {Command::TakeOther, NodeKey{NodeKind::Songs}, true, {4}, 0, "Take the Other's Song 04"},
+        {Command::TakeOther, NodeKey{NodeKind::Parts}, true, {1, 2}, 0, "Take the Other's 2 Parts"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(GetEditName(c.command, c.node, c.inList, c.rows, c.pasted), c.name);

@@ -42,6 +42,7 @@ CFrameMenus::CFrameMenus(QMainWindow& frame, Dispatch run, std::function<void()>
     CreateActions();
     CreateMenus(onMenuShow);
     CreateToolBar();
+    ShowComparisonItems(false);
 }
 
 void CFrameMenus::CreateActions() {
@@ -76,6 +77,8 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     fileMenu->addSeparator();
     add(fileMenu, {Command::Import, Command::Export});
     fileMenu->addSeparator();
+    add(fileMenu, {Command::CompareWith, Command::CompareSaved, Command::EndCompare});
+    fileMenu->addSeparator();
     recentMenu = fileMenu->addMenu(QStringLiteral("Recent &Files"));
     recentMenu->setToolTipsVisible(true);
     fileMenu->addSeparator();
@@ -95,6 +98,8 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     add(editMenu, {Command::InsertStep, Command::Delete});
     editMenu->addSeparator();
     add(editMenu, {Command::Rename});
+    comparisonItems = {editMenu->addSeparator(), Action(Command::TakeOther)};
+    editMenu->addAction(Action(Command::TakeOther));
 
     viewMenu = window.menuBar()->addMenu(QStringLiteral("&View"));
     add(viewMenu, {Command::PartView});
@@ -129,23 +134,31 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     const Items deleteItem = {{C::Delete, "&Delete"}, separator};
     const Items importExport = {{C::Import, "I&mport..."}, {C::Export, "E&xport..."}};
     const Items rename = {separator, {C::Rename, "&Rename"}};
+    const Items takeOther = {separator, {C::TakeOther, "Ta&ke the other's"}};
     const Items rootTree = join(join(copyPaste, deleteItem), importExport);
-    const Items nodeTree = join(rootTree, rename);
+    const Items nodeTree = join(join(rootTree, rename), takeOther);
     treeMenus = {CreateContextMenu(rootTree), CreateContextMenu(nodeTree),
                  CreateContextMenu(rootTree), CreateContextMenu(nodeTree)};
     const Items listHead = join(copyPaste, {{C::SelectAll, "Select &all"}, separator});
     const Items listBody = join(join(deleteItem, importExport), {separator});
     listMenus = {
-        CreateContextMenu(
-            join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}})),
+        CreateContextMenu(join(
+            join(join(listHead, listBody), {{C::Assign, "A&ssign..."}, {C::Beats, "&Beats..."}}),
+            takeOther)),
         CreateContextMenu(join(join(listHead, listBody), {{C::Channel, "C&hannel..."}})),
-        CreateContextMenu(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}})),
+        CreateContextMenu(
+            join(join(join(listHead, listBody), {{C::Tempo, "&Tempo..."}}), takeOther)),
         CreateContextMenu(join(join(listHead, {{C::Increment, "I&ncrement"},
                                                {C::Decrement, "D&ecrement"},
                                                separator,
                                                {C::InsertStep, "&Insert"}}),
                                join(deleteItem, importExport))),
     };
+}
+
+void CFrameMenus::ShowComparisonItems(bool shown) {
+    for (QAction* item : comparisonItems)
+        item->setVisible(shown);
 }
 
 QMenu* CFrameMenus::CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items) {
@@ -156,6 +169,12 @@ QMenu* CFrameMenus::CreateContextMenu(const std::vector<std::pair<Command, const
             continue;
         }
         QAction* action = menu->addAction(Action(command)->icon(), QString::fromLatin1(text));
+        if (command == Command::TakeOther) {
+            const QList<QAction*> items = menu->actions();
+            if (items.size() > 1 && items[items.size() - 2]->isSeparator())
+                comparisonItems.push_back(items[items.size() - 2]);
+            comparisonItems.push_back(action);
+        }
         action->setStatusTip(Action(command)->statusTip());
         QObject::connect(action, &QAction::triggered, &window,
                          [this, command = command] { dispatch(command); });
@@ -200,8 +219,10 @@ QMenu* CFrameMenus::ContextMenu(Pane pane, NodeKind kind) const {
 }
 
 void CFrameMenus::ApplyEnableStates(const EnableStates& states) {
-    for (size_t i = 0; i < kRuledCommandCount; ++i)
-        actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
+    for (size_t i = 0; i < kCommandCount; ++i) {
+        if (HasEnableRule(static_cast<Command>(i)))
+            actions[i]->setEnabled(states.IsEnabled(static_cast<Command>(i)));
+    }
     for (const auto& [command, action] : contextActions)
         action->setEnabled(states.IsEnabled(command));
 }

@@ -34,6 +34,8 @@ public:
     void ShowButtonTexts(bool shown);
     // The command's tooltip as the table gives it; empty where the status prompt says it all.
     static QString Tooltip(Command command);
+    // "Take the other's" and its separators show only while a comparison runs.
+    void ShowComparisonItems(bool shown);
 
 private:
     QMenu* CreateContextMenu(const std::vector<std::pair<Command, const char*>>& items);
@@ -51,4 +53,5 @@ private:
     std::array<QMenu*, 4> treeMenus{};
     std::array<QMenu*, 4> listMenus{};
     QToolBar* toolBar = nullptr;
+    std::vector<QAction*> comparisonItems;
 };

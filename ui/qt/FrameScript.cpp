@@ -1,7 +1,10 @@
 #include "ui/qt/FrameScript.h"
 
 #include "model/Selection.h"
+#include "settings/AppSettings.h"
 #include "ui/qt/MainFrame.h"
+#include "ui/qt/dialogs/TextViewDlg.h"
+#include "ui/qt/tools/SendCheckDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -74,6 +77,40 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "grab")
         return frame.grab().save(argument);
+    if (verb == "compare")
+        return frame.CompareWith(argument.toStdString());
+    if (verb == "takeother" || verb == "endcompare") {
+        frame.Dispatch(verb == "takeother" ? Command::TakeOther : Command::EndCompare);
+        return true;
+    }
+    if (verb == "grabreport") {
+        // The comparison's report as Compare With shows it, taken without waiting on the user.
+        const CCompareState& compare = frame.Comparison();
+        CTextViewDlg report(
+            compare.GetReportTitle(), compare.GetReport(),
+            ChooseFixedFont(frame.Settings().fixedFontName, frame.Settings().fixedFontSize),
+            &frame);
+        report.show();
+        QApplication::processEvents();
+        return report.grab().save(argument);
+    }
+    if (verb == "caught") {
+        QFile file(argument);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        frame.OfferDump(std::span(reinterpret_cast<const uint8_t*>(bytes.constData()),
+                                  static_cast<size_t>(bytes.size())));
+        return true;
+    }
+    if (verb == "grabsendcheck") {
+        // The offer a send leaves, as if the document had just gone out.
+        CSendCheckDlg offer(frame.MidiIn(), frame.MidiOut(), frame.Session().Document(),
+                            "Sent 31234 bytes\n", frame.Prompter(), &frame);
+        offer.show();
+        QApplication::processEvents();
+        return offer.grab().save(argument);
+    }
     if (verb == "touch") {
         QFile file(argument);
         return file.open(QIODevice::WriteOnly);

@@ -4,6 +4,7 @@
 
 #include <QAbstractTableModel>
 
+class CCompareState;
 class CListeningState;
 class CMmt8Document;
 
@@ -26,10 +27,18 @@ public:
     NodeKind Kind() const;
     // The tracks' cells show it; nullptr for none.
     void SetListening(const CListeningState* state) { listening = state; }
+    // While it is active the cells mark what differs from its memory; set again whenever it
+    // starts or stops, as the columns change.
+    void SetCompareState(const CCompareState* state);
 
 private:
+    bool IsComparing() const;
+    int CountColumns() const;
+
     const CMmt8Document* document;
     NodeKey node;
     int rows = 0;
     const CListeningState* listening = nullptr;
+    const CCompareState* compare = nullptr;
+    int columns = 0;
 };

@@ -5,10 +5,12 @@
 #include "model/ImageCodec.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
+#include "streams/DiskFile.h"
 #include "ui/CellTexts.h"
 #include "ui/EditCommands.h"
 #include "ui/FrameRules.h"
 #include "ui/qt/CommandTable.h"
+#include "ui/qt/DumpBar.h"
 #include "ui/qt/FrameMenus.h"
 #include "ui/qt/KeyRouter.h"
 #include "ui/qt/ListModel.h"
@@ -22,6 +24,7 @@
 #include "ui/qt/tools/AboutDlg.h"
 #include "ui/qt/tools/ImportCommand.h"
 #include "ui/qt/tools/OptionsDlg.h"
+#include "ui/qt/tools/SendCheckDlg.h"
 #include "ui/qt/tools/TransferCommands.h"
 #include "ui/tools/ExportCommand.h"
 #include "ui/tools/MidiFileDumpTool.h"
@@ -29,6 +32,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,6 +72,7 @@ CMainFrame::CMainFrame(const FrameServices& services)
     ReadPartViewSettings(key, partView);
     CreatePanes();
     CreateTransport();
+    CreateDumpBar();
     SelectNode({NodeKind::Parts});
     RestorePlacement();
     recentFiles.Read(key);
@@ -480,6 +485,26 @@ void CMainFrame::Dispatch(Command command) {
         Action(Command::PartView)->setChecked(partView.shown);
         UpdatePartView();
         break;
+    // The marks are there to see beside the report.
+    case Command::CompareWith:
+        if (CompareWithChosenFile(compare, session, prompter)) {
+            ApplyComparison();
+            ShowComparisonReport(compare, prompter);
+        }
+        break;
+    case Command::CompareSaved:
+        if (IsCommandEnabled(command) && CompareWithSaved(compare, session, prompter)) {
+            ApplyComparison();
+            ShowComparisonReport(compare, prompter);
+        }
+        break;
+    case Command::EndCompare:
+        compare.Stop();
+        ApplyComparison();
+        break;
+    case Command::TakeOther:
+        OnTakeOther();
+        break;
     default:
         if (activePane == Pane::Tree)
             RunTreeCommand(command);
@@ -627,6 +652,7 @@ void CMainFrame::OnTreeSelection() {
 }
 
 void CMainFrame::ShowNode(NodeKey node) {
+    compare.Update(session.Document());
     treeModel->Repaint();
     const NodeKey shown = listModel->Node();
     const std::optional<int> first = FirstSelectedRow();
@@ -705,13 +731,21 @@ void CMainFrame::FitListColumns() {
     }
     // The last column keeps room for its title, so the sizes never slide out of view.
     const QFontMetrics metrics = list->header()->fontMetrics();
-    const QString last = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int lastColumn = listModel->columnCount() - 1;
+    const QString last =
+        listModel->headerData(lastColumn, Qt::Horizontal, Qt::DisplayRole).toString();
     const int lastMinimum =
         std::max(2 * unit, metrics.horizontalAdvance(last) + 2 * metrics.averageCharWidth());
-    widths = ::FitListColumns(widths, list->viewport()->width(), lastMinimum);
+    // While comparing, the column before the changes keeps room for its title.
+    const QString beside = listModel->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString();
+    const int besideWidth =
+        lastColumn > 3 ? metrics.horizontalAdvance(beside) + 3 * metrics.averageCharWidth() : 0;
+    widths = ::FitListColumns(widths, list->viewport()->width() - besideWidth, lastMinimum);
     fittingColumns = true;
     for (int i = 0; i < 3; ++i)
         list->header()->resizeSection(i, widths[static_cast<size_t>(i)]);
+    if (besideWidth > 0)
+        list->header()->resizeSection(3, besideWidth);
     fittingColumns = false;
 }
 
@@ -817,6 +851,10 @@ EnableInputs CMainFrame::CurrentEnableInputs() const {
     in.clipboardKinds = GetClipboardKinds(clipboard);
     in.inputOpen = midiIn.IsOpen();
     in.outputOpen = midiOut.IsOpen();
+    in.hasFile = !session.Path().empty();
+    in.comparing = compare.IsActive();
+    in.meantDiffers = !GetTakeTarget(compare, currentNode, activePane == Pane::List, SelectedRows())
+                           .items.empty();
     return in;
 }
 
@@ -992,8 +1030,12 @@ void CMainFrame::OnFileSend() {
         prompter.ShowError(refusal);
         return;
     }
-    if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter))
+    if (const auto sent = SendDump(this, midiIn, midiOut, session.Document(), prompter)) {
         ShowMessage(QString::fromStdString(*sent));
+        // Checking needs the device's dump back.
+        if (midiIn.IsOpen())
+            OfferSendCheck(this, midiIn, midiOut, session.Document(), *sent, prompter);
+    }
 }
 
 void CMainFrame::OnImport() {
@@ -1046,6 +1088,7 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::CheckUnaskedDump() {
+    ListenForDumps();
     const uint32_t count = midiIn.GetUnaskedCount();
     if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
         return;
@@ -1054,6 +1097,106 @@ void CMainFrame::CheckUnaskedDump() {
                           "kept.\nOpen Receive now, then send the dump from the device again?",
                           "Orvane"))
         OnFileReceive();
+}
+
+// Comparison
+
+bool CMainFrame::CompareWith(const std::string& path) {
+    if (!StartComparison(compare, session.Document(), path, GetFileTitle(path), prompter))
+        return false;
+    ApplyComparison();
+    return true;
+}
+
+void CMainFrame::ApplyComparison() {
+    const std::vector<uint32_t> rows = SelectedRows();
+    treeModel->SetCompareState(&compare);
+    listModel->SetCompareState(&compare);
+    menus->ShowComparisonItems(compare.IsActive());
+    if (listModel->columnCount() > 0)
+        FitListColumns();
+    SelectRows(rows);
+    RefreshViews();
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::OnTakeOther() {
+    const bool inList = activePane == Pane::List;
+    const TakeTarget target = GetTakeTarget(compare, currentNode, inList, SelectedRows());
+    if (!IsCommandEnabled(Command::TakeOther) || target.items.empty())
+        return;
+    const bool taken = session.Edit(
+        GetEditName(Command::TakeOther, currentNode, inList, target.items),
+        [&](CMmt8Document& document) { return TakeOthers(document, compare, target); });
+    if (taken)
+        RefreshViews();
+}
+
+// Dumps the device sends unasked
+
+void CMainFrame::CreateDumpBar() {
+    dumpBar = new CDumpBar(
+        {[this] { ReplaceWithCaught(); }, [this] { SaveCaught(); }, [this] { HideDumpBar(); }},
+        this);
+    dumpBarHolder = new QToolBar(QStringLiteral("Device dump"), this);
+    dumpBarHolder->setObjectName(QStringLiteral("DeviceDump"));
+    dumpBarHolder->setMovable(false);
+    dumpBarHolder->setFloatable(false);
+    dumpBarHolder->setContextMenuPolicy(Qt::PreventContextMenu);
+    dumpBarHolder->addWidget(dumpBar);
+    addToolBarBreak();
+    addToolBar(Qt::TopToolBarArea, dumpBarHolder);
+    dumpBarHolder->hide();
+}
+
+bool CMainFrame::IsDumpBarShown() const {
+    return dumpBarHolder->isVisible();
+}
+
+void CMainFrame::ListenForDumps() {
+    if (const auto bytes = listener.Tick(QApplication::activeModalWidget() != nullptr))
+        OfferDump(*bytes);
+}
+
+void CMainFrame::OfferDump(std::span<const uint8_t> bytes) {
+    caught = CatchDump(bytes);
+    dumpBar->Offer(caught.text, !caught.damaged);
+    dumpBarHolder->show();
+}
+
+void CMainFrame::HideDumpBar() {
+    dumpBarHolder->hide();
+    caught = CaughtDump{};
+}
+
+void CMainFrame::ReplaceWithCaught() {
+    if (caught.damaged || caught.bytes.empty())
+        return;
+    const bool replaced = session.Edit(kReplaceWithCaughtName, [&](CMmt8Document& document) {
+        document = caught.document;
+        return true;
+    });
+    HideDumpBar();
+    if (replaced)
+        RefreshViews();
+    ScheduleIdleUpdate();
+}
+
+void CMainFrame::SaveCaught() {
+    FileDialogRequest request = CFileCommands::DumpFileDialog();
+    request.initialName = GetCaughtFileName(
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")).toStdString());
+    const auto path = prompter.ChooseSaveFile(request);
+    if (!path)
+        return;
+    // Kept as it arrived, as a backup is, damaged or not.
+    std::string message;
+    if (!SaveFileAtomically(*path, caught.bytes, message)) {
+        prompter.ShowError(message);
+        return;
+    }
+    HideDumpBar();
+    ShowMessage(QString::fromStdString("Saved the device's memory as " + GetFileTitle(*path)));
 }
 
 QAction* CMainFrame::Action(Command command) const {

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "midi/DumpListener.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "settings/RecentFileList.h"
 #include "ui/ClipboardPort.h"
 #include "ui/Commands.h"
+#include "ui/CompareState.h"
 #include "ui/DocumentSession.h"
+#include "ui/DumpCatch.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
 #include "ui/Transport.h"
@@ -22,6 +25,7 @@
 #include <vector>
 
 class CAppSettings;
+class CDumpBar;
 class CFrameMenus;
 class CListModel;
 class CMidiInDevice;
@@ -39,6 +43,7 @@ class QMenu;
 class QSpinBox;
 class QSplitter;
 class QTimer;
+class QToolBar;
 struct EditContext;
 
 // What the window works with; all of it outlives the window.
@@ -112,6 +117,19 @@ public:
     // The part view the playhead moves in, whose ruler plays from a click and whose notes
     // sound when pressed; nullptr for none.
     void SetPartView(CPartViewEditor* view);
+
+    const CCompareState& Comparison() const { return compare; }
+    // The bar above the panes, shown while a dump the device sent unasked is offered.
+    CDumpBar* DumpBar() const { return dumpBar; }
+    bool IsDumpBarShown() const;
+    // Offers a dump in the bar as if the device had just sent it.
+    void OfferDump(std::span<const uint8_t> bytes);
+    // Compares the document with the file, as Compare With does without its dialog and report.
+    bool CompareWith(const std::string& path);
+    const CAppSettings& Settings() const { return settings; }
+    CMidiInDevice& MidiIn() { return midiIn; }
+    CMidiOutDevice& MidiOut() { return midiOut; }
+    IPrompter& Prompter() { return prompter; }
 
 protected:
     bool event(QEvent* event) override;
@@ -243,4 +261,20 @@ private:
     // The node kind the split was placed for, so that the user's bar stays while it is shown.
     std::optional<NodeKind> splitKind;
     bool placingSplit = false;
+
+    // The views show the comparison as it now is: marks, columns and menu items.
+    void ApplyComparison();
+    void OnTakeOther();
+    CCompareState compare;
+
+    // A dump the device sends while no Receive runs is caught and offered in a bar.
+    void CreateDumpBar();
+    void ListenForDumps();
+    void ReplaceWithCaught();
+    void SaveCaught();
+    void HideDumpBar();
+    CDumpListener listener{midiIn};
+    CaughtDump caught;
+    CDumpBar* dumpBar = nullptr;
+    QToolBar* dumpBarHolder = nullptr;
 };

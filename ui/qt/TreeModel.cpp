@@ -3,6 +3,7 @@
 #include "model/Mmt8Document.h"
 #include "model/Selection.h"
 #include "ui/CellTexts.h"
+#include "ui/CompareState.h"
 
 namespace {
 
@@ -56,6 +57,8 @@ int CTreeModel::columnCount(const QModelIndex&) const {
 QVariant CTreeModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid())
         return {};
+    if (role == Qt::DisplayRole && compare != nullptr && compare->IsActive())
+        return QString::fromStdString(GetComparedTreeText(*document, KeyOf(index), *compare));
     if (role == Qt::DisplayRole)
         return QString::fromLatin1(GetTreeNodeText(*document, KeyOf(index)));
     if (role == Qt::EditRole) {

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class CCompareState;
 class CMmt8Document;
 
 // The two roots "Parts" and "Songs" with 100 children each; every index carries its node key,
@@ -30,8 +31,11 @@ public:
     QModelIndex IndexOf(NodeKey key) const;
     // The names may have changed: draw every child again.
     void Repaint();
+    // While it is active the parts and songs that differ from its memory are marked.
+    void SetCompareState(const CCompareState* state) { compare = state; }
 
 private:
     const CMmt8Document* document;
     Rename rename;
+    const CCompareState* compare = nullptr;
 };
