@@ -200,6 +200,46 @@ TEST_F(JackDriver, OpeningAPortThatVanishedFailsWithCode2) {
     EXPECT_EQ(in->GetLastError(), MidiResult::BadPort);
 }
 
+TEST_F(JackDriver, ASecondClientOfTheSameNameListsEachPortOnceAndSendsThroughItsOwn) {
+    // A second copy of the program asks for the name the first one has.
+    auto twin = CreateJackBackend(receiverName);
+    // The ports whose names begin with the name both clients asked for.
+    auto named = [&](IMidiBackend& backend, MidiDirection direction) {
+        std::vector<std::string> found;
+        for (const std::string& name : backend.ListPorts(direction))
+            if (name.starts_with("JACK " + receiverName))
+                found.push_back(name);
+        return found;
+    };
+    const std::string first = "JACK " + receiverName + ":";
+    EXPECT_EQ(named(*twin, MidiDirection::Input), std::vector<std::string>{first + "out"});
+    EXPECT_EQ(named(*twin, MidiDirection::Output), std::vector<std::string>{first + "in"});
+    // The first sees the twin's ports once, under a name of their own.
+    ASSERT_TRUE(WaitUntil([&] { return named(*receiver, MidiDirection::Output).size() == 1; }));
+    EXPECT_EQ(named(*receiver, MidiDirection::Input).size(), 1u);
+    EXPECT_NE(named(*receiver, MidiDirection::Output)[0], first + "in");
+
+    OpenBoth();
+    ASSERT_TRUE(in->StartReceive());
+    CMidiPortList twinOutputs(MidiDirection::Output, {twin});
+    CMidiOutDevice twinOut(twinOutputs);
+    ASSERT_TRUE(twinOut.OpenByName(first + "in")) << twinOut.GetLastErrorText();
+    twinOut.bufferDelay = 0;
+    twinOut.sysexDelay = 0;
+    CMidiTransfer transfer(*in, twinOut);
+    std::string message;
+    const auto start = transfer.BeginSend(Message(300), message);
+    ASSERT_NE(start, CMidiTransfer::SendStart::Refused) << message;
+    NeverCancel progress;
+    if (start == CMidiTransfer::SendStart::Running) {
+        ASSERT_EQ(RunTransfer(transfer, progress, std::chrono::milliseconds(10)),
+                  TransferResult::Ok)
+            << transfer.GetError();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1; }));
+    EXPECT_EQ(Messages()[0], Message(300));
+}
+
 TEST_F(JackDriver, ClosesAndReopens) {
     OpenBoth();
     ASSERT_TRUE(in->Close());
