@@ -25,6 +25,11 @@ constexpr const char* kServerStopped = "the JACK server has stopped";
 constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
 // Other names a client tries when its own is taken: NAME-01 and on.
 constexpr int kNameTries = 16;
+// How long a new connection may take to show on our port.
+constexpr auto kConnectWait = std::chrono::seconds(3);
+constexpr const char* kConnectionMissing =
+    "the connection to %s did not come up within %d seconds; check that the program it belongs "
+    "to is running, then try again";
 
 class CJackBackend : public CClientBackend {
 public:
@@ -299,6 +304,20 @@ MidiResult CJackBackend::Connect(MidiDirection direction, const std::string& nam
     if (result != 0 && result != EEXIST)
         return Code(Format("can't connect %s", portName.c_str()));
     (direction == MidiDirection::Input ? inputSource : outputTarget) = portName;
+    // The connection carries a while after jack_connect returns (jackd's from its next period,
+    // PipeWire's once it has linked the nodes), and what our port holds before goes nowhere:
+    // the first byte waits until the port itself shows the connection.
+    jack_port_t* own = direction == MidiDirection::Input ? inPort : outPort;
+    const auto deadline = std::chrono::steady_clock::now() + kConnectWait;
+    while (!jack_port_connected_to(own, portName.c_str())) {
+        if (dead || std::chrono::steady_clock::now() >= deadline) {
+            Disconnect(direction);
+            return Code(dead ? kServerStopped
+                             : Format(kConnectionMissing, portName.c_str(),
+                                      static_cast<int>(kConnectWait.count())));
+        }
+        std::this_thread::sleep_for(kPeriodPoll);
+    }
     return MidiResult::Ok;
 }
 

@@ -85,6 +85,7 @@ void Shutdown(void* arg) {
 bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>& stop,
                    const std::function<void(const std::string&)>& log, std::string& message) {
     CSimulatedMmt8 mmt8;
+    mmt8.SetDeafTime(options.deafTime);
     if (!options.memoryFile.empty() && !mmt8.LoadMemoryFile(options.memoryFile, message))
         return false;
     // Set by a load, which runs on this thread inside Receive.
