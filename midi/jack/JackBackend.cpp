@@ -23,6 +23,13 @@ constexpr const char* kNoServer = "the JACK server is not running";
 constexpr const char* kServerStopped = "the JACK server has stopped";
 // How often a finished send looks whether the server has run its next periods.
 constexpr auto kPeriodPoll = std::chrono::milliseconds(2);
+// Other names a client tries when its own is taken: NAME-01 and on.
+constexpr int kNameTries = 16;
+// How long a new connection may take to show on our port.
+constexpr auto kConnectWait = std::chrono::seconds(3);
+constexpr const char* kConnectionMissing =
+    "the connection to %s did not come up within %d seconds; check that the program it belongs "
+    "to is running, then try again";
 
 class CJackBackend : public CClientBackend {
 public:
@@ -60,6 +67,7 @@ private:
     static std::string PortName(const std::string& name) {
         return name.substr(std::char_traits<char>::length(kPrefix));
     }
+    bool IsOwnPort(const std::string& name); // the server's name
     static int Process(jack_nframes_t frames, void* arg);
     void RunPeriod(jack_nframes_t frames);
     static void Shutdown(void* arg);
@@ -154,17 +162,32 @@ bool CJackBackend::OpenClient(std::string& reason) {
         return false;
     }
     TakeJackLibraryMessage();
-    jack_status_t status{};
-    // Never start a server of our own: without one the backend simply has no ports.
-    client = jack_client_open(clientName.c_str(), JackNoStartServer, &status);
-    if (client == nullptr) {
-        // The library's own words tell why, where it is not simply that no server runs.
-        const std::string said = TakeJackLibraryMessage();
-        reason = (status & JackServerFailed)
-                     ? kNoServer
-                     : Format("can't open a client (status 0x%x)", static_cast<unsigned>(status)) +
-                           (said.empty() ? "" : ": " + said);
-        return false;
+    // A name another client has would make its ports and ours the same names: the next free
+    // one is taken instead, as jackd itself does.
+    for (int attempt = 0;; ++attempt) {
+        const std::string name =
+            attempt == 0 ? clientName : Format("%s-%02d", clientName.c_str(), attempt);
+        jack_status_t status{};
+        // Never start a server of our own: without one the backend simply has no ports.
+        client = jack_client_open(name.c_str(), JackNoStartServer, &status);
+        if (client == nullptr) {
+            // The library's own words tell why, where it is not simply that no server runs.
+            const std::string said = TakeJackLibraryMessage();
+            reason = (status & JackServerFailed) ? kNoServer
+                                                 : Format("can't open a client (status 0x%x)",
+                                                          static_cast<unsigned>(status)) +
+                                                       (said.empty() ? "" : ": " + said);
+            return false;
+        }
+        if (!jackmidi::IsNameTaken(client))
+            break;
+        jack_client_close(client);
+        client = nullptr;
+        if (attempt == kNameTries) {
+            reason = Format("can't open a client: other clients have the names %s to %s",
+                            clientName.c_str(), name.c_str());
+            return false;
+        }
     }
     if (inRing == nullptr) {
         inRing = std::make_unique<CByteRing>(kInRingSize);
@@ -253,10 +276,8 @@ std::vector<std::string> CJackBackend::Names(MidiDirection direction) {
     if (found == nullptr)
         return names;
     for (const char** name = found; *name != nullptr; ++name) {
-        jack_port_t* port = jack_port_by_name(client, *name);
-        if (port != nullptr && jack_port_is_mine(client, port))
-            continue;
-        names.push_back(kPrefix + std::string(*name));
+        if (!IsOwnPort(*name))
+            names.push_back(kPrefix + std::string(*name));
     }
     jack_free(found);
     std::sort(names.begin(), names.end());
@@ -264,7 +285,15 @@ std::vector<std::string> CJackBackend::Names(MidiDirection direction) {
 }
 
 bool CJackBackend::Has(MidiDirection, const std::string& name) {
-    return jack_port_by_name(client, PortName(name).c_str()) != nullptr;
+    const std::string portName = PortName(name);
+    return jack_port_by_name(client, portName.c_str()) != nullptr && !IsOwnPort(portName);
+}
+
+bool CJackBackend::IsOwnPort(const std::string& name) {
+    // By handle, and by the names the library gives our ports, whatever it calls our client.
+    jack_port_t* port = jack_port_by_name(client, name.c_str());
+    return port == inPort || port == outPort || name == jack_port_name(inPort) ||
+           name == jack_port_name(outPort);
 }
 
 MidiResult CJackBackend::Connect(MidiDirection direction, const std::string& name) {
@@ -275,6 +304,20 @@ MidiResult CJackBackend::Connect(MidiDirection direction, const std::string& nam
     if (result != 0 && result != EEXIST)
         return Code(Format("can't connect %s", portName.c_str()));
     (direction == MidiDirection::Input ? inputSource : outputTarget) = portName;
+    // The connection carries a while after jack_connect returns (jackd's from its next period,
+    // PipeWire's once it has linked the nodes), and what our port holds before goes nowhere:
+    // the first byte waits until the port itself shows the connection.
+    jack_port_t* own = direction == MidiDirection::Input ? inPort : outPort;
+    const auto deadline = std::chrono::steady_clock::now() + kConnectWait;
+    while (!jack_port_connected_to(own, portName.c_str())) {
+        if (dead || std::chrono::steady_clock::now() >= deadline) {
+            Disconnect(direction);
+            return Code(dead ? kServerStopped
+                             : Format(kConnectionMissing, portName.c_str(),
+                                      static_cast<int>(kConnectWait.count())));
+        }
+        std::this_thread::sleep_for(kPeriodPoll);
+    }
     return MidiResult::Ok;
 }
 

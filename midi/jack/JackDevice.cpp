@@ -85,6 +85,7 @@ void Shutdown(void* arg) {
 bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>& stop,
                    const std::function<void(const std::string&)>& log, std::string& message) {
     CSimulatedMmt8 mmt8;
+    mmt8.SetDeafTime(options.deafTime);
     if (!options.memoryFile.empty() && !mmt8.LoadMemoryFile(options.memoryFile, message))
         return false;
     // Set by a load, which runs on this thread inside Receive.
@@ -109,13 +110,21 @@ bool RunJackDevice(const JackDeviceOptions& options, const std::function<bool()>
     }
     DeviceClient device;
     jack_status_t status{};
-    device.client = jack_client_open(
-        options.clientName.c_str(),
-        static_cast<jack_options_t>(JackNoStartServer | JackUseExactName), &status);
+    device.client = jack_client_open(options.clientName.c_str(), JackNoStartServer, &status);
+    // The device keeps its name or does not run. Asked for by name, jackd refuses without
+    // saying why and PipeWire's libjack does not refuse at all: a client under another name
+    // (jackd's) or with ports under its name (PipeWire's) shows that the name is taken.
+    if (device.client != nullptr && (options.clientName != jack_get_client_name(device.client) ||
+                                     jackmidi::IsNameTaken(device.client))) {
+        jack_client_close(device.client);
+        device.client = nullptr;
+        status = static_cast<jack_status_t>(status | JackNameNotUnique);
+    }
     if (device.client == nullptr) {
         message = Format("Can't open device \"%s\", error: %s\n", options.clientName.c_str(),
-                         (status & JackServerFailed) ? "JACK: the JACK server is not running"
-                                                     : "JACK: can't open the client");
+                         (status & JackServerFailed)    ? "JACK: the JACK server is not running"
+                         : (status & JackNameNotUnique) ? "JACK: another client has this name"
+                                                        : "JACK: can't open the client");
         return false;
     }
     device.inPort =

@@ -21,6 +21,8 @@ struct JackDeviceOptions {
     std::optional<std::chrono::milliseconds> sendBackAfter;
     // Each dump sent has this byte of its memory image changed, as a faulty memory would.
     std::optional<size_t> changeByte;
+    // How long the device hears nothing after a load, while it restarts.
+    std::chrono::milliseconds deafTime{1000};
 };
 
 // Runs until stop() turns true. False with a message when the client cannot run.

@@ -97,4 +97,5 @@ ORVANE_FORWARD(library, int, jack_midi_event_write,
                (void* b, jack_nframes_t t, const jack_midi_data_t* d, size_t n), (b, t, d, n))
 ORVANE_FORWARD(library, jack_nframes_t, jack_last_frame_time, (const jack_client_t* c), (c))
 ORVANE_FORWARD(library, jack_nframes_t, jack_get_sample_rate, (jack_client_t* c), (c))
+ORVANE_FORWARD(library, int, jack_port_connected_to, (const jack_port_t* p, const char* n), (p, n))
 // clang-format on

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 namespace jackmidi {
+
+bool IsNameTaken(jack_client_t* client) {
+    const std::string prefix = std::string(jack_get_client_name(client)) + ":";
+    const char** ports = jack_get_ports(client, nullptr, nullptr, 0);
+    if (ports == nullptr)
+        return false;
+    bool taken = false;
+    for (const char** name = ports; *name != nullptr && !taken; ++name)
+        taken = std::string_view(*name).starts_with(prefix);
+    jack_free(ports);
+    return taken;
+}
 
 size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort) {
     size_t lost = 0;

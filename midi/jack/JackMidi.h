@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 
 namespace jackmidi {
 
@@ -24,6 +25,11 @@ constexpr const char* kPortLoss = "the port's buffer dropped bytes";
 // Copies the port's events into the ring; keepShort also keeps short messages. Returns the
 // number of bytes that did not fit.
 size_t ReadEvents(void* portBuffer, CByteRing* ring, bool keepShort);
+// Whether another client's ports already go by the client's name. PipeWire's libjack lets a
+// second client have a name in use: the others see it as "NAME-ID", it sees its own ports
+// under NAME, and the two clients' port names no longer tell them apart. Asked before the
+// client registers ports of its own.
+bool IsNameTaken(jack_client_t* client);
 // Writes as much of the ring as the port buffer has room for this period, up to kPeriodLimit,
 // never putting a message start anywhere but at an event's start. Returns the bytes written.
 size_t WriteEvents(void* portBuffer, CByteRing* ring);

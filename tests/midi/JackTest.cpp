@@ -200,6 +200,136 @@ TEST_F(JackDriver, OpeningAPortThatVanishedFailsWithCode2) {
     EXPECT_EQ(in->GetLastError(), MidiResult::BadPort);
 }
 
+TEST_F(JackDriver, ASecondClientOfTheSameNameListsEachPortOnceAndSendsThroughItsOwn) {
+    // A second copy of the program asks for the name the first one has.
+    auto twin = CreateJackBackend(receiverName);
+    // The ports whose names begin with the name both clients asked for.
+    auto named = [&](IMidiBackend& backend, MidiDirection direction) {
+        std::vector<std::string> found;
+        for (const std::string& name : backend.ListPorts(direction))
+            if (name.starts_with("JACK " + receiverName))
+                found.push_back(name);
+        return found;
+    };
+    const std::string first = "JACK " + receiverName + ":";
+    EXPECT_EQ(named(*twin, MidiDirection::Input), std::vector<std::string>{first + "out"});
+    EXPECT_EQ(named(*twin, MidiDirection::Output), std::vector<std::string>{first + "in"});
+    // The first sees the twin's ports once, under a name of their own.
+    ASSERT_TRUE(WaitUntil([&] { return named(*receiver, MidiDirection::Output).size() == 1; }));
+    EXPECT_EQ(named(*receiver, MidiDirection::Input).size(), 1u);
+    EXPECT_NE(named(*receiver, MidiDirection::Output)[0], first + "in");
+
+    OpenBoth();
+    ASSERT_TRUE(in->StartReceive());
+    CMidiPortList twinOutputs(MidiDirection::Output, {twin});
+    CMidiOutDevice twinOut(twinOutputs);
+    ASSERT_TRUE(twinOut.OpenByName(first + "in")) << twinOut.GetLastErrorText();
+    twinOut.bufferDelay = 0;
+    twinOut.sysexDelay = 0;
+    CMidiTransfer transfer(*in, twinOut);
+    std::string message;
+    const auto start = transfer.BeginSend(Message(300), message);
+    ASSERT_NE(start, CMidiTransfer::SendStart::Refused) << message;
+    NeverCancel progress;
+    if (start == CMidiTransfer::SendStart::Running) {
+        ASSERT_EQ(RunTransfer(transfer, progress, std::chrono::milliseconds(10)),
+                  TransferResult::Ok)
+            << transfer.GetError();
+    }
+    ASSERT_TRUE(WaitUntil([&] { return Messages().size() == 1; }));
+    EXPECT_EQ(Messages()[0], Message(300));
+}
+
+TEST_F(JackDriver, FiftySendsOfNewClientsEachArriveWhole) {
+    // Each send a program of its own, as orvane-cli send is: a new client, a new connection,
+    // and the dump right after it.
+    const std::string id = std::to_string(getpid());
+    const std::string saved =
+        (std::filesystem::temp_directory_path() / ("orvane-loads-" + id)).string();
+    std::atomic<bool> stop{false};
+    std::atomic<int> loads{0};
+    std::string deviceMessage;
+    std::thread device([&] {
+        JackDeviceOptions options;
+        options.clientName = "orvane-mmt8-" + id;
+        options.sendAfter = std::chrono::minutes(10);
+        options.saveReceived = saved;
+        options.deafTime = std::chrono::milliseconds(0);
+        RunJackDevice(
+            options, [&] { return stop.load(); },
+            [&](const std::string& text) {
+                if (text.starts_with("Loaded a dump"))
+                    ++loads;
+            },
+            deviceMessage);
+    });
+    const std::vector<uint8_t> dump = EncodeDump(test::DocumentOfSize(2270));
+    int silent = 0;
+    for (int i = 0; i < 50; ++i) {
+        CMidiPortList outputs(MidiDirection::Output, {CreateJackBackend(senderName)});
+        CMidiOutDevice sender(outputs);
+        // What may go astray is the start: the dump goes in one buffer, without pauses.
+        sender.bufferSize = 4096;
+        ASSERT_TRUE(WaitUntil([&] { return sender.OpenByName("JACK orvane-mmt8-" + id + ":in"); }))
+            << sender.GetLastErrorText();
+        sender.bufferDelay = 0;
+        sender.sysexDelay = 0;
+        bool arrived = false;
+        for (int attempt = 0; attempt < kSendTries && !arrived; ++attempt) {
+            const int before = loads;
+            CMidiTransfer transfer(*in, sender);
+            std::string message;
+            auto start = transfer.BeginSend(dump, message);
+            NeverCancel progress;
+            if (start == CMidiTransfer::SendStart::Running &&
+                RunTransfer(transfer, progress, std::chrono::milliseconds(10)) ==
+                    TransferResult::Ok)
+                start = CMidiTransfer::SendStart::Finished;
+            if (start != CMidiTransfer::SendStart::Finished) {
+                // A send that fails says so, and the user sends again.
+                const std::string error = message.empty() ? transfer.GetError() : message;
+                EXPECT_TRUE(error.ends_with("Send it again.\n")) << error;
+                continue;
+            }
+            arrived = WaitUntil([&] { return loads > before; }, std::chrono::seconds(5));
+            silent += !arrived;
+        }
+        EXPECT_TRUE(arrived) << "send " << i;
+    }
+    stop = true;
+    device.join();
+    EXPECT_EQ(silent, 0) << "sends that said they went out while nothing arrived";
+    EXPECT_EQ(test::ReadFile(saved), dump);
+    std::filesystem::remove(saved);
+}
+
+TEST_F(JackDriver, AConnectionThatNeverComesFailsTheOpenWithAMessage) {
+    // A client that never activates: jackd refuses a connection to its port, PipeWire links it
+    // but the link never carries.
+    const std::string idleName = "orvane-inactive-" + std::to_string(getpid());
+    jack_status_t status{};
+    jack_client_t* idle = jack_client_open(idleName.c_str(), JackNoStartServer, &status);
+    ASSERT_NE(idle, nullptr);
+    ASSERT_NE(jack_port_register(idle, "in", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0), nullptr);
+    const std::string port = "JACK " + idleName + ":in";
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(WaitUntil([&] {
+        outputs->GetNumDevs();
+        return !out->OpenByName(port) && out->GetLastError() != MidiResult::BadPort;
+    }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    const bool pipewire = std::getenv("ORVANE_TEST_JACK_LIBRARY") != nullptr;
+    EXPECT_EQ(out->GetLastErrorText(),
+              pipewire ? "JACK: the connection to " + idleName +
+                             ":in did not come up within 3 seconds; check that the program it "
+                             "belongs to is running, then try again"
+                       : "JACK: can't connect " + idleName + ":in");
+    // Nothing of the attempt is left behind.
+    jack_port_t* ours = jack_port_by_name(idle, (senderName + ":out").c_str());
+    EXPECT_TRUE(ours != nullptr && jack_port_connected(ours) == 0);
+    jack_client_close(idle);
+}
+
 TEST_F(JackDriver, ClosesAndReopens) {
     OpenBoth();
     ASSERT_TRUE(in->Close());

@@ -28,6 +28,21 @@ check "send reports the size" grep -q "^Sent $size bytes$" "$work/send.log"
 check "the device loads what was sent" wait_for 20 test -s "$work/loaded.syx"
 check "the device's copy is byte-exact" cmp -s "$work/full.syx" "$work/loaded.syx"
 
+# A full memory unpaced, in one buffer: the server's periods carry it in pieces. The device
+# that has just loaded a dump hears nothing for a second, as the real one restarts, and would
+# lose it whole: a fresh one takes it.
+"$cli" device --jack "$name-bulk" --send-after 600000 --save-received "$work/bulk.syx" \
+    2> /dev/null &
+bulk_pid=$!
+wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $name-bulk:in'"
+again 3 "$work/unpaced.log" timeout 120 "$cli" send --out "JACK $name-bulk:in" \
+    --buffer-size 65535 --buffer-delay 0 --sysex-delay 0 "$work/full.syx"
+check "an unpaced send exits 0" test $? -eq 0
+check "the device loads the unpaced send" wait_for 20 test -s "$work/bulk.syx"
+check "the device holds the unpaced send byte for byte" cmp -s "$work/full.syx" "$work/bulk.syx"
+kill "$bulk_pid"
+wait "$bulk_pid" 2> /dev/null
+
 timeout 30 "$cli" receive --in "JACK nobody:out" -o "$work/none.syx" --timeout 1 2> "$work/err"
 check "a missing port exits 1" test $? -eq 1
 check "a missing port is named" grep -q "Can't open device \"JACK nobody:out\"" "$work/err"
