@@ -266,18 +266,19 @@ TEST_F(JackDriver, FiftySendsOfNewClientsEachArriveWhole) {
     const std::vector<uint8_t> dump = EncodeDump(test::DocumentOfSize(2270));
     int silent = 0;
     for (int i = 0; i < 50; ++i) {
-        CMidiPortList outputs(MidiDirection::Output, {CreateJackBackend(senderName)});
-        CMidiOutDevice sender(outputs);
+        CMidiPortList freshOutputs(MidiDirection::Output, {CreateJackBackend(senderName)});
+        CMidiOutDevice freshSender(freshOutputs);
         // What may go astray is the start: the dump goes in one buffer, without pauses.
-        sender.bufferSize = 4096;
-        ASSERT_TRUE(WaitUntil([&] { return sender.OpenByName("JACK orvane-mmt8-" + id + ":in"); }))
-            << sender.GetLastErrorText();
-        sender.bufferDelay = 0;
-        sender.sysexDelay = 0;
+        freshSender.bufferSize = 4096;
+        ASSERT_TRUE(WaitUntil([&] {
+            return freshSender.OpenByName("JACK orvane-mmt8-" + id + ":in");
+        })) << freshSender.GetLastErrorText();
+        freshSender.bufferDelay = 0;
+        freshSender.sysexDelay = 0;
         bool arrived = false;
         for (int attempt = 0; attempt < kSendTries && !arrived; ++attempt) {
             const int before = loads;
-            CMidiTransfer transfer(*in, sender);
+            CMidiTransfer transfer(*in, freshSender);
             std::string message;
             auto start = transfer.BeginSend(dump, message);
             NeverCancel progress;
