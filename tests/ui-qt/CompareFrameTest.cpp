@@ -14,6 +14,7 @@
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui-qt-tools/ModalDriver.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
 #include "ui/SendCheck.h"
@@ -59,39 +60,13 @@ std::string SaveDump(const std::string& path, const std::string& partThree) {
     return path;
 }
 
-class CompareFrameTest : public testing::Test {
+class CompareFrameTest : public test::FrameTest {
 protected:
-    test::TempDir dir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", dir.Path().string().c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings = std::make_unique<CAppSettings>(key);
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
-    std::unique_ptr<CMainFrame> frame;
+    test::TempDir& dir = configDir;
     std::string mine = SaveDump(dir.File("mine.syx"), "MINE");
     std::string theirs = SaveDump(dir.File("theirs.syx"), "THEIRS");
 
-    void TearDown() override { frame.reset(); }
-
-    void Open(std::vector<std::string> arguments) {
-        frame = std::make_unique<CMainFrame>(
-            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->ShowPlaced();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        frame->Start(arguments);
-        Idle();
-    }
-    void Idle() {
-        QApplication::processEvents();
-        frame->RunIdleUpdate();
-    }
-    CMmt8Document& Document() { return frame->Session().Document(); }
+    void Open(std::vector<std::string> arguments) { OpenFrame(arguments); }
     QAbstractItemModel* List() { return frame->List()->model(); }
     std::string Cell(int row, int column) {
         return List()->index(row, column).data().toString().toStdString();

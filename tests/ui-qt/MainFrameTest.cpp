@@ -12,6 +12,7 @@
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui-qt-tools/ModalDriver.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui-tools/MidiSamples.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
@@ -60,43 +61,12 @@ std::vector<std::string> MenuTexts(const QMenu* menu) {
     return texts;
 }
 
-class MainFrameTest : public testing::Test {
+class MainFrameTest : public test::FrameTest {
 protected:
-    // The window's settings live in memory; a settings file anyone opens lands here.
-    test::TempDir configDir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings;
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
-    std::unique_ptr<CMainFrame> frame;
+    void SetUp() override { backend->AddPort(std::make_shared<CVirtualPort>("Loop")); }
 
-    void SetUp() override {
-        backend->AddPort(std::make_shared<CVirtualPort>("Loop"));
-        settings = std::make_unique<CAppSettings>(key);
-    }
+    void Open(std::vector<std::string> arguments = {}) { OpenFrame(arguments); }
 
-    void TearDown() override {
-        frame.reset();
-        settings.reset();
-    }
-
-    void Open(std::vector<std::string> arguments = {}) {
-        frame = std::make_unique<CMainFrame>(
-            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->ShowPlaced();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        frame->Start(arguments);
-        frame->RunIdleUpdate();
-    }
-
-    CMmt8Document& Document() { return frame->Session().Document(); }
     QAbstractItemModel* ListModel() { return frame->List()->model(); }
     QString Cell(int row, int column) { return ListModel()->index(row, column).data().toString(); }
     bool Enabled(Command command) { return frame->Action(command)->isEnabled(); }
@@ -110,10 +80,6 @@ protected:
         EXPECT_TRUE(enter.isAccepted());
         QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(frame.get(), &drop);
-    }
-    void Idle() {
-        QApplication::processEvents();
-        frame->RunIdleUpdate();
     }
 };
 

@@ -8,6 +8,7 @@
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/FrameRules.h"
 #include "ui/qt/MainFrame.h"
@@ -29,51 +30,21 @@
 
 namespace {
 
-class PartViewFrameTest : public testing::Test {
+class PartViewFrameTest : public test::FrameTest {
 protected:
-    test::TempDir configDir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings = std::make_unique<CAppSettings>(key);
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
-    std::unique_ptr<CMainFrame> frame;
-
-    void TearDown() override {
-        frame.reset();
-        settings.reset();
-    }
-
     // The window with a dump of the device's own, as a user opens it.
     bool Open(const char* dump) {
         const std::string path = std::string(ORVANE_FIRMWARE_DUMPS) + "/" + dump;
         if (!std::filesystem::exists(path))
             return false;
-        frame = std::make_unique<CMainFrame>(
-            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->resize(1280, 800);
-        frame->ShowPlaced();
-        frame->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         const std::string arguments[] = {path};
-        frame->Start(arguments);
-        Idle();
+        OpenFrame(arguments, QSize(1280, 800));
         return true;
-    }
-    void Idle() {
-        QApplication::processEvents();
-        frame->RunIdleUpdate();
     }
     void Select(std::vector<uint32_t> rows) {
         frame->SelectRows(rows);
         Idle();
     }
-    CMmt8Document& Document() { return frame->Session().Document(); }
     CPartPane* Pane() { return frame->PartPane(); }
     CPartViewEditor* View() { return Pane()->Editor(); }
     bool Shown() { return Pane()->isVisible(); }

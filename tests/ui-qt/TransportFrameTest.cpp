@@ -10,6 +10,7 @@
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/PaneViews.h"
@@ -27,44 +28,28 @@ namespace {
 
 constexpr uint64_t kMs = 1000000;
 
-class TransportFrameTest : public testing::Test {
+class TransportFrameTest : public test::FrameTest {
 protected:
-    test::TempDir configDir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
     std::shared_ptr<CVirtualPort> port = std::make_shared<CVirtualPort>("Loop");
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
     CFakeClockOutput clock;
-    std::unique_ptr<CAppSettings> settings;
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
-    std::unique_ptr<CMainFrame> frame;
 
     void SetUp() override {
         port->SetTimedOutput(&clock);
         backend->AddPort(port);
-        settings = std::make_unique<CAppSettings>(key);
         settings->midiOutDevice = "Loop";
         settings->midiInDevice = "Loop";
     }
+    // The clock goes before the fixture's devices do: nothing may play on it by then.
     void TearDown() override {
-        frame.reset();
-        settings.reset();
+        FrameTest::TearDown();
+        midiOut.Close();
+        port->SetTimedOutput(nullptr);
     }
 
     // Part 2: four beats, a note on track 1 at 0 and one on track 2 at beat 2.
     void Open() {
-        frame = std::make_unique<CMainFrame>(
-            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->ShowPlaced();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
-        frame->Start({});
-        CMmt8Part& part = frame->Session().Document().parts[2];
+        OpenFrame();
+        CMmt8Part& part = Document().parts[2];
         part.beatCount = 4;
         part.tracks[0].AppendEvent(CMmt8Event::Note(0, 60, 100, 48));
         part.tracks[1].AppendEvent(At(CMmt8Event::Note(1, 64, 90, 48), 192));
@@ -75,10 +60,6 @@ protected:
         event.time = time;
         event.hasTime = true;
         return event;
-    }
-    void Idle() {
-        QApplication::processEvents();
-        frame->RunIdleUpdate();
     }
     // Moves the clock on and lets the window read the player.
     void Advance(uint64_t step) {

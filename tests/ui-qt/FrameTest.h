@@ -1,0 +1,70 @@
+#pragma once
+
+// A window as the program makes it, over in-process MIDI ports, with its settings in a scratch
+// folder, its questions answered from a script and a clipboard of its own.
+
+#include "midi/MidiInDevice.h"
+#include "midi/MidiOutDevice.h"
+#include "midi/MidiPort.h"
+#include "midi/virtual/VirtualBackend.h"
+#include "model/Mmt8Document.h"
+#include "settings/AppSettings.h"
+#include "settings/RegistryKey.h"
+#include "tests/support/TestSupport.h"
+#include "tests/ui/ScriptedPrompter.h"
+#include "ui/qt/MainFrame.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace test {
+
+class FrameTest : public testing::Test {
+protected:
+    // A settings file anyone opens lands here.
+    TempDir configDir;
+    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
+    CRegistryKey key{"Tamsel", "Orvane", ""};
+    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
+    CMidiPortList inputs{MidiDirection::Input, {backend}};
+    CMidiPortList outputs{MidiDirection::Output, {backend}};
+    CMidiInDevice midiIn{inputs};
+    CMidiOutDevice midiOut{outputs};
+    std::unique_ptr<CAppSettings> settings = std::make_unique<CAppSettings>(key);
+    ScriptedPrompter prompter;
+    MemoryClipboard clipboard;
+    std::unique_ptr<CMainFrame> frame;
+
+    void TearDown() override {
+        frame.reset();
+        settings.reset();
+    }
+
+    // Makes the window, shows it (at the size given, else where it was placed) and starts it
+    // with the command line's arguments.
+    void OpenFrame(std::span<const std::string> arguments = {}, QSize size = {}) {
+        frame = std::make_unique<CMainFrame>(
+            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
+        if (size.isValid())
+            frame->resize(size);
+        frame->ShowPlaced();
+        frame->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
+        frame->Start(arguments);
+        Idle();
+    }
+    void Idle() {
+        QApplication::processEvents();
+        frame->RunIdleUpdate();
+    }
+    CMmt8Document& Document() { return frame->Session().Document(); }
+};
+
+} // namespace test
