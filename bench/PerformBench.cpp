@@ -2,6 +2,7 @@
 // its part with the most events (the most messages) or with the most events a beat (the most
 // messages a second); and the helpers a player runs on it.
 
+#include "bench/DensestSong.h"
 #include "model/Mmt8Document.h"
 #include "perform/Performance.h"
 #include "tests/support/TestSupport.h"
@@ -12,26 +13,7 @@
 
 namespace {
 
-// A full memory with room left for the song, which plays its fullest part in every step.
-CMmt8Document DensestSong(bool perBeat = false) {
-    CMmt8Document document = test::FullMemory(200 + 18 + 2 * kMaxSteps);
-    auto events = [perBeat](const CMmt8Part& part) {
-        size_t n = 0;
-        if (part.IsEmpty())
-            return 0.0;
-        for (const CMmt8Track& track : part.tracks)
-            n += track.events.size();
-        return perBeat ? static_cast<double>(n) / part.beatCount : static_cast<double>(n);
-    };
-    const auto fullest = std::max_element(
-        document.parts.begin(), document.parts.end(),
-        [&](const CMmt8Part& a, const CMmt8Part& b) { return events(a) < events(b); });
-    CMmt8Song& song = document.songs[0];
-    song.SetTempo(120);
-    for (size_t step = 0; step < kMaxSteps; ++step)
-        song.AppendStep(static_cast<uint8_t>(fullest - document.parts.begin()), 0xFF);
-    return document;
-}
+using bench::DensestSong;
 
 void PerformDensestSong(benchmark::State& state) {
     const CMmt8Document document = DensestSong(state.range(0) == 1);

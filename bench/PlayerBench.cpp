@@ -2,6 +2,7 @@
 // JACK-sized periods (256 frames at 48 kHz) into a sink that only counts, so what is measured is
 // the player's own work in the timing thread.
 
+#include "bench/DensestSong.h"
 #include "midi/Player.h"
 #include "model/Mmt8Document.h"
 #include "perform/Performance.h"
@@ -16,26 +17,7 @@ namespace {
 
 constexpr uint64_t kPeriodNs = 256ull * 1000000000ull / 48000ull;
 
-// A full memory with room left for the song, which plays its fullest part in every step.
-CMmt8Document DensestSong(bool perBeat) {
-    CMmt8Document document = test::FullMemory(200 + 18 + 2 * kMaxSteps);
-    auto events = [perBeat](const CMmt8Part& part) {
-        size_t n = 0;
-        if (part.IsEmpty())
-            return 0.0;
-        for (const CMmt8Track& track : part.tracks)
-            n += track.events.size();
-        return perBeat ? static_cast<double>(n) / part.beatCount : static_cast<double>(n);
-    };
-    const auto fullest = std::max_element(
-        document.parts.begin(), document.parts.end(),
-        [&](const CMmt8Part& a, const CMmt8Part& b) { return events(a) < events(b); });
-    CMmt8Song& song = document.songs[0];
-    song.SetTempo(120);
-    for (size_t step = 0; step < kMaxSteps; ++step)
-        song.AppendStep(static_cast<uint8_t>(fullest - document.parts.begin()), 0xFF);
-    return document;
-}
+using bench::DensestSong;
 
 class CCountingOutput final : public ITimedOutput, private ITimedSink {
 public:
