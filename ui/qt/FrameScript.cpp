@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -214,6 +215,12 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         std::printf("%s\n", qPrintable(frame.DumpBar()->GetText()));
         std::fflush(stdout);
         return frame.IsDumpBarShown();
+    }
+    if (verb == "barreplace") {
+        if (!frame.IsDumpBarShown() || !frame.DumpBar()->ReplaceButton()->isVisible())
+            return false;
+        frame.DumpBar()->ReplaceButton()->click();
+        return true;
     }
     const auto found = CommandNames().find(verb);
     if (found == CommandNames().end())

@@ -13,7 +13,8 @@ class CMainFrame;
 // (prints it), "status" (prints the status bar's message), "clock" (prints the wall clock in
 // nanoseconds) and "quit", separated by ";"; besides, Find in Backups' "findin FOLDER",
 // "findname TEXT" or "findmusic" (search to the end and print the summary), "openhit ROW" and
-// "grabfind PATH", and "waitbar" (until the bar offers a dump; prints its text). Returns false,
+// "grabfind PATH", and "waitbar" (until the bar offers a dump; prints its text) and
+// "barreplace" (its Replace this memory). Returns false,
 // naming the step on standard error, when a step is not understood, or when stopped() turns true
 // before a step (an error was shown).
 bool RunFrameScript(CMainFrame& frame, const QString& script,
