@@ -13,6 +13,9 @@
 
 namespace {
 
+// How many folder entries the listing reads before it asks whether to go on.
+constexpr size_t kEntriesBetweenQuestions = 64;
+
 // Names are Latin-1 bytes; only ASCII letters fold, as the device's names hold no others.
 std::string Folded(std::string_view latin1) {
     std::string text(latin1);
@@ -45,13 +48,17 @@ bool CBackupQuery::Matches(const CMmt8Part& part) const {
     return Folded(part.name).find(foldedName) != std::string::npos;
 }
 
-std::vector<std::string> ListDumpsUnder(const std::string& folder, std::string& problem) {
+std::vector<std::string> ListDumpsUnder(const std::string& folder, std::string& problem,
+                                        const std::function<bool()>& goOn) {
     namespace fs = std::filesystem;
     std::vector<std::string> paths;
     std::error_code error;
     fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
                                         error);
+    size_t entries = 0;
     for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        if (++entries % kEntriesBetweenQuestions == 0 && goOn && !goOn())
+            break;
         const std::string extension = it->path().extension().string();
         if (it->is_regular_file(error) && Folded(extension) == ".syx")
             paths.push_back(it->path().string());
@@ -90,7 +97,12 @@ BackupSearchCounts SearchBackups(std::span<const std::string> folders, const CBa
     BackupSearchCounts counts;
     for (const std::string& folder : folders) {
         std::string problem;
-        for (const std::string& path : ListDumpsUnder(folder, problem)) {
+        const std::vector<std::string> paths = ListDumpsUnder(folder, problem, events.goOn);
+        if (events.goOn && !events.goOn()) {
+            counts.stopped = true;
+            return counts;
+        }
+        for (const std::string& path : paths) {
             std::vector<BackupHit> hits;
             std::string message;
             ++counts.files;
@@ -104,6 +116,8 @@ BackupSearchCounts SearchBackups(std::span<const std::string> folders, const CBa
                 for (const BackupHit& hit : hits)
                     events.found(hit);
             }
+            if (events.searched)
+                events.searched();
             if (events.goOn && !events.goOn()) {
                 counts.stopped = true;
                 return counts;

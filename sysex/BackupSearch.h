@@ -40,8 +40,10 @@ struct BackupHit {
 
 // The dumps (*.syx in any case) under the folder and its subfolders, in the order of their
 // paths. A folder that cannot be read, or not to its end, sets problem ("Can't read the folder
-// ...\n"); the dumps listed before the trouble are still returned.
-std::vector<std::string> ListDumpsUnder(const std::string& folder, std::string& problem);
+// ...\n"); the dumps listed before the trouble are still returned. goOn is asked every so often
+// on the way, as a large tree takes a while: false ends the listing there.
+std::vector<std::string> ListDumpsUnder(const std::string& folder, std::string& problem,
+                                        const std::function<bool()>& goOn = {});
 
 // The file's modification time as "YYYY-MM-DD HH:MM" in local time; empty when unknown.
 std::string GetFileDate(const std::string& path);
@@ -58,7 +60,9 @@ struct BackupSearchEvents {
     std::function<void(const std::string& path, const std::string& message)> skipped;
     // A folder that could not be read (to its end), after the dumps it did list.
     std::function<void(const std::string& message)> folderProblem;
-    // After each file: false stops the search.
+    // After each dump, read or not.
+    std::function<void()> searched;
+    // After each dump and every so often while a folder is listed: false stops the search.
     std::function<bool()> goOn;
 };
 

@@ -82,8 +82,9 @@ protected:
             found.problems.push_back(message);
         };
         size_t files = 0;
+        events.searched = [&] { ++files; };
         if (stopAfter != 0)
-            events.goOn = [&] { return ++files < stopAfter; };
+            events.goOn = [&] { return files < stopAfter; };
         found.counts = SearchBackups(folders, query, events);
         return found;
     }
@@ -137,6 +138,18 @@ TEST_F(BackupSearchTest, StopsAfterTheFileWhenAskedTo) {
     EXPECT_EQ(found.hits, (std::vector<std::string>{"1.syx:0", "2.syx:0"}));
     EXPECT_TRUE(found.counts.stopped);
     EXPECT_EQ(found.counts.files, 2u);
+}
+
+TEST_F(BackupSearchTest, ALongListingStopsWhenAskedTo) {
+    for (int i = 0; i < 100; ++i)
+        test::WriteFile(dir.File(std::to_string(i) + ".syx"), {});
+    std::string problem;
+    EXPECT_EQ(ListDumpsUnder(dir.Path().string(), problem).size(), 100u);
+    EXPECT_LT(ListDumpsUnder(dir.Path().string(), problem, [] { return false; }).size(), 100u);
+    EXPECT_EQ(problem, "");
+    const Found found = Search({dir.Path().string()}, CBackupQuery::ForName(""), 1);
+    EXPECT_TRUE(found.counts.stopped);
+    EXPECT_EQ(found.counts.files, 1u);
 }
 
 } // namespace

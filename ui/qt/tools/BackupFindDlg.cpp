@@ -220,14 +220,14 @@ void CBackupFindDlg::Find() {
             const std::lock_guard<std::mutex> hold(shared->lock);
             shared->problem = message;
         };
-        events.goOn = [&] {
+        events.searched = [&] {
             {
                 const std::lock_guard<std::mutex> hold(shared->lock);
                 ++shared->counts.files;
             }
             Post(*shared);
-            return !stop;
         };
+        events.goOn = [&] { return !stop; };
         const std::string folders[] = {folder};
         const BackupSearchCounts counts = SearchBackups(folders, found, events);
         {
