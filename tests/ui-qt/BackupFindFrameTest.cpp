@@ -224,4 +224,14 @@ TEST_F(BackupFindFrameTest, AFolderWithoutDumpsOrThatIsMissingSaysSo) {
     EXPECT_FALSE(find.OpenButton()->isEnabled());
 }
 
+TEST_F(BackupFindFrameTest, TheMainWindowClosesWhileASearchRuns) {
+    for (int i = 0; i < 300; ++i)
+        SaveParts(backups + "/many/" + std::to_string(i) + ".syx", {{0, MakePart("LEAD", 62)}});
+    CBackupFindDlg& find = Open();
+    find.FolderField()->setText(QString::fromStdString(backups));
+    find.NameField()->setText("lead");
+    find.FindButton()->click();
+    frame.reset();
+}
+
 } // namespace
