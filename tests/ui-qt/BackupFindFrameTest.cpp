@@ -59,7 +59,7 @@ protected:
     test::MemoryClipboard clipboard;
     std::unique_ptr<CMainFrame> frame;
     // The open memory, beside its backups: part 3 plays note 60.
-    std::string mine = SaveParts(dir.File("work/mine.syx"), {{3, MakePart("GROOVE", 60)}});
+    std::string mine = SaveParts(dir.File("work/mine.syx"), {{3, MakePart("R&B GROOVE", 60)}});
     std::string backups = dir.File("work/backups");
     std::string older = SaveParts(backups + "/a.syx", {{0, MakePart("LEAD", 62)}});
     std::string newer =
@@ -190,7 +190,7 @@ TEST_F(BackupFindFrameTest, TheSameMusicAsThePartTheWindowShows) {
     CBackupFindDlg& find = Open();
     find.FolderField()->setText(QString::fromStdString(backups));
     EXPECT_FALSE(find.MusicChoice()->isEnabled());
-    EXPECT_EQ(find.MusicChoice()->text().toStdString(), "Same music as the selected part");
+    EXPECT_EQ(find.MusicChoice()->text().toStdString(), "&Same music as the selected part");
 
     // The user goes to the main window, chooses the part and comes back.
     frame->activateWindow();
@@ -200,7 +200,8 @@ TEST_F(BackupFindFrameTest, TheSameMusicAsThePartTheWindowShows) {
     find.activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &find; }));
     EXPECT_TRUE(find.MusicChoice()->isEnabled());
-    EXPECT_EQ(find.MusicChoice()->text().toStdString(), "Same music as part 03 \u201cGROOVE\u201d");
+    EXPECT_EQ(find.MusicChoice()->text().toStdString(),
+              "&Same music as part 03 \u201cR&&B GROOVE\u201d");
     find.MusicChoice()->setChecked(true);
     Search(find);
     EXPECT_EQ(Rows(find), (std::vector<std::string>{"2026/b.syx|05|lead 2"}));

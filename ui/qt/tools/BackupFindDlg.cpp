@@ -35,13 +35,13 @@ CBackupFindDlg::CBackupFindDlg(Host aHost, const std::string& folder, QWidget* p
       nameChoice(new QRadioButton(QStringLiteral("Parts &named"), this)),
       nameField(new QLineEdit(this)), musicChoice(new QRadioButton(this)),
       findButton(new QPushButton(QStringLiteral("&Find"), this)),
-      cancelButton(new QPushButton(QStringLiteral("&Cancel"), this)),
+      cancelButton(new QPushButton(QStringLiteral("Cance&l"), this)),
       hitList(new QTreeWidget(this)), summary(new QLabel(this)),
       openButton(new QPushButton(QStringLiteral("&Open"), this)) {
     setWindowTitle(QString::fromLatin1(kFindInBackupsTitle));
     setObjectName(QStringLiteral("Orvane_FindInBackups"));
 
-    auto* folderLabel = new QLabel(QStringLiteral("F&older:"), this);
+    auto* folderLabel = new QLabel(QStringLiteral("Fol&der:"), this);
     folderLabel->setBuddy(folderField);
     folderField->setToolTip(QStringLiteral("The dumps (.syx files) in this folder and the "
                                            "folders inside it are searched"));
@@ -161,7 +161,10 @@ void CBackupFindDlg::ShowMeantPart() {
     if (searching)
         return;
     meantPart = host.meantPart();
-    musicChoice->setText(Text(GetMusicChoiceText(host.document(), meantPart)));
+    // A name may hold an ampersand, which must not become a mnemonic.
+    QString choice = Text(GetMusicChoiceText(host.document(), meantPart));
+    choice.replace(QLatin1Char('&'), QLatin1String("&&"));
+    musicChoice->setText(QLatin1Char('&') + choice);
     if (!meantPart && musicChoice->isChecked())
         nameChoice->setChecked(true);
     UpdateStates();
