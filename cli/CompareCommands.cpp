@@ -7,14 +7,10 @@
 #include "model/MemoryCompare.h"
 #include "model/Mmt8Document.h"
 #include "streams/Format.h"
+#include "sysex/BackupSearch.h"
 #include "sysex/SysexFile.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <optional>
 
 namespace {
@@ -148,42 +144,6 @@ int RunDiff(std::span<const std::string> args) {
     return comparison.Same() ? kDiffSame : kDiffDifferent;
 }
 
-std::string Folded(std::string_view latin1) {
-    std::string text(latin1);
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-// The dumps under a folder, in the order of their paths.
-std::vector<std::string> DumpsUnder(const std::string& folder, std::string& problem) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> paths;
-    std::error_code error;
-    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied,
-                                        error);
-    for (; !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
-        std::string extension = it->path().extension().string();
-        if (it->is_regular_file(error) && Folded(extension) == ".syx")
-            paths.push_back(it->path().string());
-    }
-    if (error)
-        problem = Format("Can't read the folder %s: %s\n", folder.c_str(), error.message().c_str());
-    std::sort(paths.begin(), paths.end());
-    return paths;
-}
-
-std::string FileDate(const std::string& path) {
-    struct stat info {};
-    std::tm local{};
-    char text[32] = "";
-    if (stat(path.c_str(), &info) == 0 && localtime_r(&info.st_mtime, &local) != nullptr)
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
-    return text;
-}
-
 int RunFind(std::span<const std::string> args) {
     const CliCommand& command = kCommands[1];
     std::vector<std::string> folders;
@@ -205,8 +165,7 @@ int RunFind(std::span<const std::string> args) {
     if (!name && !sameAs)
         return UsageError(command, "expected --name TEXT or --same-as DUMP.syx:PART");
 
-    CMmt8Part reference;
-    std::string text;
+    std::optional<CBackupQuery> query;
     if (sameAs) {
         const size_t colon = sameAs->rfind(':');
         unsigned long number = 0;
@@ -220,45 +179,26 @@ int RunFind(std::span<const std::string> args) {
             PrintMessage(message);
             return kFindTrouble;
         }
-        reference = document.parts[number];
-        if (reference.IsEmpty()) {
+        if (document.parts[number].IsEmpty()) {
             PrintMessage(Format("Part %02lu of %s is empty\n", number, path.c_str()));
             return kFindTrouble;
         }
+        query = CBackupQuery::ForMusic(document.parts[number]);
     } else {
-        text = Folded(Utf8ToLatin1(*name));
+        query = CBackupQuery::ForName(*name);
     }
 
-    bool found = false;
-    bool trouble = false;
-    for (const std::string& folder : folders) {
-        std::string problem;
-        for (const std::string& path : DumpsUnder(folder, problem)) {
-            CMmt8Document document;
-            std::string message;
-            if (!LoadSysexFile(document, path, message)) {
-                PrintMessage("Skipped: " + message);
-                continue;
-            }
-            const std::string date = FileDate(path);
-            for (uint32_t i = 0; i < kPartCount; ++i) {
-                const CMmt8Part& part = document.parts[i];
-                if (part.IsEmpty())
-                    continue;
-                if (sameAs ? !SameMusic(part, reference)
-                           : Folded(part.name).find(text) == std::string::npos)
-                    continue;
-                found = true;
-                std::printf("%s: part %02u \"%s\", %s\n", path.c_str(), i,
-                            Latin1ToUtf8(EscapeControlBytes(part.name)).c_str(), date.c_str());
-            }
-        }
-        if (!problem.empty()) {
-            PrintMessage(problem);
-            trouble = true;
-        }
-    }
-    return trouble ? kFindTrouble : found ? kFound : kNothingFound;
+    BackupSearchEvents events;
+    events.found = [](const BackupHit& hit) {
+        std::printf("%s: part %02u \"%s\", %s\n", hit.path.c_str(), hit.part,
+                    Latin1ToUtf8(EscapeControlBytes(hit.name)).c_str(), hit.date.c_str());
+    };
+    events.skipped = [](const std::string&, const std::string& message) {
+        PrintMessage("Skipped: " + message);
+    };
+    events.folderProblem = [](const std::string& message) { PrintMessage(message); };
+    const BackupSearchCounts counts = SearchBackups(folders, *query, events);
+    return counts.folderProblems != 0 ? kFindTrouble : counts.hits != 0 ? kFound : kNothingFound;
 }
 
 } // namespace

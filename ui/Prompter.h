@@ -60,4 +60,8 @@ public:
     AskStepProperties(const CMmt8Document& document, uint32_t song, uint32_t step) = 0;
     // The text view, modal, with its title.
     virtual void ShowText(const std::string& title, std::string_view text) = 0;
+    // A folder dialog with that caption, opening at initialFolder when it is not empty: the
+    // chosen folder, or nothing when the dialog was cancelled.
+    virtual std::optional<std::string> ChooseFolder(const std::string& caption,
+                                                    const std::string& initialFolder) = 0;
 };

@@ -34,6 +34,9 @@ public:
     std::optional<AssignPartsValue> assign;
     std::optional<std::vector<CMmt8Step>> steps;
     std::vector<uint32_t> askedNumbers;
+    // The folder dialogs: their captions and initial folders, and the answers in turn.
+    std::vector<std::pair<std::string, std::string>> folderRequests;
+    std::deque<std::optional<std::string>> folders;
 
     void ShowError(const std::string& text) override { errors.push_back(text); }
     bool ShowErrorWithChoice(const std::string& text, const std::string& choice) override {
@@ -72,6 +75,11 @@ public:
     }
     void ShowText(const std::string& title, std::string_view text) override {
         texts.push_back({title, std::string(text)});
+    }
+    std::optional<std::string> ChooseFolder(const std::string& caption,
+                                            const std::string& initialFolder) override {
+        folderRequests.emplace_back(caption, initialFolder);
+        return Take(folders, std::optional<std::string>());
     }
 
 private:

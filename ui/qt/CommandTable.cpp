@@ -216,6 +216,12 @@ std::array<CommandInfo, kCommandCount> BuildTable() {
          nullptr,
          nullptr,
          {}},
+        {Command::FindInBackups,
+         "Find in &Backups...",
+         "Find a part by its name or its music in the dumps of a folder\nFind in Backups",
+         nullptr,
+         nullptr,
+         {}},
     };
     std::array<CommandInfo, kCommandCount> table{};
     for (const CommandInfo& info : infos)

@@ -111,7 +111,7 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     add(transportMenu, {Command::MuteTrack, Command::SoloTrack});
 
     QMenu* toolsMenu = window.menuBar()->addMenu(QStringLiteral("&Tools"));
-    add(toolsMenu, {Command::MidiFileDump});
+    add(toolsMenu, {Command::MidiFileDump, Command::FindInBackups});
     toolsMenu->addSeparator();
     add(toolsMenu, {Command::Options});
     QMenu* helpMenu = window.menuBar()->addMenu(QStringLiteral("&Help"));

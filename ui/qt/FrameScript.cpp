@@ -2,14 +2,20 @@
 
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
+#include "ui/qt/DumpBar.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
+#include "ui/qt/tools/BackupFindDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -47,6 +53,44 @@ bool SelectNode(CMainFrame& frame, const QStringList& words) {
     else
         return false;
     return true;
+}
+
+// Find in Backups: the steps that fill it, run it to its end and open a hit.
+bool RunFindStep(CMainFrame& frame, const QString& verb, const QString& argument) {
+    if (verb == "findin") {
+        frame.OpenFindInBackups();
+        frame.FindInBackups()->FolderField()->setText(argument);
+        return true;
+    }
+    CBackupFindDlg* find = frame.FindInBackups();
+    if (find == nullptr)
+        return false;
+    if (verb == "findname" || verb == "findmusic") {
+        if (verb == "findname")
+            find->NameField()->setText(argument);
+        else
+            find->MusicChoice()->setChecked(true);
+        find->Find();
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (find->IsSearching() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::printf("%s\n", qPrintable(find->GetSummary()));
+        std::fflush(stdout);
+        return !find->IsSearching();
+    }
+    if (verb == "openhit") {
+        QTreeWidgetItem* item = find->HitList()->topLevelItem(argument.toInt());
+        if (item == nullptr)
+            return false;
+        find->HitList()->setCurrentItem(item);
+        find->OpenHit();
+        return true;
+    }
+    if (verb == "grabfind") {
+        QApplication::processEvents();
+        return find->grab().save(argument);
+    }
+    return false;
 }
 
 bool RunStep(CMainFrame& frame, const QString& step) {
@@ -159,6 +203,23 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "quit") {
         frame.close();
+        return true;
+    }
+    if (verb.startsWith("find") || verb == "openhit" || verb == "grabfind")
+        return RunFindStep(frame, verb, argument);
+    if (verb == "waitbar") {
+        // Until the bar offers a dump the device sent unasked; prints the bar's text.
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (!frame.IsDumpBarShown() && frame.isVisible() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        std::printf("%s\n", qPrintable(frame.DumpBar()->GetText()));
+        std::fflush(stdout);
+        return frame.IsDumpBarShown();
+    }
+    if (verb == "barreplace") {
+        if (!frame.IsDumpBarShown() || !frame.DumpBar()->ReplaceButton()->isVisible())
+            return false;
+        frame.DumpBar()->ReplaceButton()->click();
         return true;
     }
     const auto found = CommandNames().find(verb);

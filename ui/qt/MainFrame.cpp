@@ -22,6 +22,7 @@
 #include "ui/qt/dialogs/Icons.h"
 #include "ui/qt/partview/PartViewEditor.h"
 #include "ui/qt/tools/AboutDlg.h"
+#include "ui/qt/tools/BackupFindDlg.h"
 #include "ui/qt/tools/ImportCommand.h"
 #include "ui/qt/tools/OptionsDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
@@ -504,6 +505,9 @@ void CMainFrame::Dispatch(Command command) {
         break;
     case Command::TakeOther:
         OnTakeOther();
+        break;
+    case Command::FindInBackups:
+        OpenFindInBackups();
         break;
     default:
         if (activePane == Pane::Tree)
@@ -1399,4 +1403,38 @@ void CMainFrame::OnNotePressed(uint32_t track, uint32_t index) {
     CPerformance note = PerformNote(playView->Part(), track, index);
     if (note.length != 0)
         transport->Play(std::move(note), 0, false, true);
+}
+
+// Find in Backups
+
+void CMainFrame::OpenFindInBackups() {
+    if (!findDialog) {
+        // The open file's folder is where its backups most likely lie.
+        const std::string& path = session.Path();
+        const size_t slash = path.rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash);
+        findDialog = new CBackupFindDlg(
+            {prompter, [this]() -> const CMmt8Document& { return session.Document(); },
+             [this] { return GetMeantPart(Selection(), session.Document()); },
+             [this](const std::string& file, uint32_t part) { return OpenFoundPart(file, part); }},
+            folder, this);
+    }
+    findDialog->show();
+    findDialog->raise();
+    findDialog->activateWindow();
+}
+
+CBackupFindDlg* CMainFrame::FindInBackups() const {
+    return findDialog;
+}
+
+bool CMainFrame::OpenFoundPart(const std::string& path, uint32_t part) {
+    const uint64_t before = session.Replacements();
+    files.OpenDropped(path);
+    AfterFileCommand();
+    if (session.Replacements() == before)
+        return false;
+    SelectNode({NodeKind::OnePart, part});
+    RunIdleUpdate();
+    return true;
 }

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CAppSettings;
+class CBackupFindDlg;
 class CDumpBar;
 class CFrameMenus;
 class CListModel;
@@ -277,4 +278,16 @@ private:
     CaughtDump caught;
     CDumpBar* dumpBar = nullptr;
     QToolBar* dumpBarHolder = nullptr;
+
+public:
+    // Tools > Find in Backups, opened if it is not yet; nullptr before.
+    void OpenFindInBackups();
+    CBackupFindDlg* FindInBackups() const;
+    // Opens the file as a dropped one is, after the save-changes question, and selects the part
+    // in the tree; false when the file did not open.
+    bool OpenFoundPart(const std::string& path, uint32_t part);
+
+private:
+    // One window, kept with its hits while the main window lives.
+    QPointer<CBackupFindDlg> findDialog;
 };

@@ -125,3 +125,12 @@ std::optional<std::vector<CMmt8Step>> CQtPrompter::AskStepProperties(const CMmt8
 void CQtPrompter::ShowText(const std::string& title, std::string_view text) {
     ShowTextView(Owner(), title, text, settings.fixedFontName, settings.fixedFontSize);
 }
+
+std::optional<std::string> CQtPrompter::ChooseFolder(const std::string& caption,
+                                                     const std::string& initialFolder) {
+    const QString folder = QFileDialog::getExistingDirectory(
+        Owner(), QString::fromStdString(caption), QString::fromStdString(initialFolder));
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder.toStdString();
+}

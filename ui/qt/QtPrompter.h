@@ -34,6 +34,8 @@ public:
     std::optional<std::vector<CMmt8Step>> AskStepProperties(const CMmt8Document& document,
                                                             uint32_t song, uint32_t step) override;
     void ShowText(const std::string& title, std::string_view text) override;
+    std::optional<std::string> ChooseFolder(const std::string& caption,
+                                            const std::string& initialFolder) override;
 
 private:
     QWidget* Owner() const;
