@@ -170,9 +170,9 @@ QMenu* CFrameMenus::CreateContextMenu(const std::vector<std::pair<Command, const
         }
         QAction* action = menu->addAction(Action(command)->icon(), QString::fromLatin1(text));
         if (command == Command::TakeOther) {
-            const QList<QAction*> items = menu->actions();
-            if (items.size() > 1 && items[items.size() - 2]->isSeparator())
-                comparisonItems.push_back(items[items.size() - 2]);
+            const QList<QAction*> shown = menu->actions();
+            if (shown.size() > 1 && shown[shown.size() - 2]->isSeparator())
+                comparisonItems.push_back(shown[shown.size() - 2]);
             comparisonItems.push_back(action);
         }
         action->setStatusTip(Action(command)->statusTip());
