@@ -14,9 +14,9 @@ protected:
     // Ticks until the listener gives a dump, as the window's watch does.
     std::optional<std::vector<uint8_t>>
     Caught(std::chrono::milliseconds limit = std::chrono::seconds(5)) {
-        std::optional<std::vector<uint8_t>> dump;
-        test::WaitUntil([&] { return (dump = listener.Tick(false)).has_value(); }, limit);
-        return dump;
+        std::optional<std::vector<uint8_t>> caught;
+        test::WaitUntil([&] { return (caught = listener.Tick(false)).has_value(); }, limit);
+        return caught;
     }
     test::VirtualRig rig;
     CDumpListener listener{rig.in};

@@ -11,9 +11,9 @@
 
 #include <utility>
 
-CSendCheckDlg::CSendCheckDlg(CMidiInDevice& in, CMidiOutDevice& out, CMmt8Document sent,
-                             const std::string& sentText, IPrompter& prompter, QWidget* parent)
-    : QDialog(parent), in(in), out(out), sent(std::move(sent)), prompter(prompter),
+CSendCheckDlg::CSendCheckDlg(CMidiInDevice& aIn, CMidiOutDevice& aOut, CMmt8Document aSent,
+                             const std::string& sentText, IPrompter& aPrompter, QWidget* parent)
+    : QDialog(parent), in(aIn), out(aOut), sent(std::move(aSent)), prompter(aPrompter),
       textControl(new QLabel(this)) {
     setWindowTitle("Midi progress");
     setAttribute(Qt::WA_DeleteOnClose);

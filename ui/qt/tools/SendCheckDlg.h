@@ -18,8 +18,8 @@ class QPushButton;
 class CSendCheckDlg : public QDialog {
     Q_OBJECT
 public:
-    CSendCheckDlg(CMidiInDevice& in, CMidiOutDevice& out, CMmt8Document sent,
-                  const std::string& sentText, IPrompter& prompter, QWidget* parent);
+    CSendCheckDlg(CMidiInDevice& aIn, CMidiOutDevice& aOut, CMmt8Document aSent,
+                  const std::string& sentText, IPrompter& aPrompter, QWidget* parent);
 
     QString GetText() const;
     QPushButton* CheckButton() const { return checkButton; }
