@@ -10,6 +10,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QPixmap>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -31,7 +32,7 @@ const std::map<QString, Command>& CommandNames() {
         {"save", Command::FileSave},       {"receive", Command::Receive},
         {"send", Command::Send},           {"play", Command::Play},
         {"mute", Command::MuteTrack},      {"solo", Command::SoloTrack},
-        {"loop", Command::Loop},
+        {"loop", Command::Loop},           {"newwindow", Command::NewWindow},
     };
     return names;
 }
@@ -110,6 +111,22 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         offer.show();
         QApplication::processEvents();
         return offer.grab().save(argument);
+    }
+    if (verb == "grabactive") {
+        QWidget* active = QApplication::activeWindow();
+        return active != nullptr && active->grab().save(argument);
+    }
+    if (verb == "grabquestion") {
+        // The save-changes question before a file replaces the memory, taken and cancelled.
+        bool saved = false;
+        QTimer::singleShot(kSettleMs, &frame, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                saved = box->grab().save(argument);
+                box->close();
+            }
+        });
+        frame.Files().QuerySaveChangesForFile();
+        return saved;
     }
     if (verb == "touch") {
         QFile file(argument);
