@@ -2,15 +2,18 @@
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
+#include "midi/simulated/FakeClockOutput.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "midi/virtual/VirtualPort.h"
 #include "model/ImageCodec.h"
+#include "model/Mmt8Event.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/EditCommands.h"
 #include "ui/qt/DumpBar.h"
+#include "ui/qt/TransportControl.h"
 
 #include <QAction>
 #include <QApplication>
@@ -31,6 +34,8 @@ protected:
     test::TempDir dir;
     CRegistryKey key{"Tamsel", "Orvane", ""};
     std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
+    std::shared_ptr<CVirtualPort> port = std::make_shared<CVirtualPort>("Loop");
+    CFakeClockOutput clock;
     CMidiPortList inputs{MidiDirection::Input, {backend}};
     CMidiPortList outputs{MidiDirection::Output, {backend}};
     CMidiInDevice midiIn{inputs};
@@ -42,7 +47,8 @@ protected:
     CMainFrame* first = nullptr;
 
     void SetUp() override {
-        backend->AddPort(std::make_shared<CVirtualPort>("Loop"));
+        port->SetTimedOutput(&clock);
+        backend->AddPort(port);
         settings = std::make_unique<CAppSettings>(key);
         settings->midiInDevice = "Loop";
         settings->midiOutDevice = "Loop";
@@ -198,6 +204,41 @@ TEST_F(WindowSetTest, TheDumpBarOpensTheCaughtMemoryInANewWindow) {
     cut.push_back(0xF7);
     first->OfferDump(cut);
     EXPECT_FALSE(bar->NewWindowButton()->isVisible());
+}
+
+// The output is the program's: while one window plays, another neither plays nor transfers.
+TEST_F(WindowSetTest, WhileOneWindowPlaysAnotherGetsTheBusyRefusal) {
+    CMmt8Part& part = first->Session().Document().parts[2];
+    part.beatCount = 4;
+    part.tracks[0].AppendEvent(CMmt8Event::Note(0, 60, 100, 48));
+    first->SelectNode(NodeKey{NodeKind::OnePart, 2});
+    first->Dispatch(Command::NewWindow);
+    CMainFrame* second = Second();
+    ASSERT_NE(second, nullptr);
+    second->Session().Document().parts[2] = part;
+    second->SelectNode(NodeKey{NodeKind::OnePart, 2});
+    Idle(*second);
+
+    first->Dispatch(Command::Play);
+    clock.Advance(1000000);
+    first->Transport().Poll();
+    ASSERT_TRUE(first->Transport().IsPlaying());
+    second->Dispatch(Command::Receive);
+    second->Dispatch(Command::Send);
+    EXPECT_EQ(prompter.errors,
+              (std::vector<std::string>{"Can't receive a dump while playing; stop playing first.\n",
+                                        "Can't send a dump while playing; stop playing first.\n"}));
+    second->Dispatch(Command::Play);
+    EXPECT_FALSE(second->Transport().IsSounding());
+    EXPECT_EQ(second->StatusMessage(), "Another window is playing; stop it there first.");
+
+    first->Dispatch(Command::Play);
+    clock.Advance(1000000);
+    first->Transport().Poll();
+    ASSERT_FALSE(first->Transport().IsSounding());
+    second->Dispatch(Command::Play);
+    EXPECT_TRUE(second->Transport().IsSounding());
+    second->Dispatch(Command::Play);
 }
 
 // A window alone, as the tests of the other rooms build it, offers no new window.
