@@ -26,8 +26,8 @@ public:
     // True: go on (nothing to save, saved, or changes discarded); false: stop.
     bool QuerySaveChanges();
     enum class SaveChoice { Replace, Stop, NewWindow };
-    // The question before a file replaces the document, with the new window offered when
-    // there is a sink.
+    // The question before a file or the device's memory replaces the document, with the new
+    // window offered when there is a sink.
     SaveChoice QuerySaveChangesForFile();
     void Init();
     void Open();

@@ -3,12 +3,14 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/simulated/FakeClockOutput.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "midi/virtual/VirtualPort.h"
 #include "model/ImageCodec.h"
 #include "model/Mmt8Event.h"
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
+#include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/EditCommands.h"
@@ -43,15 +45,22 @@ protected:
     std::unique_ptr<CAppSettings> settings;
     test::ScriptedPrompter prompter;
     test::MemoryClipboard clipboard;
+    std::shared_ptr<CSimulatedMmt8Port> mmt8 =
+        std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(20));
+    std::string device = "Loop"; // the ports the window opens
     std::unique_ptr<CWindowSet> windows;
     CMainFrame* first = nullptr;
 
     void SetUp() override {
         port->SetTimedOutput(&clock);
         backend->AddPort(port);
+        backend->AddPort(mmt8);
+        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
         settings = std::make_unique<CAppSettings>(key);
-        settings->midiInDevice = "Loop";
-        settings->midiOutDevice = "Loop";
+        settings->midiInDevice = device;
+        settings->midiOutDevice = device;
+        settings->midiOutSyxDelay = 0;
+        settings->midiOutBufDelay = 0;
         windows = std::make_unique<CWindowSet>(
             FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
         first = &windows->CreateFirst();
@@ -63,6 +72,7 @@ protected:
     }
 
     void TearDown() override {
+        mmt8->AbortSend();
         windows.reset();
         settings.reset();
     }
@@ -239,6 +249,50 @@ TEST_F(WindowSetTest, WhileOneWindowPlaysAnotherGetsTheBusyRefusal) {
     second->Dispatch(Command::Play);
     EXPECT_TRUE(second->Transport().IsSounding());
     second->Dispatch(Command::Play);
+}
+
+class WindowSetReceiveTest : public WindowSetTest {
+protected:
+    WindowSetReceiveTest() { device = kSimulatedMmt8Name; }
+};
+
+// Receive into a window with changes: the device's memory may go to a new window instead.
+TEST_F(WindowSetReceiveTest, TheReceivedMemoryMayGoToANewWindow) {
+    CMmt8Document memory;
+    memory.parts[0].SetName("FROM DEVICE");
+    memory.parts[0].beatCount = 2;
+    std::string message;
+    ASSERT_TRUE(SaveSysexFile(memory, dir.File("device.syx"), message)) << message;
+    ASSERT_TRUE(mmt8->Device().LoadMemoryFile(dir.File("device.syx"), message)) << message;
+    Rename(*first, "EDITED");
+
+    prompter.saveAnswers = {Answer::Cancel};
+    first->Dispatch(Command::Receive);
+    EXPECT_EQ(prompter.newWindowOffered, std::vector<bool>{true});
+    EXPECT_EQ(windows->GetOpenWindows().size(), 1u);
+    EXPECT_EQ(PartName(*first), "EDITED");
+
+    prompter.saveAnswers = {Answer::NewWindow};
+    first->Dispatch(Command::Receive);
+    EXPECT_TRUE(prompter.errors.empty()) << prompter.errors.front();
+    CMainFrame* second = Second();
+    ASSERT_NE(second, nullptr);
+    Idle(*second);
+    EXPECT_EQ(EncodeDump(second->Session().Document()), EncodeDump(memory));
+    EXPECT_EQ(second->windowTitle(), "Orvane *");
+    EXPECT_FALSE(second->Session().CanUndo());
+    EXPECT_EQ(PartName(*first), "EDITED");
+    EXPECT_EQ(first->Session().UndoName(), "Rename");
+
+    // Without changes nothing is asked, and the memory arrives here as one undo step.
+    prompter.files = {dir.File("received.syx")};
+    second->Dispatch(Command::FileSaveAs);
+    ASSERT_FALSE(second->Session().IsModified());
+    const size_t asked = prompter.questions.size();
+    second->Dispatch(Command::Receive);
+    EXPECT_EQ(prompter.questions.size(), asked);
+    EXPECT_EQ(windows->GetOpenWindows().size(), 2u);
+    EXPECT_TRUE(second->Session().CanUndo());
 }
 
 // A window alone, as the tests of the other rooms build it, offers no new window.

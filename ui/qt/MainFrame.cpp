@@ -300,7 +300,8 @@ void CMainFrame::Shutdown() {
         return;
     shutDown = true;
     transport->Release();
-    // The devices stay with the windows still open; each of them writes the list at once.
+    // The devices stay while another window is open. With several windows the recent files are
+    // written as they change, so that no window writes back an older list.
     if (opener == nullptr || opener->IsLastWindow(*this))
         CloseDevices(midiIn, midiOut);
     if (opener == nullptr)
@@ -1037,6 +1038,18 @@ void CMainFrame::OnFileReceive() {
         prompter.ShowError(refusal);
         return;
     }
+    // Beside other windows, the changes may stay here and the device's memory go to a new one;
+    // alone, the received memory replaces them as one undo step.
+    const CFileCommands::SaveChoice choice =
+        opener != nullptr ? files.QuerySaveChangesForFile() : CFileCommands::SaveChoice::Replace;
+    if (choice == CFileCommands::SaveChoice::Stop)
+        return;
+    if (choice == CFileCommands::SaveChoice::NewWindow) {
+        CMmt8Document memory;
+        if (ReceiveDump(this, midiIn, midiOut, memory, prompter))
+            opener->OpenWindow(*this, WindowDocument{std::move(memory), "", "", true});
+        return;
+    }
     const bool received = session.Edit(EditName(Command::Receive), [&](CMmt8Document& document) {
         return ReceiveDump(this, midiIn, midiOut, document, prompter);
     });
@@ -1111,8 +1124,11 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::CheckUnaskedDump() {
-    if (!IsDeviceWindow())
+    // The device window tells of a lost dump; the others keep count so as not to tell it again.
+    if (!IsDeviceWindow()) {
+        unaskedSeen = midiIn.GetUnaskedCount();
         return;
+    }
     ListenForDumps();
     const uint32_t count = midiIn.GetUnaskedCount();
     if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
