@@ -1,4 +1,4 @@
-// The window program: the settings, the MIDI devices and the main frame.
+// The window program: the settings, the MIDI devices and the main windows.
 
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
@@ -11,6 +11,7 @@
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/QtClipboard.h"
 #include "ui/qt/QtPrompter.h"
+#include "ui/qt/WindowSet.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -64,7 +65,8 @@ int main(int argc, char* argv[]) {
     CMidiOutDevice midiOut(midi.Outputs());
     CQtClipboard clipboard;
     CQtPrompter prompter(settings);
-    CMainFrame frame(FrameServices{settings, key, midiIn, midiOut, prompter, clipboard});
+    CWindowSet windows(FrameServices{settings, key, midiIn, midiOut, prompter, clipboard});
+    CMainFrame& frame = windows.CreateFirst();
     prompter.SetOwner(&frame);
     frame.ShowPlaced();
     frame.Start(arguments);

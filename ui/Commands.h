@@ -47,9 +47,10 @@ enum class Command : uint8_t {
     TakeOther,
     EndCompare,
     FindInBackups,
+    NewWindow,
 };
 constexpr size_t kRuledCommandCount = 16;
-constexpr size_t kCommandCount = static_cast<size_t>(Command::FindInBackups) + 1;
+constexpr size_t kCommandCount = static_cast<size_t>(Command::NewWindow) + 1;
 
 constexpr bool HasEnableRule(Command command) {
     return static_cast<size_t>(command) < kRuledCommandCount || command == Command::CompareSaved ||

@@ -29,19 +29,29 @@ const FileDialogRequest& CFileCommands::DumpFileDialog() {
 }
 
 bool CFileCommands::QuerySaveChanges() {
+    return Ask(false) == SaveChoice::Replace;
+}
+
+CFileCommands::SaveChoice CFileCommands::QuerySaveChangesForFile() {
+    return Ask(static_cast<bool>(newWindowSink));
+}
+
+CFileCommands::SaveChoice CFileCommands::Ask(bool offerNewWindow) {
     if (!session.IsModified())
-        return true;
+        return SaveChoice::Replace;
     const std::string& title = session.FileTitle();
     // Without a file the question must not read as if it would send to the device.
     const std::string text = title.empty() ? std::string("Save the changes to a new file?")
                                            : "Save changes to " + title + "?";
-    switch (prompter.AskSaveChanges(text)) {
+    switch (prompter.AskSaveChanges(text, offerNewWindow)) {
     case IPrompter::SaveAnswer::Save:
-        return Save();
+        return Save() ? SaveChoice::Replace : SaveChoice::Stop;
     case IPrompter::SaveAnswer::Discard:
-        return true;
+        return SaveChoice::Replace;
+    case IPrompter::SaveAnswer::NewWindow:
+        return offerNewWindow ? SaveChoice::NewWindow : SaveChoice::Stop;
     default:
-        return false;
+        return SaveChoice::Stop;
     }
 }
 
@@ -55,13 +65,33 @@ void CFileCommands::Open() {
     FileDialogRequest request = DumpFileDialog();
     request.initialName = session.FileTitle();
     const auto path = prompter.ChooseOpenFile(request);
-    if (!path || !QuerySaveChanges())
+    if (!path)
         return;
-    if (OpenFile(*path, GetFileTitle(*path)))
+    if (OpenAs(QuerySaveChangesForFile(), *path))
         AddRecent(*path);
 }
 
+bool CFileCommands::OpenAs(SaveChoice choice, const std::string& path) {
+    switch (choice) {
+    case SaveChoice::Replace:
+        return OpenFile(path, GetFileTitle(path));
+    case SaveChoice::NewWindow:
+        return LoadFile(path, GetFileTitle(path), newWindowSink);
+    default:
+        return false;
+    }
+}
+
 bool CFileCommands::OpenFile(const std::string& path, const std::string& title) {
+    return LoadFile(path, title,
+                    [this](CMmt8Document document, const std::string& newPath,
+                           const std::string& newTitle, bool modified) {
+                        session.Replace(std::move(document), newPath, newTitle, modified);
+                    });
+}
+
+bool CFileCommands::LoadFile(const std::string& path, const std::string& title,
+                             const Target& target) {
     // Loaded aside, so that a file that does not load changes nothing.
     CMmt8Document loaded;
     std::string message;
@@ -70,16 +100,17 @@ bool CFileCommands::OpenFile(const std::string& path, const std::string& title) 
         if (!report.damaged)
             prompter.ShowError(message);
         else if (prompter.ShowErrorWithChoice(message, kSalvageChoice))
-            OpenSalvaged(path, title);
+            OpenSalvaged(path, title, target);
         return false;
     }
-    session.Replace(std::move(loaded), path, title, false);
+    target(std::move(loaded), path, title, false);
     if (!report.note.empty())
         prompter.ShowNote(report.note);
     return true;
 }
 
-void CFileCommands::OpenSalvaged(const std::string& path, const std::string& title) {
+void CFileCommands::OpenSalvaged(const std::string& path, const std::string& title,
+                                 const Target& target) {
     CMmt8Document salvaged;
     std::string message;
     DumpLoadReport report;
@@ -89,7 +120,7 @@ void CFileCommands::OpenSalvaged(const std::string& path, const std::string& tit
     }
     // Without a file, so that no Save writes over the damaged one; modified, so that closing
     // asks.
-    session.Replace(std::move(salvaged), "", "", true);
+    target(std::move(salvaged), "", "", true);
     prompter.ShowText("What was left out of " + title, path + " is damaged: " + report.reason +
                                                            "\n\nThese were left out and are " +
                                                            "empty: " + report.leftOut + "\n");
@@ -99,16 +130,19 @@ void CFileCommands::OpenRecent(size_t index) {
     if (index >= recentFiles.Entries().size())
         return;
     const std::string path = recentFiles.Entries()[index];
-    if (!QuerySaveChanges())
+    const SaveChoice choice = QuerySaveChangesForFile();
+    if (choice == SaveChoice::Stop)
         return;
-    if (!path.empty() && OpenFile(path, GetFileTitle(path)))
+    if (!path.empty() && OpenAs(choice, path))
         recentFiles.Add(path);
     else
         recentFiles.Remove(index);
+    // Other windows read the list when they show it.
+    recentFiles.Write(key);
 }
 
 void CFileCommands::OpenDropped(const std::string& path) {
-    if (QuerySaveChanges() && OpenFile(path, GetFileTitle(path)))
+    if (OpenAs(QuerySaveChangesForFile(), path))
         AddRecent(path);
 }
 

@@ -5,6 +5,7 @@
 #include "ui/DocumentSession.h"
 #include "ui/Prompter.h"
 
+#include <functional>
 #include <span>
 #include <string>
 
@@ -15,8 +16,19 @@ public:
     CFileCommands(CDocumentSession& aSession, IPrompter& aPrompter, CRecentFileList& aRecentFiles,
                   CRegistryKey& aKey);
 
+    // What a new window opens with: the memory, its file path and title, whether modified.
+    using NewWindowSink = std::function<void(CMmt8Document document, const std::string& path,
+                                             const std::string& title, bool modified)>;
+    // With a sink, Open, Open Recent and a dropped file offer to open in a new window when
+    // the document has changes.
+    void SetNewWindowSink(NewWindowSink sink) { newWindowSink = std::move(sink); }
+
     // True: go on (nothing to save, saved, or changes discarded); false: stop.
     bool QuerySaveChanges();
+    enum class SaveChoice { Replace, Stop, NewWindow };
+    // The question before a file or the device's memory replaces the document, with the new
+    // window offered when there is a sink.
+    SaveChoice QuerySaveChangesForFile();
     void Init();
     void Open();
     // Loads the file under that title; on failure the loader's message is shown. A damaged
@@ -38,7 +50,14 @@ public:
     static const FileDialogRequest& DumpFileDialog();
 
 private:
-    void OpenSalvaged(const std::string& path, const std::string& title);
+    using Target = std::function<void(CMmt8Document document, const std::string& path,
+                                      const std::string& title, bool modified)>;
+    // Loads the file into the target, as OpenFile does into the session.
+    bool LoadFile(const std::string& path, const std::string& title, const Target& target);
+    // Opens the file here or, as chosen, in a new window; false when it did not load.
+    bool OpenAs(SaveChoice choice, const std::string& path);
+    void OpenSalvaged(const std::string& path, const std::string& title, const Target& target);
+    SaveChoice Ask(bool offerNewWindow);
     // False, after saying why, when the document does not fit the device.
     bool CheckCapacity();
     void AddRecent(const std::string& path);
@@ -47,6 +66,7 @@ private:
     IPrompter& prompter;
     CRecentFileList& recentFiles;
     CRegistryKey& key;
+    NewWindowSink newWindowSink;
 };
 
 inline constexpr const char* kSalvageChoice = "Open what can be read";

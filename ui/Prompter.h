@@ -11,6 +11,9 @@
 // Every file dialog offers this choice after its own.
 inline constexpr const char* kAllFilesFilter = "All Files (*)";
 
+// The save-changes question's fourth button.
+inline constexpr const char* kNewWindowChoice = "Open in New Window";
+
 // One file dialog: filters as "SysEx Files (*.syx)", the suffix added to a bare name, the
 // name proposed, and the caption ("Open" or "Save As" when empty).
 struct FileDialogRequest {
@@ -30,7 +33,8 @@ struct AssignPartsValue {
 // answer them from a script and never wait on a modal box.
 class IPrompter {
 public:
-    enum class SaveAnswer { Save, Discard, Cancel };
+    // NewWindow: the new memory opens in another window and this one keeps its changes.
+    enum class SaveAnswer { Save, Discard, Cancel, NewWindow };
 
     virtual ~IPrompter() = default;
 
@@ -43,8 +47,9 @@ public:
     virtual void ShowNote(const std::string& text) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const std::string& text, const std::string& caption) = 0;
-    // Save, Discard or Cancel before the document is replaced.
-    virtual SaveAnswer AskSaveChanges(const std::string& text) = 0;
+    // Save, Discard or Cancel before the document is replaced; with offerNewWindow also
+    // "Open in New Window".
+    virtual SaveAnswer AskSaveChanges(const std::string& text, bool offerNewWindow) = 0;
     // The chosen full path, or nothing when the dialog was cancelled.
     virtual std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) = 0;
     virtual std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) = 0;

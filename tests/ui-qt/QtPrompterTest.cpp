@@ -47,3 +47,35 @@ TEST_F(QtPrompterTest, AnErrorWithAChoiceOffersItBesideOk) {
         EXPECT_TRUE(buttons.contains(kSalvageChoice)) << buttons.join(',').toStdString();
     }
 }
+
+// The save-changes question: each button gives its answer, the fourth only where offered.
+TEST_F(QtPrompterTest, TheSaveChangesQuestionOffersANewWindowAsAFourthButton) {
+    using Answer = IPrompter::SaveAnswer;
+    const struct {
+        bool offered;
+        QString button;
+        Answer answer;
+    } cases[] = {
+        {true, kNewWindowChoice, Answer::NewWindow}, {true, "Save", Answer::Save},
+        {true, "Discard", Answer::Discard},          {true, "Cancel", Answer::Cancel},
+        {false, "Discard", Answer::Discard},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button.toStdString());
+        QStringList buttons;
+        test::ModalDriver<QMessageBox> driver([&](QMessageBox& box) {
+            for (QAbstractButton* button : box.buttons())
+                buttons << button->text().remove(QLatin1Char('&'));
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text().remove(QLatin1Char('&')) == c.button) {
+                    button->click();
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_EQ(prompter.AskSaveChanges("Save changes to a.syx?\n", c.offered), c.answer);
+        EXPECT_EQ(buttons.size(), c.offered ? 4 : 3) << buttons.join(',').toStdString();
+        EXPECT_EQ(buttons.contains(kNewWindowChoice), c.offered);
+    }
+}

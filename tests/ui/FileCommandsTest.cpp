@@ -309,3 +309,119 @@ TEST_F(FileCommandsTest, AWrongEndAddressLoadsWithOneNote) {
                                        "saved\n"});
     EXPECT_EQ(session.Path(), path);
 }
+
+// What the new window of a file was given.
+struct Opened {
+    CMmt8Document document;
+    std::string path;
+    std::string title;
+    bool modified = false;
+};
+
+// Each command that replaces a modified document, with each answer to the save-changes
+// question: whether the new window was offered, what this window shows and what a new window
+// was given.
+TEST_F(FileCommandsTest, SaveChangesChoicesWithANewWindow) {
+    enum class Op { Init, Open, Recent, Dropped };
+    struct Case {
+        Op op;
+        Answer answer;
+        bool offered;
+        const char* shown;     // part 0's name here afterwards
+        const char* newWindow; // part 0's name in the new window; nullptr for none
+    };
+    const Case cases[] = {
+        {Op::Init, Answer::Save, false, "", nullptr},
+        {Op::Init, Answer::Discard, false, "", nullptr},
+        {Op::Init, Answer::Cancel, false, "EDITED", nullptr},
+        // An answer that was not offered stops, as Cancel does.
+        {Op::Init, Answer::NewWindow, false, "EDITED", nullptr},
+        {Op::Open, Answer::Save, true, "BETA", nullptr},
+        {Op::Open, Answer::Discard, true, "BETA", nullptr},
+        {Op::Open, Answer::Cancel, true, "EDITED", nullptr},
+        {Op::Open, Answer::NewWindow, true, "EDITED", "BETA"},
+        {Op::Recent, Answer::Save, true, "BETA", nullptr},
+        {Op::Recent, Answer::Discard, true, "BETA", nullptr},
+        {Op::Recent, Answer::Cancel, true, "EDITED", nullptr},
+        {Op::Recent, Answer::NewWindow, true, "EDITED", "BETA"},
+        {Op::Dropped, Answer::Save, true, "BETA", nullptr},
+        {Op::Dropped, Answer::Discard, true, "BETA", nullptr},
+        {Op::Dropped, Answer::Cancel, true, "EDITED", nullptr},
+        {Op::Dropped, Answer::NewWindow, true, "EDITED", "BETA"},
+    };
+    const std::string beta = Dump("b.syx", "BETA");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.op) << "/" << static_cast<int>(c.answer));
+        ASSERT_TRUE(files.OpenFile(Dump("a.syx", "ALPHA"), "a.syx"));
+        recent.Clear();
+        recent.Add(beta);
+        Rename("EDITED");
+        prompter = {};
+        std::vector<Opened> opened;
+        files.SetNewWindowSink([&](CMmt8Document document, const std::string& path,
+                                   const std::string& title, bool modified) {
+            opened.push_back({std::move(document), path, title, modified});
+        });
+        prompter.saveAnswers = {c.answer};
+        switch (c.op) {
+        case Op::Init:
+            files.Init();
+            break;
+        case Op::Open:
+            prompter.files = {beta};
+            files.Open();
+            break;
+        case Op::Recent:
+            files.OpenRecent(0);
+            break;
+        case Op::Dropped:
+            files.OpenDropped(beta);
+            break;
+        }
+        ASSERT_EQ(prompter.newWindowOffered, std::vector<bool>{c.offered});
+        EXPECT_EQ(PartName(), c.shown);
+        if (c.newWindow == nullptr) {
+            EXPECT_TRUE(opened.empty());
+            continue;
+        }
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0].document.parts[0].name, c.newWindow);
+        EXPECT_EQ(opened[0].path, beta);
+        EXPECT_EQ(opened[0].title, "b.syx");
+        EXPECT_FALSE(opened[0].modified);
+        // This window keeps its changes, its file and its undo step.
+        EXPECT_TRUE(session.IsModified());
+        EXPECT_EQ(session.FileTitle(), "a.syx");
+        EXPECT_TRUE(session.CanUndo());
+        EXPECT_EQ(recent.Entries().front(), beta);
+    }
+}
+
+TEST_F(FileCommandsTest, WithoutANewWindowTheQuestionHasThreeAnswers) {
+    Rename("EDITED");
+    prompter.saveAnswers = {Answer::Cancel};
+    files.OpenDropped(Dump("b.syx", "BETA"));
+    EXPECT_EQ(prompter.newWindowOffered, std::vector<bool>{false});
+    EXPECT_EQ(PartName(), "EDITED");
+}
+
+// A damaged file opened in a new window goes there as what can be read, without a file.
+TEST_F(FileCommandsTest, WhatCanBeReadOfADamagedFileGoesToTheNewWindow) {
+    std::vector<Opened> opened;
+    files.SetNewWindowSink([&](CMmt8Document document, const std::string& path,
+                               const std::string& title, bool modified) {
+        opened.push_back({std::move(document), path, title, modified});
+    });
+    Rename("EDITED");
+    const std::string damaged = SaveCutDump(dir.File("cut.syx"));
+    prompter.saveAnswers = {Answer::NewWindow};
+    prompter.choiceTaken = {true};
+    files.OpenDropped(damaged);
+    ASSERT_EQ(prompter.choices, std::vector<std::string>{kSalvageChoice});
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0].document.parts[0].name, "KEPT");
+    EXPECT_EQ(opened[0].path, "");
+    EXPECT_TRUE(opened[0].modified);
+    EXPECT_EQ(PartName(), "EDITED");
+}

@@ -29,6 +29,7 @@ public:
     std::vector<FileDialogRequest> fileRequests;
     std::deque<bool> yesNo;
     std::deque<SaveAnswer> saveAnswers;
+    std::vector<bool> newWindowOffered; // for each save question in turn
     std::deque<std::optional<std::string>> files;
     std::deque<std::optional<uint32_t>> numbers;
     std::optional<AssignPartsValue> assign;
@@ -49,8 +50,9 @@ public:
         questions.push_back(text);
         return Take(yesNo, false);
     }
-    SaveAnswer AskSaveChanges(const std::string& text) override {
+    SaveAnswer AskSaveChanges(const std::string& text, bool offerNewWindow) override {
         questions.push_back(text);
+        newWindowOffered.push_back(offerNewWindow);
         return Take(saveAnswers, SaveAnswer::Cancel);
     }
     // The file dialogs take the answers in files in turn; cancel when they have run out.

@@ -222,6 +222,12 @@ std::array<CommandInfo, kCommandCount> BuildTable() {
          nullptr,
          nullptr,
          {}},
+        {Command::NewWindow,
+         "New &Window",
+         "Open another window with an empty memory\nNew Window",
+         nullptr,
+         "window-new",
+         {K(Qt::CTRL | Qt::SHIFT | Qt::Key_N)}},
     };
     std::array<CommandInfo, kCommandCount> table{};
     for (const CommandInfo& info : infos)

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 
 // The bar above the panes that offers a dump the device sent unasked, without stopping the
-// work in the window: Replace this memory, Save As…, Dismiss.
+// work in the window: Open in a new window, Replace this memory, Save As…, Dismiss.
 class CDumpBar : public QFrame {
     Q_OBJECT
 public:
@@ -18,6 +18,7 @@ public:
         std::function<void()> replace;
         std::function<void()> saveAs;
         std::function<void()> dismiss;
+        std::function<void()> openInNewWindow;
     };
     CDumpBar(Actions actions, QWidget* parent);
 
@@ -27,10 +28,13 @@ public:
     QPushButton* ReplaceButton() const { return replaceButton; }
     QPushButton* SaveAsButton() const { return saveAsButton; }
     QPushButton* DismissButton() const { return dismissButton; }
+    // Shown where the program can open another window.
+    QPushButton* NewWindowButton() const { return newWindowButton; }
 
 private:
     QLabel* textControl;
     QPushButton* replaceButton;
     QPushButton* saveAsButton;
     QPushButton* dismissButton;
+    QPushButton* newWindowButton;
 };

@@ -72,6 +72,7 @@ void CFrameMenus::CreateMenus(const std::function<void()>& onMenuShow) {
     };
     QMenu* fileMenu = window.menuBar()->addMenu(QStringLiteral("&File"));
     add(fileMenu, {Command::FileNew, Command::FileOpen, Command::FileSave, Command::FileSaveAs});
+    add(fileMenu, {Command::NewWindow});
     fileMenu->addSeparator();
     add(fileMenu, {Command::Receive, Command::Send});
     fileMenu->addSeparator();

@@ -12,11 +12,14 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
@@ -37,7 +40,7 @@ const std::map<QString, Command>& CommandNames() {
         {"save", Command::FileSave},       {"receive", Command::Receive},
         {"send", Command::Send},           {"play", Command::Play},
         {"mute", Command::MuteTrack},      {"solo", Command::SoloTrack},
-        {"loop", Command::Loop},
+        {"loop", Command::Loop},           {"newwindow", Command::NewWindow},
     };
     return names;
 }
@@ -155,6 +158,53 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         QApplication::processEvents();
         return offer.grab().save(argument);
     }
+    if (verb == "grabwindows") {
+        // The main windows where they stand, the active one on top, each under a title bar
+        // as the desktop would draw it.
+        constexpr int kTitleHeight = 24;
+        QRect all;
+        QList<QWidget*> shown;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<CMainFrame*>(window) != nullptr && window->isVisible()) {
+                shown << window;
+                all |= window->geometry().adjusted(0, -kTitleHeight, 0, 0);
+            }
+        }
+        std::stable_partition(shown.begin(), shown.end(), [](const QWidget* window) {
+            return window != QApplication::activeWindow();
+        });
+        QPixmap picture(all.size() * frame.devicePixelRatioF());
+        picture.setDevicePixelRatio(frame.devicePixelRatioF());
+        picture.fill(Qt::darkGray);
+        QPainter painter(&picture);
+        for (QWidget* window : shown) {
+            const QPoint at = window->geometry().topLeft() - all.topLeft();
+            const QRect bar(at.x(), at.y() - kTitleHeight, window->width(), kTitleHeight);
+            const bool active = window == QApplication::activeWindow();
+            painter.fillRect(bar, active ? QColor(60, 90, 140) : QColor(150, 150, 150));
+            painter.setPen(Qt::white);
+            painter.drawText(bar, Qt::AlignCenter, window->windowTitle());
+            painter.drawPixmap(at, window->grab());
+        }
+        painter.end();
+        return !shown.isEmpty() && picture.save(argument);
+    }
+    if (verb == "grabactive") {
+        QWidget* active = QApplication::activeWindow();
+        return active != nullptr && active->grab().save(argument);
+    }
+    if (verb == "grabquestion") {
+        // The save-changes question before a file replaces the memory, taken and cancelled.
+        bool saved = false;
+        QTimer::singleShot(kSettleMs, &frame, [&] {
+            if (QWidget* box = QApplication::activeModalWidget()) {
+                saved = box->grab().save(argument);
+                box->close();
+            }
+        });
+        frame.Files().QuerySaveChangesForFile();
+        return saved;
+    }
     if (verb == "touch") {
         QFile file(argument);
         return file.open(QIODevice::WriteOnly);
@@ -202,7 +252,8 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         return true;
     }
     if (verb == "quit") {
-        frame.close();
+        // Every window, as Exit closes them.
+        frame.Dispatch(Command::Exit);
         return true;
     }
     if (verb.startsWith("find") || verb == "openhit" || verb == "grabfind")

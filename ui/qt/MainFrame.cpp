@@ -39,6 +39,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QSplitter>
@@ -300,8 +301,12 @@ void CMainFrame::Shutdown() {
         return;
     shutDown = true;
     transport->Release();
-    CloseDevices(midiIn, midiOut);
-    recentFiles.Write(key);
+    // The devices stay while another window is open. With several windows the recent files are
+    // written as they change, so that no window writes back an older list.
+    if (opener == nullptr || opener->IsLastWindow(*this))
+        CloseDevices(midiIn, midiOut);
+    if (opener == nullptr)
+        recentFiles.Write(key);
     WindowPlacement placement;
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -349,13 +354,14 @@ void CMainFrame::WriteListColumnWidths() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    if (!files.QuerySaveChanges()) {
+    if (!changesAnswered && !files.QuerySaveChanges()) {
         event->ignore();
         RunIdleUpdate();
         return;
     }
     Shutdown();
     event->accept();
+    emit Closed();
 }
 
 void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
@@ -452,7 +458,10 @@ void CMainFrame::Dispatch(Command command) {
         OnExport();
         break;
     case Command::Exit:
-        close();
+        if (opener != nullptr)
+            opener->CloseAll();
+        else
+            close();
         break;
     case Command::MidiFileDump:
         OnMidiFileDump();
@@ -508,6 +517,10 @@ void CMainFrame::Dispatch(Command command) {
         break;
     case Command::FindInBackups:
         OpenFindInBackups();
+        break;
+    case Command::NewWindow:
+        if (opener != nullptr)
+            opener->OpenWindow(*this);
         break;
     default:
         if (activePane == Pane::Tree)
@@ -898,6 +911,11 @@ void CMainFrame::ShowStatusText() {
 }
 
 bool CMainFrame::event(QEvent* event) {
+    // Another window may have changed the recent files.
+    if (event->type() == QEvent::WindowActivate && opener != nullptr) {
+        recentFiles.Read(key);
+        RebuildRecentMenu();
+    }
     if (event->type() == QEvent::StatusTip) {
         status->SetPrompt(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
@@ -949,6 +967,10 @@ void CMainFrame::ShowUndoTexts() {
 }
 
 void CMainFrame::CheckPorts() {
+    if (!IsDeviceWindow()) {
+        RunIdleUpdate();
+        return;
+    }
     MidiResult failure = midiIn.GetPortFailure();
     if (failure == MidiResult::Ok)
         failure = midiOut.GetPortFailure();
@@ -956,7 +978,7 @@ void CMainFrame::CheckPorts() {
         failure != MidiResult::Ok ? CMidiDevice::GetErrorText(failure) : std::string();
     PortWatchAction action = portWatch.Tick(QApplication::activeModalWidget() != nullptr, lost);
     if (action.closeDevices || action.reopenDevices)
-        transport->Release();
+        ReleaseOutput();
     if (action.closeDevices)
         CloseDevices(midiIn, midiOut);
     if (action.reopenDevices) {
@@ -1014,9 +1036,22 @@ bool CMainFrame::IsCommandEnabled(Command command) const {
 void CMainFrame::OnFileReceive() {
     if (!IsCommandEnabled(Command::Receive))
         return;
-    if (const std::string refusal = GetTransferRefusal(true, transport->IsSounding());
+    if (const std::string refusal =
+            GetTransferRefusal(true, transport->IsSounding() || IsOutputTakenElsewhere());
         !refusal.empty()) {
         prompter.ShowError(refusal);
+        return;
+    }
+    // Beside other windows, the changes may stay here and the device's memory go to a new one;
+    // alone, the received memory replaces them as one undo step.
+    const CFileCommands::SaveChoice choice =
+        opener != nullptr ? files.QuerySaveChangesForFile() : CFileCommands::SaveChoice::Replace;
+    if (choice == CFileCommands::SaveChoice::Stop)
+        return;
+    if (choice == CFileCommands::SaveChoice::NewWindow) {
+        CMmt8Document memory;
+        if (ReceiveDump(this, midiIn, midiOut, memory, prompter))
+            opener->OpenWindow(*this, WindowDocument{std::move(memory), "", "", true});
         return;
     }
     const bool received = session.Edit(EditName(Command::Receive), [&](CMmt8Document& document) {
@@ -1029,7 +1064,8 @@ void CMainFrame::OnFileReceive() {
 void CMainFrame::OnFileSend() {
     if (!IsCommandEnabled(Command::Send))
         return;
-    if (const std::string refusal = GetTransferRefusal(false, transport->IsSounding());
+    if (const std::string refusal =
+            GetTransferRefusal(false, transport->IsSounding() || IsOutputTakenElsewhere());
         !refusal.empty()) {
         prompter.ShowError(refusal);
         return;
@@ -1077,7 +1113,7 @@ void CMainFrame::OpenOptions(int pane) {
         settings, midiIn, midiOut, prompter,
         [this](const std::string& text) { ShowMessage(QString::fromStdString(text)); }};
     // The dialog may close the output the player plays on.
-    transport->Release();
+    ReleaseOutput();
     const OptionsFocus focus = pane == 1   ? OptionsFocus::InputPorts
                                : pane == 2 ? OptionsFocus::OutputPorts
                                            : OptionsFocus::Default;
@@ -1092,6 +1128,11 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::CheckUnaskedDump() {
+    // The device window tells of a lost dump; the others keep count so as not to tell it again.
+    if (!IsDeviceWindow()) {
+        unaskedSeen = midiIn.GetUnaskedCount();
+        return;
+    }
     ListenForDumps();
     const uint32_t count = midiIn.GetUnaskedCount();
     if (count == unaskedSeen || QApplication::activeModalWidget() != nullptr)
@@ -1139,9 +1180,9 @@ void CMainFrame::OnTakeOther() {
 // Dumps the device sends unasked
 
 void CMainFrame::CreateDumpBar() {
-    dumpBar = new CDumpBar(
-        {[this] { ReplaceWithCaught(); }, [this] { SaveCaught(); }, [this] { HideDumpBar(); }},
-        this);
+    dumpBar = new CDumpBar({[this] { ReplaceWithCaught(); }, [this] { SaveCaught(); },
+                            [this] { HideDumpBar(); }, [this] { OpenCaughtInNewWindow(); }},
+                           this);
     dumpBarHolder = new QToolBar(QStringLiteral("Device dump"), this);
     dumpBarHolder->setObjectName(QStringLiteral("DeviceDump"));
     dumpBarHolder->setMovable(false);
@@ -1165,6 +1206,7 @@ void CMainFrame::ListenForDumps() {
 void CMainFrame::OfferDump(std::span<const uint8_t> bytes) {
     caught = CatchDump(bytes);
     dumpBar->Offer(caught.text, !caught.damaged);
+    dumpBar->NewWindowButton()->setVisible(opener != nullptr && !caught.damaged);
     dumpBarHolder->show();
 }
 
@@ -1300,7 +1342,9 @@ void CMainFrame::TogglePlay() {
 }
 
 void CMainFrame::StartPlaying(const PlayChoice& choice, uint64_t tick) {
-    std::string refusal = GetPlayRefusal(CurrentPlayGate());
+    std::string refusal = IsOutputTakenElsewhere()
+                              ? std::string("Another window is playing; stop it there first.")
+                              : GetPlayRefusal(CurrentPlayGate());
     if (refusal.empty())
         refusal = transport->Play(PerformChoice(session.Document(), choice, partTempo, listening),
                                   tick, loop);
@@ -1398,7 +1442,8 @@ void CMainFrame::OnRulerClicked(uint32_t tick) {
 
 void CMainFrame::OnNotePressed(uint32_t track, uint32_t index) {
     // A note is heard only where the output plays, and never over what plays.
-    if (!playView || transport->IsPlaying() || !GetPlayRefusal(CurrentPlayGate()).empty())
+    if (!playView || transport->IsPlaying() || IsOutputTakenElsewhere() ||
+        !GetPlayRefusal(CurrentPlayGate()).empty())
         return;
     CPerformance note = PerformNote(playView->Part(), track, index);
     if (note.length != 0)
@@ -1437,4 +1482,62 @@ bool CMainFrame::OpenFoundPart(const std::string& path, uint32_t part) {
     SelectNode({NodeKind::OnePart, part});
     RunIdleUpdate();
     return true;
+}
+
+// Several windows
+
+void CMainFrame::SetWindowOpener(IWindowOpener* aOpener) {
+    opener = aOpener;
+    if (opener == nullptr) {
+        files.SetNewWindowSink({});
+        return;
+    }
+    files.SetNewWindowSink([this](CMmt8Document document, const std::string& path,
+                                  const std::string& title, bool modified) {
+        opener->OpenWindow(*this, WindowDocument{std::move(document), path, title, modified});
+    });
+}
+
+void CMainFrame::StartSharing() {
+    ShowMessage({});
+    RunIdleUpdate();
+    auto* portTimer = new QTimer(this);
+    connect(portTimer, &QTimer::timeout, this, &CMainFrame::CheckPorts);
+    portTimer->start(kPortWatchTickMs);
+}
+
+void CMainFrame::ShowDocument(WindowDocument document) {
+    session.Replace(std::move(document.document), document.path, document.title, document.modified);
+    AfterFileCommand();
+}
+
+bool CMainFrame::CloseAnswered() {
+    changesAnswered = true;
+    const bool closed = close();
+    changesAnswered = false;
+    return closed;
+}
+
+bool CMainFrame::IsDeviceWindow() const {
+    return opener == nullptr || opener->IsDeviceWindow(*this);
+}
+
+bool CMainFrame::IsOutputTakenElsewhere() const {
+    return opener != nullptr && opener->IsOtherSounding(*this);
+}
+
+void CMainFrame::ReleaseOutput() {
+    if (opener != nullptr)
+        opener->ReleaseOutputs();
+    else
+        transport->Release();
+}
+
+void CMainFrame::OpenCaughtInNewWindow() {
+    if (opener == nullptr || caught.damaged || caught.bytes.empty())
+        return;
+    // As a received memory: without a file, and modified until it is saved.
+    WindowDocument document{caught.document, "", "", true};
+    HideDumpBar();
+    opener->OpenWindow(*this, std::move(document));
 }

@@ -12,6 +12,7 @@
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
 #include "ui/Transport.h"
+#include "ui/qt/WindowOpener.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -131,6 +132,21 @@ public:
     CMidiInDevice& MidiIn() { return midiIn; }
     CMidiOutDevice& MidiOut() { return midiOut; }
     IPrompter& Prompter() { return prompter; }
+
+    // The program's other windows: New Window, a file opened in a new window, and the MIDI
+    // devices shared with them. Without it the frame is the only window.
+    void SetWindowOpener(IWindowOpener* aOpener);
+    // After the window is shown beside others, which opened the devices: the port watch only.
+    void StartSharing();
+    // Shows the memory as a file just opened would be.
+    void ShowDocument(WindowDocument document);
+    // Closes without asking again, the save-changes question having been answered; true when
+    // it closed.
+    bool CloseAnswered();
+
+signals:
+    // The window closed for good.
+    void Closed();
 
 protected:
     bool event(QEvent* event) override;
@@ -278,6 +294,15 @@ private:
     CaughtDump caught;
     CDumpBar* dumpBar = nullptr;
     QToolBar* dumpBarHolder = nullptr;
+
+    // Several windows share the devices.
+    void OpenCaughtInNewWindow();
+    bool IsDeviceWindow() const;
+    bool IsOutputTakenElsewhere() const;
+    // Stops what plays in every window before the devices close.
+    void ReleaseOutput();
+    IWindowOpener* opener = nullptr;
+    bool changesAnswered = false;
 
 public:
     // Tools > Find in Backups, opened if it is not yet; nullptr before.

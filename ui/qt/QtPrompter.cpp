@@ -27,7 +27,10 @@ QString MessageText(const std::string& text) {
 QWidget* CQtPrompter::Owner() const {
     if (QWidget* active = QApplication::activeModalWidget())
         return active;
-    return owner ? owner.data() : QApplication::activeWindow();
+    // With several windows the box belongs to the one the user works in.
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    return owner.data();
 }
 
 void CQtPrompter::ShowError(const std::string& text) {
@@ -60,10 +63,17 @@ bool CQtPrompter::AskYesNo(const std::string& text, const std::string& caption) 
                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
-IPrompter::SaveAnswer CQtPrompter::AskSaveChanges(const std::string& text) {
-    switch (QMessageBox::question(Owner(), kCaption, MessageText(text),
-                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
-                                  QMessageBox::Save)) {
+IPrompter::SaveAnswer CQtPrompter::AskSaveChanges(const std::string& text, bool offerNewWindow) {
+    QMessageBox box(QMessageBox::Question, kCaption, MessageText(text),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, Owner());
+    box.setDefaultButton(QMessageBox::Save);
+    QPushButton* newWindow = offerNewWindow ? box.addButton(QString::fromLatin1(kNewWindowChoice),
+                                                            QMessageBox::ActionRole)
+                                            : nullptr;
+    box.exec();
+    if (newWindow != nullptr && box.clickedButton() == newWindow)
+        return SaveAnswer::NewWindow;
+    switch (box.standardButton(box.clickedButton())) {
     case QMessageBox::Save:
         return SaveAnswer::Save;
     case QMessageBox::Discard:

@@ -23,7 +23,7 @@ public:
     bool ShowErrorWithChoice(const std::string& text, const std::string& choice) override;
     void ShowNote(const std::string& text) override;
     bool AskYesNo(const std::string& text, const std::string& caption) override;
-    SaveAnswer AskSaveChanges(const std::string& text) override;
+    SaveAnswer AskSaveChanges(const std::string& text, bool offerNewWindow) override;
     std::optional<std::string> ChooseOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> ChooseSaveFile(const FileDialogRequest& request) override;
     std::optional<uint32_t> AskPartLength(uint32_t beatCount) override;
