@@ -8,6 +8,7 @@
 #include "ui/Commands.h"
 #include "ui/CompareState.h"
 #include "ui/DocumentSession.h"
+#include "ui/DropRules.h"
 #include "ui/DumpCatch.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
@@ -40,6 +41,7 @@ class CStatusBar;
 class CTransportControl;
 class CTreeModel;
 class QMenu;
+class QMimeData;
 class QSpinBox;
 class QSplitter;
 class QTimer;
@@ -130,6 +132,14 @@ public:
     CMidiInDevice& MidiIn() { return midiIn; }
     CMidiOutDevice& MidiOut() { return midiOut; }
     IPrompter& Prompter() { return prompter; }
+
+    // Rows dragged from the list: the drag's data as Copy makes the clipboard's; where they
+    // came from is kept until the drag ends.
+    QMimeData* BeginRowDrag();
+    void EndRowDrag();
+    // Rows dragged over the list at the row (none: below the last row): what a drop would do
+    // and, with drop, the drop done as one undo step (Refuse when it changed nothing).
+    DropAction DropOnList(const QMimeData& mime, std::optional<uint32_t> row, bool drop);
 
 protected:
     bool event(QEvent* event) override;
@@ -277,4 +287,8 @@ private:
     CaughtDump caught;
     CDumpBar* dumpBar = nullptr;
     QToolBar* dumpBarHolder = nullptr;
+
+    // Rows dragged from the list go onto lists here and in other windows.
+    void EnableRowDrags();
+    std::optional<DragOrigin> dragOrigin;
 };
