@@ -9,11 +9,13 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QMimeData>
 #include <QPixmap>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -47,6 +49,25 @@ bool SelectNode(CMainFrame& frame, const QStringList& words) {
     else
         return false;
     return true;
+}
+
+// "drag" takes the selected rows as a drag does; "drop ROW" (or "drop end", below the last
+// row) lets them go on the list, and the drag ends.
+bool DragRows(CMainFrame& frame, const QString& verb, const QString& argument) {
+    static std::unique_ptr<QMimeData> dragged;
+    if (verb == "drag") {
+        dragged.reset(frame.BeginRowDrag());
+        return dragged != nullptr;
+    }
+    if (!dragged)
+        return false;
+    std::optional<uint32_t> row;
+    if (argument != "end")
+        row = argument.toUInt();
+    const bool dropped = frame.DropOnList(*dragged, row, true) != DropAction::Refuse;
+    frame.EndRowDrag();
+    dragged.reset();
+    return dropped;
 }
 
 bool RunStep(CMainFrame& frame, const QString& step) {
@@ -161,6 +182,8 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         frame.close();
         return true;
     }
+    if (verb == "drag" || verb == "drop")
+        return DragRows(frame, verb, argument);
     const auto found = CommandNames().find(verb);
     if (found == CommandNames().end())
         return false;
