@@ -3,6 +3,7 @@
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "ui/qt/MainFrame.h"
+#include "ui/qt/PaneViews.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
 
@@ -184,6 +185,22 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "drag" || verb == "drop")
         return DragRows(frame, verb, argument);
+    if (verb == "waitedit") {
+        // Until an edit arrives from outside the script, such as a drop.
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (!frame.Session().CanUndo() && frame.isVisible() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return frame.Session().CanUndo();
+    }
+    if (verb == "where") {
+        // The middle of the list's row on the screen, for a pointer the test moves there.
+        const QRect row =
+            frame.List()->visualRect(frame.List()->model()->index(argument.toInt(), 0));
+        const QPoint at = frame.List()->viewport()->mapToGlobal(row.center());
+        std::printf("%d %d\n", at.x(), at.y());
+        std::fflush(stdout);
+        return row.isValid();
+    }
     const auto found = CommandNames().find(verb);
     if (found == CommandNames().end())
         return false;
