@@ -14,8 +14,8 @@ work=$(mktemp -d)
 source_pid=
 target_pid=
 cleanup() {
-    [[ -n $source_pid ]] && kill "$source_pid" 2>/dev/null || true
-    [[ -n $target_pid ]] && kill "$target_pid" 2>/dev/null || true
+    if [[ -n $source_pid ]]; then kill "$source_pid" 2>/dev/null || true; fi
+    if [[ -n $target_pid ]]; then kill "$target_pid" 2>/dev/null || true; fi
     rm -rf "$work"
 }
 trap cleanup EXIT

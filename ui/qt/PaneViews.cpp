@@ -154,7 +154,8 @@ void CPaneView::paintEvent(QPaintEvent* event) {
     if (dropMark.isNull())
         return;
     QPainter painter(viewport());
-    const QColor colour = palette().color(QPalette::Active, QPalette::Highlight);
+    // The style's own selection colour: the pane without the keys draws a paler one.
+    const QColor colour = QApplication::palette(this).color(QPalette::Active, QPalette::Highlight);
     if (dropLine) {
         painter.fillRect(dropMark, colour);
     } else {
