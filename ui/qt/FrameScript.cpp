@@ -4,6 +4,7 @@
 #include "settings/AppSettings.h"
 #include "ui/qt/DumpBar.h"
 #include "ui/qt/MainFrame.h"
+#include "ui/qt/PaneViews.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
 #include "ui/qt/tools/BackupFindDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
@@ -12,6 +13,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -23,6 +25,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -94,6 +97,25 @@ bool RunFindStep(CMainFrame& frame, const QString& verb, const QString& argument
         return find->grab().save(argument);
     }
     return false;
+}
+
+// "drag" takes the selected rows as a drag does; "drop ROW" (or "drop end", below the last
+// row) lets them go on the list, and the drag ends.
+bool DragRows(CMainFrame& frame, const QString& verb, const QString& argument) {
+    static std::unique_ptr<QMimeData> dragged;
+    if (verb == "drag") {
+        dragged.reset(frame.BeginRowDrag());
+        return dragged != nullptr;
+    }
+    if (!dragged)
+        return false;
+    std::optional<uint32_t> row;
+    if (argument != "end")
+        row = argument.toUInt();
+    const bool dropped = frame.DropOnList(*dragged, row, true) != DropAction::Refuse;
+    frame.EndRowDrag();
+    dragged.reset();
+    return dropped;
 }
 
 bool RunStep(CMainFrame& frame, const QString& step) {
@@ -272,6 +294,24 @@ bool RunStep(CMainFrame& frame, const QString& step) {
             return false;
         frame.DumpBar()->ReplaceButton()->click();
         return true;
+    }
+    if (verb == "drag" || verb == "drop")
+        return DragRows(frame, verb, argument);
+    if (verb == "waitedit") {
+        // Until an edit arrives from outside the script, such as a drop.
+        QDeadlineTimer deadline(kWaitLimitMs);
+        while (!frame.Session().CanUndo() && frame.isVisible() && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return frame.Session().CanUndo();
+    }
+    if (verb == "where") {
+        // The middle of the list's row on the screen, for a pointer the test moves there.
+        const QRect row =
+            frame.List()->visualRect(frame.List()->model()->index(argument.toInt(), 0));
+        const QPoint at = frame.List()->viewport()->mapToGlobal(row.center());
+        std::printf("%d %d\n", at.x(), at.y());
+        std::fflush(stdout);
+        return row.isValid();
     }
     const auto found = CommandNames().find(verb);
     if (found == CommandNames().end())

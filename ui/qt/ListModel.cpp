@@ -83,3 +83,10 @@ bool CListModel::ShowNode(NodeKey key) {
     endResetModel();
     return true;
 }
+
+Qt::ItemFlags CListModel::flags(const QModelIndex& index) const {
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (index.isValid())
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}

@@ -19,6 +19,8 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // Rows drag, to be dropped on a list here or in another window.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
     // Shows the node: the same kind (but steps) only repaints, anything else rebuilds. True
     // when the rows were rebuilt.

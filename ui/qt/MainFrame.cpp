@@ -192,6 +192,7 @@ void CMainFrame::CreatePanes() {
             &CMainFrame::ScheduleIdleUpdate);
     connect(list, &CPaneView::ContextMenuAt, this,
             [this](const QPoint& at) { ShowContextMenu(Pane::List, at); });
+    EnableRowDrags();
 
     partPane = new CPartPane(listSplitter);
     partPane->hide();

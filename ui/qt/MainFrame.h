@@ -8,6 +8,7 @@
 #include "ui/Commands.h"
 #include "ui/CompareState.h"
 #include "ui/DocumentSession.h"
+#include "ui/DropRules.h"
 #include "ui/DumpCatch.h"
 #include "ui/FileCommands.h"
 #include "ui/PortWatch.h"
@@ -42,6 +43,7 @@ class CStatusBar;
 class CTransportControl;
 class CTreeModel;
 class QMenu;
+class QMimeData;
 class QSpinBox;
 class QSplitter;
 class QTimer;
@@ -132,6 +134,14 @@ public:
     CMidiInDevice& MidiIn() { return midiIn; }
     CMidiOutDevice& MidiOut() { return midiOut; }
     IPrompter& Prompter() { return prompter; }
+
+    // Rows dragged from the list: the drag's data as Copy makes the clipboard's; where they
+    // came from is kept until the drag ends.
+    QMimeData* BeginRowDrag();
+    void EndRowDrag();
+    // Rows dragged over the list at the row (none: below the last row): what a drop would do
+    // and, with drop, the drop done as one undo step (Refuse when it changed nothing).
+    DropAction DropOnList(const QMimeData& mime, std::optional<uint32_t> row, bool drop);
 
     // The program's other windows: New Window, a file opened in a new window, and the MIDI
     // devices shared with them. Without it the frame is the only window.
@@ -315,4 +325,8 @@ public:
 private:
     // One window, kept with its hits while the main window lives.
     QPointer<CBackupFindDlg> findDialog;
+
+    // Rows dragged from the list go onto lists here and in other windows.
+    void EnableRowDrags();
+    std::optional<DragOrigin> dragOrigin;
 };

@@ -1,13 +1,168 @@
 #include "ui/qt/PaneViews.h"
 
 #include "model/Mmt8Document.h"
+#include "ui/qt/QtClipboard.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
-CPaneView::CPaneView(QWidget* parent) : QTreeView(parent) {}
+namespace {
+
+// How long rows dragged over a tree node rest there before it opens.
+constexpr int kHoverOpenMs = 600;
+
+} // namespace
+
+CPaneView::CPaneView(QWidget* parent) : QTreeView(parent) {
+    hoverTimer.setSingleShot(true);
+    hoverTimer.setInterval(kHoverOpenMs);
+    connect(&hoverTimer, &QTimer::timeout, this, [this] {
+        if (!hovered.isValid())
+            return;
+        if (model()->hasChildren(hovered))
+            expand(hovered);
+        setCurrentIndex(hovered);
+    });
+}
+
+void CPaneView::SetRowDrag(RowDragHandlers handlers) {
+    rowDrag = std::move(handlers);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+}
+
+void CPaneView::SetSelectOnDragHover(bool select) {
+    selectOnHover = select;
+    setAcceptDrops(select);
+    viewport()->setAcceptDrops(select);
+}
+
+std::optional<uint32_t> CPaneView::RowAt(const QPoint& position) const {
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid())
+        return std::nullopt;
+    return static_cast<uint32_t>(index.row());
+}
+
+void CPaneView::startDrag(Qt::DropActions) {
+    if (!rowDrag.begin)
+        return;
+    QMimeData* mime = rowDrag.begin();
+    if (mime == nullptr)
+        return;
+    QPointer<CPaneView> self(this);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    // Always a copy: a drop elsewhere never takes the rows away from here.
+    drag->exec(Qt::CopyAction, Qt::CopyAction);
+    if (self && rowDrag.end)
+        rowDrag.end();
+}
+
+void CPaneView::dragEnterEvent(QDragEnterEvent* event) {
+    // Anything else (a dropped file) is the window's.
+    if (!CQtClipboard::HoldsBlocks(*event->mimeData()) || (!rowDrag.drop && !selectOnHover)) {
+        event->ignore();
+        return;
+    }
+    // Taken, so that the moves come here; each move says whether a drop is possible there.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPaneView::dragMoveEvent(QDragMoveEvent* event) {
+    const QPoint position = event->position().toPoint();
+    // The base scrolls near the edges; what it decides about the drop is replaced below.
+    QTreeView::dragMoveEvent(event);
+    event->ignore();
+    if (selectOnHover) {
+        const QModelIndex index = indexAt(position);
+        if (index != hovered) {
+            hovered = index;
+            hoverTimer.stop();
+        }
+        if (hovered.isValid() && currentIndex() != hovered && !hoverTimer.isActive())
+            hoverTimer.start();
+        return;
+    }
+    if (!rowDrag.drop)
+        return;
+    const std::optional<uint32_t> row = RowAt(position);
+    const DropAction action = rowDrag.drop(*event->mimeData(), row, false);
+    ShowDropMark(action, row);
+    if (action != DropAction::Refuse) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    }
+}
+
+void CPaneView::dragLeaveEvent(QDragLeaveEvent* event) {
+    hoverTimer.stop();
+    hovered = QPersistentModelIndex();
+    ShowDropMark(DropAction::Refuse, std::nullopt);
+    QTreeView::dragLeaveEvent(event);
+}
+
+void CPaneView::dropEvent(QDropEvent* event) {
+    hoverTimer.stop();
+    ShowDropMark(DropAction::Refuse, std::nullopt);
+    if (!rowDrag.drop) {
+        event->ignore();
+        return;
+    }
+    const std::optional<uint32_t> row = RowAt(event->position().toPoint());
+    if (rowDrag.drop(*event->mimeData(), row, true) == DropAction::Refuse) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void CPaneView::ShowDropMark(DropAction action, std::optional<uint32_t> row) {
+    QRect mark;
+    bool line = action == DropAction::InsertSteps || !row;
+    if (action != DropAction::Refuse && model() != nullptr) {
+        const int rows = model()->rowCount(rootIndex());
+        const int shown = row ? static_cast<int>(*row) : rows - 1;
+        const QRect rect = shown >= 0 && shown < rows
+                               ? visualRect(model()->index(shown, 0, rootIndex()))
+                               : QRect();
+        const int width = viewport()->width();
+        if (!line)
+            mark = QRect(0, rect.top(), width, rect.height());
+        else if (rect.isNull())
+            mark = QRect(0, 0, width, 2);
+        else
+            mark = QRect(0, row ? rect.top() - 1 : rect.bottom() - 1, width, 2);
+    }
+    if (mark == dropMark && line == dropLine)
+        return;
+    dropMark = mark;
+    dropLine = line;
+    viewport()->update();
+}
+
+void CPaneView::paintEvent(QPaintEvent* event) {
+    QTreeView::paintEvent(event);
+    if (dropMark.isNull())
+        return;
+    QPainter painter(viewport());
+    // The style's own selection colour: the pane without the keys draws a paler one.
+    const QColor colour = QApplication::palette(this).color(QPalette::Active, QPalette::Highlight);
+    if (dropLine) {
+        painter.fillRect(dropMark, colour);
+    } else {
+        painter.setPen(QPen(colour, 2));
+        painter.drawRect(dropMark.adjusted(1, 1, -1, -1));
+    }
+}
 
 void CPaneView::ShowAsKeyboardPane(bool keyboard) {
     QPalette colours = QApplication::palette(this);
