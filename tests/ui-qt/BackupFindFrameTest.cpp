@@ -7,6 +7,7 @@
 #include "settings/AppSettings.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/tools/BackupFindDlg.h"
 
@@ -44,20 +45,9 @@ std::string SaveParts(const std::string& path,
     return path;
 }
 
-class BackupFindFrameTest : public testing::Test {
+class BackupFindFrameTest : public test::FrameTest {
 protected:
-    test::TempDir dir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", dir.File("config").c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings = std::make_unique<CAppSettings>(key);
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
-    std::unique_ptr<CMainFrame> frame;
+    test::TempDir& dir = configDir;
     // The open memory, beside its backups: part 3 plays note 60.
     std::string mine = SaveParts(dir.File("work/mine.syx"), {{3, MakePart("R&B GROOVE", 60)}});
     std::string backups = dir.File("work/backups");
@@ -68,19 +58,8 @@ protected:
     void SetUp() override {
         test::WriteFile(backups + "/broken.syx", test::Bytes({0xF0, 0x00, 0x00, 0x0E}));
         test::WriteFile(backups + "/notes.txt", test::Bytes({'L', 'E', 'A', 'D'}));
-        frame = std::make_unique<CMainFrame>(
-            FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->ShowPlaced();
-        frame->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         const std::string arguments[] = {mine};
-        frame->Start(arguments);
-        Idle();
-    }
-    void TearDown() override { frame.reset(); }
-    void Idle() {
-        QApplication::processEvents();
-        frame->RunIdleUpdate();
+        OpenFrame(arguments);
     }
     CBackupFindDlg& Open() {
         frame->Dispatch(Command::FindInBackups);

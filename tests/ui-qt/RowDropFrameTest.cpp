@@ -8,6 +8,7 @@
 #include "settings/AppSettings.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/PaneViews.h"
 #include "ui/qt/QtClipboard.h"
@@ -26,19 +27,9 @@ namespace {
 
 // Two windows of one program, each with its own memory; rows dragged from one are dropped
 // on the other's list as the view's drop handling receives them.
-class RowDropFrameTest : public testing::Test {
+class RowDropFrameTest : public test::FrameTest {
 protected:
-    test::TempDir dir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", dir.Path().string().c_str());
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings = std::make_unique<CAppSettings>(key);
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
+    test::TempDir& dir = configDir;
     std::unique_ptr<CMainFrame> source;
     std::unique_ptr<CMainFrame> target;
 
@@ -60,16 +51,17 @@ protected:
     void TearDown() override {
         source.reset();
         target.reset();
+        FrameTest::TearDown();
     }
 
     std::unique_ptr<CMainFrame> Open() {
-        auto frame = std::make_unique<CMainFrame>(
+        auto window = std::make_unique<CMainFrame>(
             FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
-        frame->ShowPlaced();
-        frame->resize(1280, 800);
-        frame->Start({});
-        frame->RunIdleUpdate();
-        return frame;
+        window->ShowPlaced();
+        window->resize(1280, 800);
+        window->Start({});
+        window->RunIdleUpdate();
+        return window;
     }
 
     static void Idle(CMainFrame& frame) {
