@@ -137,6 +137,51 @@ void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& patter
     painter.fillRect(rect, brush);
 }
 
+// A step's miniature: the notes of the tracks in the mask, the part's time across the width and
+// its pitches spread over the height, straight into the pixels of a transparent image.
+QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double width, double height,
+                    QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    int low = 127, high = 0;
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        for (const CMmt8Event& e : part.tracks[t].events) {
+            if (e.GetType() == kNoteEvent && (trackMask >> t & 1)) {
+                low = std::min<int>(low, e.GetNote());
+                high = std::max<int>(high, e.GetNote());
+            }
+        }
+    }
+    const double rows = std::max(high - low + 1, 12);
+    const double ticksWide = std::max<double>(part.beatCount * kTicksPerBeat, 1);
+    const double rowHeight = std::max(height / rows, 1.5);
+    auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const size_t stride = static_cast<size_t>(image.bytesPerLine()) / sizeof(QRgb);
+    const CNotePalette& palette = Palette();
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        if (!(trackMask >> t & 1))
+            continue;
+        for (const CMmt8Event& e : part.tracks[t].events) {
+            if (e.GetType() != kNoteEvent || e.time >= ticksWide)
+                continue;
+            const double nx = e.time / ticksWide * width;
+            const double nw = std::max(e.GetDuration() / ticksWide * width, 1.0);
+            const double ny = height - (e.GetNote() - low + 1) * height / rows;
+            const int x0 = std::max(static_cast<int>(std::lround(nx)), 0);
+            const int x1 =
+                std::min(std::max(static_cast<int>(std::lround(std::min(nx + nw, width))), x0 + 1),
+                         size.width());
+            const int y0 = std::max(static_cast<int>(std::lround(ny)), 0);
+            const int y1 = std::min(std::max(static_cast<int>(std::lround(ny + rowHeight)), y0 + 1),
+                                    size.height());
+            const QRgb rgb = palette.fill[t][e.GetVelocity() & 0x7F];
+            for (int y = y0; y < y1; ++y)
+                std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
+        }
+    }
+    return image;
+}
+
 } // namespace
 
 QColor GetTrackColour(uint32_t track) {
@@ -455,6 +500,11 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         return;
     }
     const double perBeat = strip.width() / totalBeats;
+    struct Miniature {
+        uint8_t part, mask;
+        QImage image;
+    };
+    std::vector<Miniature> miniatures;
     double x = strip.left();
     for (size_t s = 0; s < song.steps.size(); ++s) {
         const CMmt8Step& step = song.steps[s];
@@ -467,31 +517,25 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         painter.fillRect(box, s % 2 ? QColor(0xEE, 0xEE, 0xEA) : Qt::white);
         painter.setPen(kBarLine);
         painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        // The miniature: each played track's notes, pitches spread over the box's height.
+        // The miniature: each played track's notes, pitches spread over the box's height. A
+        // song plays the same part many times: each miniature is drawn once a frame.
         const QRectF notes = box.adjusted(2, 30, -2, -2);
-        int low = 127, high = 0;
-        for (uint32_t t = 0; t < kTrackCount; ++t) {
-            for (const CMmt8Event& e : part.tracks[t].events) {
-                if (e.GetType() == kNoteEvent && (step.trackMask >> t & 1)) {
-                    low = std::min<int>(low, e.GetNote());
-                    high = std::max<int>(high, e.GetNote());
-                }
-            }
-        }
-        const double rows = std::max(high - low + 1, 12);
-        const double ticksWide = std::max<double>(part.beatCount * kTicksPerBeat, 1);
-        for (uint32_t t = 0; t < kTrackCount; ++t) {
-            if (!(step.trackMask >> t & 1) || notes.height() <= 0)
-                continue;
-            for (const CMmt8Event& e : part.tracks[t].events) {
-                if (e.GetType() != kNoteEvent || e.time >= ticksWide)
-                    continue;
-                const double nx = notes.left() + e.time / ticksWide * notes.width();
-                const double nw = std::max(e.GetDuration() / ticksWide * notes.width(), 1.0);
-                const double ny = notes.bottom() - (e.GetNote() - low + 1) * notes.height() / rows;
-                painter.fillRect(QRectF(nx, ny, std::min(nw, notes.right() - nx),
-                                        std::max(notes.height() / rows, 1.5)),
-                                 Palette().Fill(t, e.GetVelocity(), false));
+        if (notes.width() >= 1 && notes.height() >= 1) {
+            const QPoint at(static_cast<int>(std::floor(notes.left())),
+                            static_cast<int>(std::floor(notes.top())));
+            const QSize size(static_cast<int>(std::ceil(notes.right())) - at.x(),
+                             static_cast<int>(std::ceil(notes.bottom())) - at.y());
+            const auto same = std::find_if(miniatures.begin(), miniatures.end(), [&](auto& m) {
+                return m.part == step.partNumber && m.mask == step.trackMask &&
+                       m.image.size() == size;
+            });
+            if (same == miniatures.end()) {
+                miniatures.push_back(
+                    {step.partNumber, step.trackMask,
+                     GetMiniature(part, step.trackMask, notes.width(), notes.height(), size)});
+                painter.drawImage(at, miniatures.back().image);
+            } else {
+                painter.drawImage(at, same->image);
             }
         }
         if (w > 24) {
