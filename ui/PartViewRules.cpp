@@ -3,6 +3,19 @@
 #include "model/Selection.h"
 
 #include <algorithm>
+#include <bit>
+
+namespace {
+
+// New notes go where the musician looks: the first highlighted track, track 1 when every track
+// or none is.
+uint32_t GetDrawTrack(uint8_t highlighted) {
+    return highlighted == 0 || highlighted == 0xFF
+               ? 0
+               : static_cast<uint32_t>(std::countr_zero(highlighted));
+}
+
+} // namespace
 
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown) {
@@ -27,6 +40,8 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
             else
                 choice.highlighted = 0xFF;
         }
+        if (choice.drawTrack >= kTrackCount)
+            choice.drawTrack = GetDrawTrack(choice.highlighted);
         break;
     case NodeKind::Parts:
         // Nothing is chosen yet: the list keeps its whole height.
@@ -34,6 +49,7 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
             return choice;
         choice.visible = true;
         choice.part = rows.front();
+        choice.drawTrack = GetDrawTrack(choice.highlighted);
         break;
     case NodeKind::OneSong: {
         if (index >= kSongCount)
@@ -49,6 +65,7 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                 choice.part = step.partNumber;
                 // The tracks the step mutes are dimmed.
                 choice.highlighted = step.trackMask;
+                choice.drawTrack = GetDrawTrack(choice.highlighted);
             }
         }
         break;

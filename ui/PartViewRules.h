@@ -18,7 +18,7 @@ struct PartViewChoice {
     std::optional<uint32_t> step;     // the song's selected step
     std::optional<uint32_t> part;     // the part in the roll
     uint8_t highlighted = 0xFF;       // tracks drawn in full, the others dimmed
-    uint32_t drawTrack = kTrackCount; // where a drawn note goes; kTrackCount for nowhere
+    uint32_t drawTrack = kTrackCount; // where a drawn note goes; kTrackCount without a part
 
     bool operator==(const PartViewChoice&) const = default;
 };

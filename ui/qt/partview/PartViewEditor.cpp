@@ -274,6 +274,13 @@ void CPartViewEditor::SetTrackMasks(CTrackMasks newMasks) {
     Refresh();
 }
 
+void CPartViewEditor::SetDrawTrack(uint32_t track) {
+    if (track == drawTrack)
+        return;
+    drawTrack = track;
+    UpdateStatus();
+}
+
 void CPartViewEditor::SetLane(CLaneChoice choice) {
     lane = choice;
     strips[Lane]->update();
@@ -409,6 +416,8 @@ void CPartViewEditor::UpdateStatus() {
     if (found && note.index < part.tracks[note.track].events.size())
         text = QString::fromStdString(GetNoteStatusText(
             note.track, part.tracks[note.track].events[note.index], geometry.grid));
+    else
+        text = QString::fromStdString(GetDrawTrackText(drawTrack));
     if (text != statusText) {
         statusText = text;
         emit StatusTextChanged(statusText);

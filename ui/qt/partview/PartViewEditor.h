@@ -39,7 +39,7 @@ public:
     void SetTrackMasks(CTrackMasks masks);
     CTrackMasks TrackMasks() const { return masks; }
     // The track new notes go to, kTrackCount for none.
-    void SetDrawTrack(uint32_t track) { drawTrack = track; }
+    void SetDrawTrack(uint32_t track);
     void SetLane(CLaneChoice choice);
     void SetGrid(const CGrid& grid);
     const CPartViewGeometry& Geometry() const { return geometry; }
