@@ -101,6 +101,19 @@ std::vector<SongStepSpan> GetSongStepSpans(const CMmt8Document& document, const 
     return spans;
 }
 
+std::optional<double> GetSongTickX(const CMmt8Document& document, const CMmt8Song& song,
+                                   double left, double width, uint64_t tick) {
+    uint64_t totalTicks = 0;
+    for (const CMmt8Step& step : song.steps)
+        totalTicks +=
+            uint64_t{document.parts[step.partNumber % kPartCount].beatCount} * kTicksPerBeat;
+    const double inner = width - 2 * kSongStripMargin;
+    if (tick >= totalTicks || inner <= 0)
+        return std::nullopt;
+    return left + kSongStripMargin +
+           inner * static_cast<double>(tick) / static_cast<double>(totalTicks);
+}
+
 std::optional<uint32_t> GetSongStepAt(const CMmt8Document& document, const CMmt8Song& song,
                                       double left, double width, double x) {
     const std::vector<SongStepSpan> spans = GetSongStepSpans(document, song, left, width);

@@ -41,5 +41,8 @@ struct SongStepSpan {
 };
 std::vector<SongStepSpan> GetSongStepSpans(const CMmt8Document& document, const CMmt8Song& song,
                                            double left, double width);
+// The x of a tick from the song's start on the strip; none at or past the song's end.
+std::optional<double> GetSongTickX(const CMmt8Document& document, const CMmt8Song& song,
+                                   double left, double width, uint64_t tick);
 std::optional<uint32_t> GetSongStepAt(const CMmt8Document& document, const CMmt8Song& song,
                                       double left, double width, double x);

@@ -95,4 +95,21 @@ TEST(PartViewRules, AClickOnTheSongStripFindsItsStep) {
     EXPECT_EQ(GetSongStepAt(document, song, 10, 8, 12), std::nullopt);
 }
 
+TEST(PartViewRules, ASongsTicksAlongTheStrip) {
+    const CMmt8Document document = SongDocument();
+    const CMmt8Song& song = document.songs[2];
+    // The same 10 pixels a beat from 14: 1,920 ticks in all.
+    struct Case {
+        uint64_t tick;
+        std::optional<double> x;
+    };
+    const Case cases[] = {
+        {0, 14},    {48, 19},    {768, 94}, {1152, 134}, {1919, 14 + 200 * 1919 / 1920.0},
+        {1920, {}}, {100000, {}}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GetSongTickX(document, song, 10, 208, c.tick), c.x) << c.tick;
+    EXPECT_EQ(GetSongTickX(document, document.songs[0], 10, 208, 0), std::nullopt);
+    EXPECT_EQ(GetSongTickX(document, song, 10, 8, 0), std::nullopt);
+}
+
 } // namespace

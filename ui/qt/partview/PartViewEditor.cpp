@@ -428,7 +428,12 @@ void CPartViewEditor::Apply(const CPartEdit& edit) {
     if (edit.kind == CPartEdit::None)
         return;
     const CNoteSelection notes = selection;
-    ApplyEdit([&](CMmt8Part& p) { return ApplyPartEdit(p, notes, edit, geometry.grid); });
+    std::optional<CNoteRef> edited;
+    const bool kept = ApplyEdit(
+        [&](CMmt8Part& p) { return ApplyPartEdit(p, notes, edit, geometry.grid); }, &edited);
+    // A drawn note is heard as a pressed one is.
+    if (kept && edit.kind == CPartEdit::Draw && edited)
+        emit NotePressed(edited->track, edited->index);
 }
 
 void CPartViewEditor::StripPressed(QMouseEvent* event, CViewPoint point) {

@@ -71,7 +71,7 @@ signals:
     void SelectionChanged();
     // A click on the ruler, at the tick under it: play from there.
     void RulerClicked(uint32_t tick);
-    // A press on a note: hear it.
+    // A press on a note, or a note drawn: hear it.
     void NotePressed(uint32_t track, uint32_t index);
     void PageChanged(PartViewPage page);
 
