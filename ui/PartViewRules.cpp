@@ -76,6 +76,13 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
     return choice;
 }
 
+std::string GetPartViewHint(const CMmt8Document& document, const PartViewChoice& choice) {
+    if (!choice.visible || !choice.songStrip || choice.part || choice.song >= kSongCount ||
+        document.songs[choice.song].steps.empty())
+        return {};
+    return "Click a step to see its part";
+}
+
 int GetPartSplitListHeight(NodeKey node, int saved, int needed) {
     if (saved <= 0)
         return needed;

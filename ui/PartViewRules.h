@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // What the part view below the list shows for the node the list shows and its selected rows:
@@ -26,6 +27,8 @@ struct PartViewChoice {
 // rows: the list's selected rows in ascending order; shown: whether the user wants the view.
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown);
+// The view's status line while it shows no part: what to do to see one; empty for nothing.
+std::string GetPartViewHint(const CMmt8Document& document, const PartViewChoice& choice);
 
 // The list's height above the part view: the height the user gave it (0 for none yet: the
 // height its rows need), and no more than its rows need for a part's eight tracks.

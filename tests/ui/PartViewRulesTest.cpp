@@ -60,6 +60,22 @@ TEST(PartViewRules, WhatTheViewShowsForEachList) {
     }
 }
 
+TEST(PartViewRules, ASongWithoutAStepSaysHowToSeeAPart) {
+    const CMmt8Document document = SongDocument();
+    const std::string hint = "Click a step to see its part";
+    const NodeKey song2 = NodeKey{NodeKind::OneSong, 2};
+    const std::vector<uint32_t> none, first = {0};
+    EXPECT_EQ(GetPartViewHint(document, ChoosePartView(document, song2, none, true)), hint);
+    EXPECT_EQ(GetPartViewHint(document, ChoosePartView(document, song2, first, true)), "");
+    // A song without steps has nothing to click; no view, nothing to say.
+    EXPECT_EQ(
+        GetPartViewHint(document, ChoosePartView(document, {NodeKind::OneSong, 5}, none, true)),
+        "");
+    EXPECT_EQ(GetPartViewHint(document, ChoosePartView(document, song2, none, false)), "");
+    EXPECT_EQ(GetPartViewHint(document, ChoosePartView(document, {NodeKind::Parts}, none, true)),
+              "");
+}
+
 TEST(PartViewRules, TheTracksListTakesNoMoreHeightThanItsRows) {
     struct Case {
         NodeKey node;

@@ -3,7 +3,9 @@
 #include "model/Selection.h"
 #include "settings/AppSettings.h"
 #include "ui/qt/MainFrame.h"
+#include "ui/qt/PartPane.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
+#include "ui/qt/partview/PartViewEditor.h"
 #include "ui/qt/tools/SendCheckDlg.h"
 
 #include <QApplication>
@@ -159,6 +161,17 @@ bool RunStep(CMainFrame& frame, const QString& step) {
     }
     if (verb == "quit") {
         frame.close();
+        return true;
+    }
+    if (verb == "page" && words.size() == 2) {
+        frame.PartPane()->Editor()->SetPage(words[1] == "events" ? PartViewPage::Events
+                                                                 : PartViewPage::Notes);
+        return true;
+    }
+    if (verb == "playhead" && words.size() == 3) {
+        // Where playing would stand, in the song's ticks and the part's, for pictures of it.
+        frame.PartPane()->SongStrip()->SetPlayhead(words[1].toULongLong());
+        frame.PartPane()->Editor()->SetPlayhead(words[2].toUInt());
         return true;
     }
     const auto found = CommandNames().find(verb);

@@ -11,7 +11,9 @@ class CMainFrame;
 // a command name ("copy", "paste", "delete", "undo", "receive", "send", ...), "wait" (until no
 // modal window is open), "saveas PATH", "resize W H", "grab PATH", "touch PATH", "say TEXT"
 // (prints it), "status" (prints the status bar's message), "clock" (prints the wall clock in
-// nanoseconds) and "quit", separated by ";". Returns false, naming the step on standard error, when
-// a step is not understood, or when stopped() turns true before a step (an error was shown).
+// nanoseconds), "page notes|events" (the part view's page), "playhead SONGTICK PARTTICK" (the
+// song strip's and the part view's playheads) and "quit", separated by ";". Returns false, naming
+// the step on standard error, when a step is not understood, or when stopped() turns true before a
+// step (an error was shown).
 bool RunFrameScript(CMainFrame& frame, const QString& script,
                     const std::function<bool()>& stopped = {});

@@ -81,7 +81,7 @@ void CPartPane::Show(const CMmt8Document& document, uint64_t documentState,
     editor->SetDrawTrack(choice.drawTrack);
     if (!choice.part) {
         shownPart.reset();
-        status->clear();
+        status->setText(QString::fromStdString(GetPartViewHint(document, choice)));
         return;
     }
     const bool samePart = shownPart == choice.part;

@@ -451,17 +451,13 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
     }
 }
 
-void PaintPartView(QPainter& painter, const CPartPaintState& state) {
+void PaintCorners(QPainter& painter, const CPartPaintState& state) {
     // The corners left of the ruler and of the lane.
     const CPartViewGeometry& g = state.geometry;
     const QColor corner(0xF0, 0xF0, 0xEC);
     painter.fillRect(QRectF(0, 0, g.Keyboard().width, g.Ruler().height), corner);
     painter.fillRect(QRectF(0, g.Lane().top, g.Keyboard().width, g.Height() - g.Lane().top),
                      corner);
-    PaintRuler(painter, state);
-    PaintKeyboard(painter, state);
-    PaintRoll(painter, state);
-    PaintLane(painter, state);
     // What the lane shows, in its corner.
     static const char* const kLaneNames[] = {"Velocity", "Control", "Bend", "Touch", "Program"};
     const CViewRect lane = g.Lane();
@@ -474,6 +470,14 @@ void PaintPartView(QPainter& painter, const CPartPaintState& state) {
         painter.drawText(QRectF(0, lane.top + 2, g.Keyboard().width - 3, 14),
                          Qt::AlignRight | Qt::AlignVCenter, name);
     }
+}
+
+void PaintPartView(QPainter& painter, const CPartPaintState& state) {
+    PaintCorners(painter, state);
+    PaintRuler(painter, state);
+    PaintKeyboard(painter, state);
+    PaintRoll(painter, state);
+    PaintLane(painter, state);
 }
 
 void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt8Song& song,

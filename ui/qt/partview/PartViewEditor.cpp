@@ -284,6 +284,7 @@ void CPartViewEditor::SetDrawTrack(uint32_t track) {
 void CPartViewEditor::SetLane(CLaneChoice choice) {
     lane = choice;
     strips[Lane]->update();
+    update();
 }
 
 void CPartViewEditor::SetGrid(const CGrid& grid) {
@@ -390,6 +391,14 @@ void CPartViewEditor::Layout() {
     place(Ruler, geometry.Ruler());
     place(Roll, geometry.Roll());
     place(Lane, geometry.Lane());
+}
+
+void CPartViewEditor::paintEvent(QPaintEvent*) {
+    // The corners between the strips; the lane's name tells what it shows.
+    if (page != PartViewPage::Notes)
+        return;
+    QPainter painter(this);
+    PaintCorners(painter, PaintState());
 }
 
 void CPartViewEditor::Refresh() {
