@@ -108,32 +108,48 @@ template <typename Draw> void ForVisibleEvents(const CPartPaintState& state, Dra
     }
 }
 
+// How many of the device's pixels a view pixel takes where that is a whole number, as at twice
+// the scale; 1 otherwise. The images drawn straight into pixels are made at the device's
+// resolution, so that they are copied, not scaled.
+int GetPixelScale(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return 1;
+    const long whole = std::lround(t.m11());
+    return whole >= 2 && whole <= 4 && t.m11() == static_cast<double>(whole) && t.m22() == t.m11()
+               ? static_cast<int>(whole)
+               : 1;
+}
+
 // One scanline of a row's background: its shade up to the part's end, the darker one beyond, and
 // the bars', beats' and grid steps' lines. Rows are filled with it as an opaque texture: a line
 // drawn down the roll would cost a call per row of pixels, a hundred of them per frame.
 QImage GetRowPattern(const CPartViewGeometry& geometry, const CViewRect& area, double endX,
-                     QColor shade, QColor pastEnd) {
+                     QColor shade, QColor pastEnd, int scale) {
     const int width = std::max(static_cast<int>(area.width), 1);
-    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage row(width * scale, 1, QImage::Format_ARGB32_Premultiplied);
     auto* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
     const int end = std::clamp(static_cast<int>(std::lround(endX - area.left)), 0, width);
-    std::fill(pixels, pixels + end, shade.rgb());
-    std::fill(pixels + end, pixels + width, pastEnd.rgb());
+    std::fill(pixels, pixels + end * scale, shade.rgb());
+    std::fill(pixels + end * scale, pixels + width * scale, pastEnd.rgb());
     for (const CRulerMark& mark : geometry.GetRulerMarks()) {
         const int x = static_cast<int>(mark.x - area.left);
         if (x >= 0 && x < width) {
-            pixels[x] = (mark.kind == CRulerMark::Bar    ? kBarLine
-                         : mark.kind == CRulerMark::Beat ? kBeatLine
-                                                         : kStepLine)
-                            .rgb();
+            const QRgb line = (mark.kind == CRulerMark::Bar    ? kBarLine
+                               : mark.kind == CRulerMark::Beat ? kBeatLine
+                                                               : kStepLine)
+                                  .rgb();
+            std::fill_n(pixels + x * scale, scale, line);
         }
     }
     return row;
 }
 
-void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& pattern, double left) {
+// The pattern made at scale times the view's resolution lies one to one on the device's pixels.
+void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& pattern, double left,
+                     int scale) {
     QBrush brush(pattern);
-    brush.setTransform(QTransform::fromTranslate(left, 0));
+    brush.setTransform(QTransform::fromTranslate(left, 0).scale(1.0 / scale, 1.0 / scale));
     painter.fillRect(rect, brush);
 }
 
@@ -280,8 +296,10 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
     const double h = CPartViewGeometry::kRowHeight;
     const double endX = std::clamp(geometry.PartEndX(state.part), area.left, area.Right());
     const std::vector<CKeyRow> rows = geometry.GetKeyRows();
-    const QImage white = GetRowPattern(geometry, area, endX, kRollBackground, kPastEnd);
-    const QImage black = GetRowPattern(geometry, area, endX, kBlackKeyRow, kPastEnd.darker(106));
+    const int scale = GetPixelScale(painter);
+    const QImage white = GetRowPattern(geometry, area, endX, kRollBackground, kPastEnd, scale);
+    const QImage black =
+        GetRowPattern(geometry, area, endX, kBlackKeyRow, kPastEnd.darker(106), scale);
     double filledTo = area.top;
     for (const CKeyRow& row : rows) {
         const double top = std::max(row.top, area.top);
@@ -289,7 +307,7 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
         if (bottom <= top)
             continue;
         FillWithPattern(painter, QRectF(area.left, top, area.width, bottom - top),
-                        row.black ? black : white, area.left);
+                        row.black ? black : white, area.left, scale);
         filledTo = std::max(filledTo, bottom);
     }
     if (filledTo < area.Bottom())
@@ -367,22 +385,28 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
         return;
     // The sticks go straight into the lane's pixels: one per note, each a call per row of
     // pixels through the painter.
-    const QImage pattern = GetRowPattern(geometry, area, area.Right(), Qt::white, Qt::white);
-    QImage canvas(pattern.width(), static_cast<int>(area.height),
-                  QImage::Format_ARGB32_Premultiplied);
+    const int scale = GetPixelScale(painter);
+    const QImage pattern = GetRowPattern(geometry, area, area.Right(), Qt::white, Qt::white, scale);
+    const int width = pattern.width() / scale;
+    const int height = static_cast<int>(area.height);
+    QImage canvas(pattern.width(), height * scale, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < canvas.height(); ++y)
         std::copy_n(pattern.constScanLine(0), pattern.bytesPerLine(), canvas.scanLine(y));
-    std::fill_n(reinterpret_cast<QRgb*>(canvas.scanLine(0)), canvas.width(), kBarLine.rgb());
     auto* const pixels = reinterpret_cast<QRgb*>(canvas.bits());
     const size_t stride = static_cast<size_t>(canvas.bytesPerLine()) / sizeof(QRgb);
+    // In the view's pixels, each as scale by scale of the canvas's.
+    const auto fill = [&](int x0, int x1, int y0, int y1, QRgb rgb) {
+        for (int y = y0 * scale; y < y1 * scale; ++y)
+            std::fill(pixels + y * stride + x0 * scale,
+                      pixels + y * stride + std::max(x1, x0) * scale, rgb);
+    };
+    fill(0, width, 0, 1, kBarLine.rgb());
     const auto bar = [&](double left, double top, int w, double h, QColor colour) {
         const int x0 = std::max(static_cast<int>(std::floor(left - area.left)), 0);
-        const int x1 = std::min(static_cast<int>(std::floor(left - area.left)) + w, canvas.width());
+        const int x1 = std::min(static_cast<int>(std::floor(left - area.left)) + w, width);
         const int y0 = std::max(static_cast<int>(std::floor(top - area.top)), 1);
-        const int y1 = std::min(static_cast<int>(std::ceil(top - area.top + h)), canvas.height());
-        const QRgb rgb = colour.rgb();
-        for (int y = y0; y < y1; ++y)
-            std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
+        const int y1 = std::min(static_cast<int>(std::ceil(top - area.top + h)), height);
+        fill(x0, x1, y0, y1, colour.rgb());
     };
     const CLaneChoice lane = state.lane;
     const double bottom = area.Bottom() - 2;
@@ -439,6 +463,7 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
             labels.push_back({x + 4, area.top + 14 + 12 * (track % 4), event.GetProgram() + 1});
         }
     });
+    canvas.setDevicePixelRatio(scale);
     painter.drawImage(QPointF(area.left, area.top), canvas);
     if (!labels.empty()) {
         painter.save();
