@@ -155,8 +155,11 @@ void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& patter
 
 // A step's miniature: the notes of the tracks in the mask, the part's time across the width and
 // its pitches spread over the height, straight into the pixels of a transparent image.
-QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double width, double height,
-                    QSize size) {
+QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double viewWidth, double viewHeight,
+                    QSize viewSize, int scale) {
+    const double width = viewWidth * scale;
+    const double height = viewHeight * scale;
+    const QSize size = viewSize * scale;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     int low = 127, high = 0;
@@ -170,7 +173,7 @@ QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double width, doub
     }
     const double rows = std::max(high - low + 1, 12);
     const double ticksWide = std::max<double>(part.beatCount * kTicksPerBeat, 1);
-    const double rowHeight = std::max(height / rows, 1.5);
+    const double rowHeight = std::max(height / rows, 1.5 * scale);
     auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
     const size_t stride = static_cast<size_t>(image.bytesPerLine()) / sizeof(QRgb);
     const CNotePalette& palette = Palette();
@@ -195,6 +198,7 @@ QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double width, doub
                 std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
         }
     }
+    image.setDevicePixelRatio(scale);
     return image;
 }
 
@@ -533,6 +537,7 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         uint8_t part, mask;
         QImage image;
     };
+    const int scale = GetPixelScale(painter);
     std::vector<Miniature> miniatures;
     double x = strip.left();
     for (size_t s = 0; s < song.steps.size(); ++s) {
@@ -556,12 +561,12 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
                              static_cast<int>(std::ceil(notes.bottom())) - at.y());
             const auto same = std::find_if(miniatures.begin(), miniatures.end(), [&](auto& m) {
                 return m.part == step.partNumber && m.mask == step.trackMask &&
-                       m.image.size() == size;
+                       m.image.size() == size * scale;
             });
             if (same == miniatures.end()) {
-                miniatures.push_back(
-                    {step.partNumber, step.trackMask,
-                     GetMiniature(part, step.trackMask, notes.width(), notes.height(), size)});
+                miniatures.push_back({step.partNumber, step.trackMask,
+                                      GetMiniature(part, step.trackMask, notes.width(),
+                                                   notes.height(), size, scale)});
                 painter.drawImage(at, miniatures.back().image);
             } else {
                 painter.drawImage(at, same->image);
