@@ -1,6 +1,7 @@
 // Drawing the densest part of a full memory (8,600 events) as the part view draws a frame, at
 // the default zoom and scrolled half way, offscreen: within 4 ms a frame. A whole part fitted in
-// the view, and the strip of a song of it, for comparison.
+// the view, each at twice the scale too (the second argument), and the strip of a song of it,
+// for comparison.
 
 #include "bench/DensestPart.h"
 #include "ui/qt/partview/PartPainter.h"
@@ -26,7 +27,9 @@ void PaintFrame(benchmark::State& state) {
     const CNoteSelection selection = SelectAllNotes(part, 0x0F);
     CPartPaintState paint{part, index, geometry, &selection, {}, {}, nullptr, nullptr};
     paint.masks.highlighted = 0x33;
-    QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const int scale = static_cast<int>(state.range(1));
+    QImage image(1280 * scale, 800 * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     for (auto _ : state) {
         QPainter painter(&image);
         PaintPartView(painter, paint);
@@ -47,7 +50,12 @@ void PaintSong(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(PaintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(PaintFrame)
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Args({0, 2})
+    ->Args({1, 2})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PaintSong)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {

@@ -20,10 +20,17 @@ if(ORVANE_SCREENSHOT_URL AND NOT ORVANE_SCREENSHOT_URL MATCHES "^https://")
     message(FATAL_ERROR "ORVANE_SCREENSHOT_URL must be an https address: ${ORVANE_SCREENSHOT_URL}")
 endif()
 if(ORVANE_SCREENSHOT_URL)
+    # docs/window-part-view.png is published beside it.
+    string(REGEX REPLACE "/[^/]*$" "/window-part-view.png" ORVANE_PART_VIEW_SCREENSHOT_URL
+        "${ORVANE_SCREENSHOT_URL}")
     set(ORVANE_SCREENSHOT_LINES "<screenshots>
     <screenshot type=\"default\">
       <caption>The window with a backup open: the parts on the left, their list on the right</caption>
       <image>${ORVANE_SCREENSHOT_URL}</image>
+    </screenshot>
+    <screenshot>
+      <caption>A part's tracks above, the part view with its notes and velocities below</caption>
+      <image>${ORVANE_PART_VIEW_SCREENSHOT_URL}</image>
     </screenshot>
   </screenshots>")
 else()

@@ -40,6 +40,9 @@ for file in "${metainfo[@]}"; do
     grep -q '<content_rating type="oars-1.1"' "$file" || fail "$file has no content rating"
     if [[ -n "$screenshot" ]]; then
         grep -q "<image>$screenshot</image>" "$file" || fail "$file lacks the screenshot $screenshot"
+        # The part view's, published beside it.
+        partview=${screenshot%/*}/window-part-view.png
+        grep -q "<image>$partview</image>" "$file" || fail "$file lacks the screenshot $partview"
     fi
 done
 for file in "$prefix"/share/applications/*.desktop; do

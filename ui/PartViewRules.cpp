@@ -3,6 +3,19 @@
 #include "model/Selection.h"
 
 #include <algorithm>
+#include <bit>
+
+namespace {
+
+// New notes go where the musician looks: the first highlighted track, track 1 when every track
+// or none is.
+uint32_t GetDrawTrack(uint8_t highlighted) {
+    return highlighted == 0 || highlighted == 0xFF
+               ? 0
+               : static_cast<uint32_t>(std::countr_zero(highlighted));
+}
+
+} // namespace
 
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown) {
@@ -27,6 +40,8 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
             else
                 choice.highlighted = 0xFF;
         }
+        if (choice.drawTrack >= kTrackCount)
+            choice.drawTrack = GetDrawTrack(choice.highlighted);
         break;
     case NodeKind::Parts:
         // Nothing is chosen yet: the list keeps its whole height.
@@ -34,6 +49,7 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
             return choice;
         choice.visible = true;
         choice.part = rows.front();
+        choice.drawTrack = GetDrawTrack(choice.highlighted);
         break;
     case NodeKind::OneSong: {
         if (index >= kSongCount)
@@ -49,6 +65,7 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                 choice.part = step.partNumber;
                 // The tracks the step mutes are dimmed.
                 choice.highlighted = step.trackMask;
+                choice.drawTrack = GetDrawTrack(choice.highlighted);
             }
         }
         break;
@@ -57,6 +74,13 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
         break;
     }
     return choice;
+}
+
+std::string GetPartViewHint(const CMmt8Document& document, const PartViewChoice& choice) {
+    if (!choice.visible || !choice.songStrip || choice.part || choice.song >= kSongCount ||
+        document.songs[choice.song].steps.empty())
+        return {};
+    return "Click a step to see its part";
 }
 
 int GetPartSplitListHeight(NodeKey node, int saved, int needed) {
@@ -82,6 +106,19 @@ std::vector<SongStepSpan> GetSongStepSpans(const CMmt8Document& document, const 
         at += w;
     }
     return spans;
+}
+
+std::optional<double> GetSongTickX(const CMmt8Document& document, const CMmt8Song& song,
+                                   double left, double width, uint64_t tick) {
+    uint64_t totalTicks = 0;
+    for (const CMmt8Step& step : song.steps)
+        totalTicks +=
+            uint64_t{document.parts[step.partNumber % kPartCount].beatCount} * kTicksPerBeat;
+    const double inner = width - 2 * kSongStripMargin;
+    if (tick >= totalTicks || inner <= 0)
+        return std::nullopt;
+    return left + kSongStripMargin +
+           inner * static_cast<double>(tick) / static_cast<double>(totalTicks);
 }
 
 std::optional<uint32_t> GetSongStepAt(const CMmt8Document& document, const CMmt8Song& song,

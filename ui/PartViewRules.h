@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 // What the part view below the list shows for the node the list shows and its selected rows:
@@ -18,7 +19,7 @@ struct PartViewChoice {
     std::optional<uint32_t> step;     // the song's selected step
     std::optional<uint32_t> part;     // the part in the roll
     uint8_t highlighted = 0xFF;       // tracks drawn in full, the others dimmed
-    uint32_t drawTrack = kTrackCount; // where a drawn note goes; kTrackCount for nowhere
+    uint32_t drawTrack = kTrackCount; // where a drawn note goes; kTrackCount without a part
 
     bool operator==(const PartViewChoice&) const = default;
 };
@@ -26,6 +27,8 @@ struct PartViewChoice {
 // rows: the list's selected rows in ascending order; shown: whether the user wants the view.
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown);
+// The view's status line while it shows no part: what to do to see one; empty for nothing.
+std::string GetPartViewHint(const CMmt8Document& document, const PartViewChoice& choice);
 
 // The list's height above the part view: the height the user gave it (0 for none yet: the
 // height its rows need), and no more than its rows need for a part's eight tracks.
@@ -41,5 +44,8 @@ struct SongStepSpan {
 };
 std::vector<SongStepSpan> GetSongStepSpans(const CMmt8Document& document, const CMmt8Song& song,
                                            double left, double width);
+// The x of a tick from the song's start on the strip; none at or past the song's end.
+std::optional<double> GetSongTickX(const CMmt8Document& document, const CMmt8Song& song,
+                                   double left, double width, uint64_t tick);
 std::optional<uint32_t> GetSongStepAt(const CMmt8Document& document, const CMmt8Song& song,
                                       double left, double width, double x);

@@ -131,6 +131,27 @@ std::optional<uint32_t> GetPartPlayhead(const CMmt8Document& document, const Pla
     return std::nullopt;
 }
 
+std::optional<uint64_t> GetSongPlayhead(const CMmt8Document& document, const PlayChoice& choice,
+                                        uint64_t position, uint32_t song,
+                                        std::optional<uint32_t> step) {
+    if (song >= kSongCount)
+        return std::nullopt;
+    const auto& steps = document.songs[song].steps;
+    uint64_t start = 0;
+    uint64_t total = 0;
+    for (size_t s = 0; s < steps.size(); ++s) {
+        if (step && s == *step)
+            start = total;
+        total += PartLength(document, steps[s].partNumber);
+    }
+    if (choice.kind == PlayChoice::Song && choice.number == song)
+        return position < total ? std::optional<uint64_t>(position) : std::nullopt;
+    if (choice.kind != PlayChoice::Part || !step || *step >= steps.size() ||
+        steps[*step].partNumber != choice.number || position >= PartLength(document, choice.number))
+        return std::nullopt;
+    return start + position;
+}
+
 CPerformance PerformNote(const CMmt8Part& part, uint32_t track, size_t index, uint32_t ticks) {
     if (track >= kTrackCount || index >= part.tracks[track].events.size())
         return {};

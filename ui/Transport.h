@@ -53,6 +53,13 @@ RulerStart GetRulerStart(const CMmt8Document& document, const PlayChoice& choice
 std::optional<uint32_t> GetPartPlayhead(const CMmt8Document& document, const PlayChoice& choice,
                                         uint64_t position, uint32_t shownPart);
 
+// Where the song strip's playhead stands, in ticks from the song's start, while the choice plays
+// at position: the song shown itself, or the part of the shown song's selected step (step:
+// none selected) at its place in the song.
+std::optional<uint64_t> GetSongPlayhead(const CMmt8Document& document, const PlayChoice& choice,
+                                        uint64_t position, uint32_t song,
+                                        std::optional<uint32_t> step);
+
 // A note heard alone, as a click in the part view plays it: its note-on now and its note-off
 // after ticks, on the channel its track plays it on. Nothing for an event that is not a note.
 CPerformance PerformNote(const CMmt8Part& part, uint32_t track, size_t index,

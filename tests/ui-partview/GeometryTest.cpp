@@ -98,6 +98,10 @@ TEST(GridTest, StatusLineOfANote) {
     EXPECT_EQ(GetNoteStatusText(7, Note(0, 1, 1, 15), CGrid{}),
               "Track 8 \u00b7 C-2 \u00b7 bar 1, beat 1, tick 0 \u00b7 1 tick \u00b7 velocity 1 "
               "\u00b7 channel 16");
+    // With no note to tell, where a double-click draws.
+    EXPECT_EQ(GetDrawTrackText(0), "Drawing on track 1");
+    EXPECT_EQ(GetDrawTrackText(7), "Drawing on track 8");
+    EXPECT_EQ(GetDrawTrackText(kTrackCount), "");
 }
 
 TEST(GeometryTest, StripsOfTheView) {

@@ -143,11 +143,20 @@ TEST_F(PartViewEditorTest, QSnapsTheSelectionToTheGrid) {
 
 TEST_F(PartViewEditorTest, DoubleClickDrawsOnTheChosenTrack) {
     QSignalSpy edited(&view, &CPartViewEditor::PartEdited);
+    QSignalSpy pressed(&view, &CPartViewEditor::NotePressed);
     QTest::mouseDClick(Roll(), Qt::LeftButton, {}, AtTime(384, 72));
     ASSERT_EQ(edited.count(), 1);
     EXPECT_EQ(Summary(view.Part().tracks[1]), "192:N67 384:N72");
     EXPECT_EQ(Event(1, 1).GetVelocity(), 100);
     EXPECT_EQ(Event(1, 1).GetDuration(), 24);
+    // The new note is heard, as a pressed one is.
+    ASSERT_EQ(pressed.count(), 1);
+    EXPECT_EQ(pressed[0][0].toUInt(), 1u);
+    EXPECT_EQ(pressed[0][1].toUInt(), 1u);
+    // Where nothing can be drawn, nothing sounds.
+    view.SetDrawTrack(kTrackCount);
+    QTest::mouseDClick(Roll(), Qt::LeftButton, {}, AtTime(576, 72));
+    EXPECT_EQ(pressed.count(), 1);
 }
 
 TEST_F(PartViewEditorTest, RefusedEditChangesNothingAndSaysWhy) {

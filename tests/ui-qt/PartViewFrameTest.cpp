@@ -210,6 +210,27 @@ TEST_F(PartViewFrameTest, AnEditInTheViewIsAnUndoStepOfTheWindow) {
     EXPECT_TRUE(View()->Part() == Document().parts[4]);
 }
 
+// Shown from the parts list, no track is chosen: new notes go to track 1, and the view says so.
+TEST_F(PartViewFrameTest, APartOfThePartsListIsDrawnOnTrackOne) {
+    if (!Open("A-empty.syx"))
+        GTEST_SKIP() << "no firmware dumps";
+    Document().parts[4].SetBeatCount(4);
+    frame->SelectNode({NodeKind::Parts});
+    frame->FocusPane(Pane::List);
+    Select({4});
+    ASSERT_TRUE(Shown());
+    EXPECT_EQ(Pane()->StatusLine(), "Drawing on track 1");
+    const CPartViewGeometry& g = View()->Geometry();
+    const CViewRect roll = g.Roll();
+    QTest::mouseDClick(Roll(), Qt::LeftButton, {},
+                       QPoint(static_cast<int>(g.XOfTick(96) - roll.left + 2),
+                              static_cast<int>(g.YOfPitch(60) - roll.top + 5)));
+    ASSERT_EQ(Document().parts[4].tracks[0].events.size(), 1u);
+    EXPECT_EQ(Document().parts[4].tracks[0].events[0].GetNote(), 60);
+    EXPECT_TRUE(Pane()->StatusLine().startsWith("Track 1 \u00b7 C3"))
+        << Pane()->StatusLine().toStdString();
+}
+
 TEST_F(PartViewFrameTest, ASongShowsItsStripAndAClickSelectsTheStep) {
     if (!Open("B-content.syx"))
         GTEST_SKIP() << "no firmware dumps";

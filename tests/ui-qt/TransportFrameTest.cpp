@@ -14,6 +14,7 @@
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/PartPane.h"
 #include "ui/qt/TransportControl.h"
 #include "ui/qt/partview/PartViewEditor.h"
 
@@ -188,6 +189,68 @@ TEST_F(TransportFrameTest, APressedNoteIsHeardAlone) {
     frame->Dispatch(Command::Play);
     Advance(kMs);
     frame->SetPartView(nullptr);
+}
+
+TEST_F(TransportFrameTest, ADrawnNoteIsHeard) {
+    Open();
+    CPartViewEditor view;
+    view.resize(800, 400);
+    view.SetPart(frame->Session().Document().parts[2], false);
+    view.SetDrawTrack(1);
+    frame->SetPartView(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    const CPartViewGeometry& g = view.Geometry();
+    const CViewRect roll = g.Roll();
+    QWidget* notes = view.childAt(static_cast<int>(roll.left) + 1, static_cast<int>(roll.top) + 1);
+    ASSERT_NE(notes, nullptr);
+    QTest::mouseDClick(notes, Qt::LeftButton, {},
+                       QPoint(static_cast<int>(g.XOfTick(288) - roll.left + 2),
+                              static_cast<int>(g.YOfPitch(67) - roll.top + 5)));
+    ASSERT_EQ(view.Part().tracks[1].events.size(), 2u);
+    EXPECT_TRUE(frame->Transport().IsSounding());
+    Advance(300 * kMs);
+    EXPECT_EQ(NoteOns(), V{"2:67"});
+    EXPECT_FALSE(frame->Transport().IsSounding());
+    frame->SetPartView(nullptr);
+}
+
+// A song's strip shows where the song plays, and where the part of its selected step plays.
+TEST_F(TransportFrameTest, TheSongStripsPlayheadFollowsTheClock) {
+    Open();
+    CMmt8Song& song = frame->Session().Document().songs[0];
+    song.tempo = 120;
+    song.AppendStep(2, 0xFF);
+    song.AppendStep(2, 0xFF);
+    frame->SelectNode(NodeKey{NodeKind::OneSong, 0});
+    Idle();
+    CSongStripView* strip = frame->PartPane()->SongStrip();
+    ASSERT_TRUE(strip->isVisible());
+    EXPECT_EQ(strip->Playhead(), std::nullopt);
+    frame->Dispatch(Command::Play);
+    Advance(500 * kMs);
+    EXPECT_EQ(strip->Playhead(), std::optional<uint64_t>(96));
+    EXPECT_TRUE(strip->StepRect(0).contains(strip->PlayheadColumn()));
+    // 120 BPM: five beats in, the second step plays.
+    Advance(2000 * kMs);
+    EXPECT_EQ(strip->Playhead(), std::optional<uint64_t>(480));
+    EXPECT_TRUE(strip->StepRect(1).contains(strip->PlayheadColumn()));
+    // Past the song's end it goes.
+    Advance(2000 * kMs);
+    EXPECT_FALSE(frame->Transport().IsPlaying());
+    EXPECT_EQ(strip->Playhead(), std::nullopt);
+    EXPECT_TRUE(strip->PlayheadColumn().isEmpty());
+
+    // The second step selected in the list plays its part, in that step's place.
+    frame->FocusPane(Pane::List);
+    frame->SelectRows(std::vector<uint32_t>{1});
+    Idle();
+    frame->Dispatch(Command::Play);
+    Advance(500 * kMs);
+    EXPECT_EQ(strip->Playhead(), std::optional<uint64_t>(384 + 96));
+    frame->Dispatch(Command::Play);
+    Advance(kMs);
+    EXPECT_EQ(strip->Playhead(), std::nullopt);
 }
 
 TEST_F(TransportFrameTest, PlayingAndATransferExcludeEachOther) {

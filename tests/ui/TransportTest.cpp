@@ -240,6 +240,38 @@ INSTANTIATE_TEST_SUITE_P(
                     PlayheadCase{Song(1), 384, 7, std::nullopt},
                     PlayheadCase{{}, 0, 2, std::nullopt}));
 
+// Song 1 as above; its step 2 is selected or none.
+TEST(Transport, TheSongStripsPlayhead) {
+    const CMmt8Document document = Sample();
+    struct Case {
+        PlayChoice choice;
+        uint64_t position;
+        uint32_t song;
+        std::optional<uint32_t> step;
+        std::optional<uint64_t> playhead;
+    };
+    const Case cases[] = {
+        {Song(1), 0, 1, {}, 0},
+        {Song(1), 575, 1, 0, 575},
+        {Song(1), 576, 1, {}, std::nullopt},
+        {Song(1), 10, 0, {}, std::nullopt},
+        // The part of the selected step plays in that step's place, only that part.
+        {Part(5), 10, 1, 2, 394},
+        {Part(5, 0x01), 191, 1, 2, 575},
+        {Part(5), 192, 1, 2, std::nullopt},
+        {Part(5), 10, 1, {}, std::nullopt},
+        {Part(2), 10, 1, 2, std::nullopt},
+        {Part(2), 10, 1, 0, 10},
+        {Part(2), 10, 1, 9, std::nullopt},
+        {{}, 0, 1, {}, std::nullopt},
+        {Song(1), 0, kSongCount, {}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GetSongPlayhead(document, c.choice, c.position, c.song, c.step), c.playhead)
+            << c.position << " song " << c.song;
+    }
+}
+
 TEST(Transport, ANoteHeardAloneOnItsTracksChannel) {
     const CMmt8Document document = Sample();
     const CMmt8Part& part = document.parts[2];

@@ -68,6 +68,10 @@ std::string GetLengthText(uint32_t ticks) {
     return Count(beats, "beat", "beats") + " " + Count(rest, "tick", "ticks");
 }
 
+std::string GetDrawTrackText(uint32_t track) {
+    return track < kTrackCount ? Format("Drawing on track %u", track + 1) : std::string();
+}
+
 std::string GetNoteStatusText(uint32_t track, const CMmt8Event& note, const CGrid& grid) {
     return Format("Track %u \u00b7 %s \u00b7 %s \u00b7 %s \u00b7 velocity %u \u00b7 channel %u",
                   track + 1, NoteName(note.GetNote()), grid.TimeText(note.time).c_str(),

@@ -47,6 +47,9 @@ std::string GetLengthText(uint32_t ticks);
 // The status line of a note: "Track 2 · C#3 · bar 5, beat 2, tick 48 · 1 beat 12 ticks ·
 // velocity 100 · channel 3", with the event's own channel.
 std::string GetNoteStatusText(uint32_t track, const CMmt8Event& note, const CGrid& grid);
+// The status line with no note to tell: where a double-click draws, "Drawing on track 1";
+// empty for no track.
+std::string GetDrawTrackText(uint32_t track);
 
 // A line of the roll or a mark of the ruler: bar starts, beats and grid steps, with a label
 // where the ruler has room for one.

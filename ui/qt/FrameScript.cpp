@@ -5,7 +5,9 @@
 #include "ui/qt/DumpBar.h"
 #include "ui/qt/MainFrame.h"
 #include "ui/qt/PaneViews.h"
+#include "ui/qt/PartPane.h"
 #include "ui/qt/dialogs/TextViewDlg.h"
+#include "ui/qt/partview/PartViewEditor.h"
 #include "ui/qt/tools/BackupFindDlg.h"
 #include "ui/qt/tools/SendCheckDlg.h"
 
@@ -312,6 +314,17 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         std::printf("%d %d\n", at.x(), at.y());
         std::fflush(stdout);
         return row.isValid();
+    }
+    if (verb == "page" && words.size() == 2) {
+        frame.PartPane()->Editor()->SetPage(words[1] == "events" ? PartViewPage::Events
+                                                                 : PartViewPage::Notes);
+        return true;
+    }
+    if (verb == "playhead" && words.size() == 3) {
+        // Where playing would stand, in the song's ticks and the part's, for pictures of it.
+        frame.PartPane()->SongStrip()->SetPlayhead(words[1].toULongLong());
+        frame.PartPane()->Editor()->SetPlayhead(words[2].toUInt());
+        return true;
     }
     const auto found = CommandNames().find(verb);
     if (found == CommandNames().end())

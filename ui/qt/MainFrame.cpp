@@ -1262,6 +1262,8 @@ void CMainFrame::CreateTransport() {
     connect(transport, &CTransportControl::Ended, this, [this] {
         if (playView)
             playView->SetPlayhead(std::nullopt);
+        if (partPane)
+            partPane->SongStrip()->SetPlayhead(std::nullopt);
         ScheduleIdleUpdate();
     });
     listModel->SetListening(&listening);
@@ -1420,13 +1422,19 @@ void CMainFrame::ShowTransportStates() {
 }
 
 void CMainFrame::ShowPlayhead(uint64_t position) {
+    const CMmt8Document& document = session.Document();
+    // The song strip's playhead, in the song's time.
+    if (CSongStripView* strip = partPane ? partPane->SongStrip() : nullptr) {
+        strip->SetPlayhead(transport->IsPlaying() ? GetSongPlayhead(document, played, position,
+                                                                    strip->Song(), strip->Step())
+                                                  : std::nullopt);
+    }
     if (!playView)
         return;
     if (!transport->IsPlaying()) {
         playView->SetPlayhead(std::nullopt);
         return;
     }
-    const CMmt8Document& document = session.Document();
     playView->SetPlayhead(
         GetPartPlayhead(document, played, position, GetShownPart(document, Selection())));
 }

@@ -12,10 +12,14 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 // The strip's steps start below its title line.
 constexpr int kStripStepsTop = 22;
+// As the part view's playhead.
+const QColor kPlayheadColour(0xC0, 0x10, 0x40);
 
 // Keys the view acts on itself: the window's shortcuts on the same keys act on the lists.
 bool IsViewKey(const QKeyEvent* event) {
@@ -77,7 +81,7 @@ void CPartPane::Show(const CMmt8Document& document, uint64_t documentState,
     editor->SetDrawTrack(choice.drawTrack);
     if (!choice.part) {
         shownPart.reset();
-        status->clear();
+        status->setText(QString::fromStdString(GetPartViewHint(document, choice)));
         return;
     }
     const bool samePart = shownPart == choice.part;
@@ -209,6 +213,29 @@ QRect CSongStripView::StepRect(uint32_t index) const {
         .toAlignedRect();
 }
 
+QRect CSongStripView::PlayheadColumn() const {
+    if (document == nullptr || song >= kSongCount || !playhead)
+        return {};
+    const std::optional<double> x =
+        GetSongTickX(*document, document->songs[song], 0, width(), *playhead);
+    if (!x)
+        return {};
+    return QRect(static_cast<int>(std::floor(*x)), kStripStepsTop, 2,
+                 height() - kStripStepsTop - static_cast<int>(kSongStripMargin));
+}
+
+void CSongStripView::SetPlayhead(std::optional<uint64_t> tick) {
+    if (tick == playhead)
+        return;
+    const QRect before = PlayheadColumn();
+    playhead = tick;
+    const QRect after = PlayheadColumn();
+    if (before != after) {
+        update(before.adjusted(-1, 0, 1, 0));
+        update(after.adjusted(-1, 0, 1, 0));
+    }
+}
+
 void CSongStripView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (document == nullptr || song >= kSongCount) {
@@ -225,6 +252,9 @@ void CSongStripView::paintEvent(QPaintEvent*) {
             painter.drawRect(box.adjusted(1, 1, -2, -2));
         }
     }
+    const QRect column = PlayheadColumn();
+    if (!column.isEmpty())
+        painter.fillRect(column, kPlayheadColour);
 }
 
 void CSongStripView::mousePressEvent(QMouseEvent* event) {

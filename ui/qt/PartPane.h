@@ -67,6 +67,15 @@ public:
     void SetBeatsPerBar(uint32_t beats);
     // Where the step lies, in the widget's pixels; empty for none.
     QRect StepRect(uint32_t step) const;
+    // The song and step shown; kSongCount for none.
+    uint32_t Song() const { return document ? song : kSongCount; }
+    std::optional<uint32_t> Step() const { return step; }
+    // The line where playing stands, in ticks from the song's start; empty for none. Only the
+    // columns it leaves and reaches are drawn again.
+    void SetPlayhead(std::optional<uint64_t> tick);
+    std::optional<uint64_t> Playhead() const { return playhead; }
+    // The playhead's column, in the widget's pixels; empty where none shows.
+    QRect PlayheadColumn() const;
 
 signals:
     void StepClicked(uint32_t step);
@@ -80,4 +89,5 @@ private:
     uint32_t song = 0;
     std::optional<uint32_t> step;
     uint32_t beatsPerBar = 4;
+    std::optional<uint64_t> playhead;
 };

@@ -108,33 +108,98 @@ template <typename Draw> void ForVisibleEvents(const CPartPaintState& state, Dra
     }
 }
 
+// How many of the device's pixels a view pixel takes where that is a whole number, as at twice
+// the scale; 1 otherwise. The images drawn straight into pixels are made at the device's
+// resolution, so that they are copied, not scaled.
+int GetPixelScale(const QPainter& painter) {
+    const QTransform t = painter.deviceTransform();
+    if (t.type() > QTransform::TxScale)
+        return 1;
+    const long whole = std::lround(t.m11());
+    return whole >= 2 && whole <= 4 && t.m11() == static_cast<double>(whole) && t.m22() == t.m11()
+               ? static_cast<int>(whole)
+               : 1;
+}
+
 // One scanline of a row's background: its shade up to the part's end, the darker one beyond, and
 // the bars', beats' and grid steps' lines. Rows are filled with it as an opaque texture: a line
 // drawn down the roll would cost a call per row of pixels, a hundred of them per frame.
 QImage GetRowPattern(const CPartViewGeometry& geometry, const CViewRect& area, double endX,
-                     QColor shade, QColor pastEnd) {
+                     QColor shade, QColor pastEnd, int scale) {
     const int width = std::max(static_cast<int>(area.width), 1);
-    QImage row(width, 1, QImage::Format_ARGB32_Premultiplied);
+    QImage row(width * scale, 1, QImage::Format_ARGB32_Premultiplied);
     auto* pixels = reinterpret_cast<QRgb*>(row.scanLine(0));
     const int end = std::clamp(static_cast<int>(std::lround(endX - area.left)), 0, width);
-    std::fill(pixels, pixels + end, shade.rgb());
-    std::fill(pixels + end, pixels + width, pastEnd.rgb());
+    std::fill(pixels, pixels + end * scale, shade.rgb());
+    std::fill(pixels + end * scale, pixels + width * scale, pastEnd.rgb());
     for (const CRulerMark& mark : geometry.GetRulerMarks()) {
         const int x = static_cast<int>(mark.x - area.left);
         if (x >= 0 && x < width) {
-            pixels[x] = (mark.kind == CRulerMark::Bar    ? kBarLine
-                         : mark.kind == CRulerMark::Beat ? kBeatLine
-                                                         : kStepLine)
-                            .rgb();
+            const QRgb line = (mark.kind == CRulerMark::Bar    ? kBarLine
+                               : mark.kind == CRulerMark::Beat ? kBeatLine
+                                                               : kStepLine)
+                                  .rgb();
+            std::fill_n(pixels + x * scale, scale, line);
         }
     }
     return row;
 }
 
-void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& pattern, double left) {
+// The pattern made at scale times the view's resolution lies one to one on the device's pixels.
+void FillWithPattern(QPainter& painter, const QRectF& rect, const QImage& pattern, double left,
+                     int scale) {
     QBrush brush(pattern);
-    brush.setTransform(QTransform::fromTranslate(left, 0));
+    brush.setTransform(QTransform::fromTranslate(left, 0).scale(1.0 / scale, 1.0 / scale));
     painter.fillRect(rect, brush);
+}
+
+// A step's miniature: the notes of the tracks in the mask, the part's time across the width and
+// its pitches spread over the height, straight into the pixels of a transparent image.
+QImage GetMiniature(const CMmt8Part& part, uint8_t trackMask, double viewWidth, double viewHeight,
+                    QSize viewSize, int scale) {
+    const double width = viewWidth * scale;
+    const double height = viewHeight * scale;
+    const QSize size = viewSize * scale;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    int low = 127, high = 0;
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        for (const CMmt8Event& e : part.tracks[t].events) {
+            if (e.GetType() == kNoteEvent && (trackMask >> t & 1)) {
+                low = std::min<int>(low, e.GetNote());
+                high = std::max<int>(high, e.GetNote());
+            }
+        }
+    }
+    const double rows = std::max(high - low + 1, 12);
+    const double ticksWide = std::max<double>(part.beatCount * kTicksPerBeat, 1);
+    const double rowHeight = std::max(height / rows, 1.5 * scale);
+    auto* const pixels = reinterpret_cast<QRgb*>(image.bits());
+    const size_t stride = static_cast<size_t>(image.bytesPerLine()) / sizeof(QRgb);
+    const CNotePalette& palette = Palette();
+    for (uint32_t t = 0; t < kTrackCount; ++t) {
+        if (!(trackMask >> t & 1))
+            continue;
+        for (const CMmt8Event& e : part.tracks[t].events) {
+            if (e.GetType() != kNoteEvent || e.time >= ticksWide)
+                continue;
+            const double nx = e.time / ticksWide * width;
+            const double nw = std::max(e.GetDuration() / ticksWide * width, 1.0);
+            const double ny = height - (e.GetNote() - low + 1) * height / rows;
+            const int x0 = std::max(static_cast<int>(std::lround(nx)), 0);
+            const int x1 =
+                std::min(std::max(static_cast<int>(std::lround(std::min(nx + nw, width))), x0 + 1),
+                         size.width());
+            const int y0 = std::max(static_cast<int>(std::lround(ny)), 0);
+            const int y1 = std::min(std::max(static_cast<int>(std::lround(ny + rowHeight)), y0 + 1),
+                                    size.height());
+            const QRgb rgb = palette.fill[t][e.GetVelocity() & 0x7F];
+            for (int y = y0; y < y1; ++y)
+                std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
+        }
+    }
+    image.setDevicePixelRatio(scale);
+    return image;
 }
 
 } // namespace
@@ -235,8 +300,10 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
     const double h = CPartViewGeometry::kRowHeight;
     const double endX = std::clamp(geometry.PartEndX(state.part), area.left, area.Right());
     const std::vector<CKeyRow> rows = geometry.GetKeyRows();
-    const QImage white = GetRowPattern(geometry, area, endX, kRollBackground, kPastEnd);
-    const QImage black = GetRowPattern(geometry, area, endX, kBlackKeyRow, kPastEnd.darker(106));
+    const int scale = GetPixelScale(painter);
+    const QImage white = GetRowPattern(geometry, area, endX, kRollBackground, kPastEnd, scale);
+    const QImage black =
+        GetRowPattern(geometry, area, endX, kBlackKeyRow, kPastEnd.darker(106), scale);
     double filledTo = area.top;
     for (const CKeyRow& row : rows) {
         const double top = std::max(row.top, area.top);
@@ -244,7 +311,7 @@ void PaintRoll(QPainter& painter, const CPartPaintState& state) {
         if (bottom <= top)
             continue;
         FillWithPattern(painter, QRectF(area.left, top, area.width, bottom - top),
-                        row.black ? black : white, area.left);
+                        row.black ? black : white, area.left, scale);
         filledTo = std::max(filledTo, bottom);
     }
     if (filledTo < area.Bottom())
@@ -322,22 +389,28 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
         return;
     // The sticks go straight into the lane's pixels: one per note, each a call per row of
     // pixels through the painter.
-    const QImage pattern = GetRowPattern(geometry, area, area.Right(), Qt::white, Qt::white);
-    QImage canvas(pattern.width(), static_cast<int>(area.height),
-                  QImage::Format_ARGB32_Premultiplied);
+    const int scale = GetPixelScale(painter);
+    const QImage pattern = GetRowPattern(geometry, area, area.Right(), Qt::white, Qt::white, scale);
+    const int width = pattern.width() / scale;
+    const int height = static_cast<int>(area.height);
+    QImage canvas(pattern.width(), height * scale, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < canvas.height(); ++y)
         std::copy_n(pattern.constScanLine(0), pattern.bytesPerLine(), canvas.scanLine(y));
-    std::fill_n(reinterpret_cast<QRgb*>(canvas.scanLine(0)), canvas.width(), kBarLine.rgb());
     auto* const pixels = reinterpret_cast<QRgb*>(canvas.bits());
     const size_t stride = static_cast<size_t>(canvas.bytesPerLine()) / sizeof(QRgb);
+    // In the view's pixels, each as scale by scale of the canvas's.
+    const auto fill = [&](int x0, int x1, int y0, int y1, QRgb rgb) {
+        for (int y = y0 * scale; y < y1 * scale; ++y)
+            std::fill(pixels + y * stride + x0 * scale,
+                      pixels + y * stride + std::max(x1, x0) * scale, rgb);
+    };
+    fill(0, width, 0, 1, kBarLine.rgb());
     const auto bar = [&](double left, double top, int w, double h, QColor colour) {
         const int x0 = std::max(static_cast<int>(std::floor(left - area.left)), 0);
-        const int x1 = std::min(static_cast<int>(std::floor(left - area.left)) + w, canvas.width());
+        const int x1 = std::min(static_cast<int>(std::floor(left - area.left)) + w, width);
         const int y0 = std::max(static_cast<int>(std::floor(top - area.top)), 1);
-        const int y1 = std::min(static_cast<int>(std::ceil(top - area.top + h)), canvas.height());
-        const QRgb rgb = colour.rgb();
-        for (int y = y0; y < y1; ++y)
-            std::fill(pixels + y * stride + x0, pixels + y * stride + std::max(x1, x0), rgb);
+        const int y1 = std::min(static_cast<int>(std::ceil(top - area.top + h)), height);
+        fill(x0, x1, y0, y1, colour.rgb());
     };
     const CLaneChoice lane = state.lane;
     const double bottom = area.Bottom() - 2;
@@ -394,6 +467,7 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
             labels.push_back({x + 4, area.top + 14 + 12 * (track % 4), event.GetProgram() + 1});
         }
     });
+    canvas.setDevicePixelRatio(scale);
     painter.drawImage(QPointF(area.left, area.top), canvas);
     if (!labels.empty()) {
         painter.save();
@@ -406,17 +480,13 @@ void PaintLane(QPainter& painter, const CPartPaintState& state) {
     }
 }
 
-void PaintPartView(QPainter& painter, const CPartPaintState& state) {
+void PaintCorners(QPainter& painter, const CPartPaintState& state) {
     // The corners left of the ruler and of the lane.
     const CPartViewGeometry& g = state.geometry;
     const QColor corner(0xF0, 0xF0, 0xEC);
     painter.fillRect(QRectF(0, 0, g.Keyboard().width, g.Ruler().height), corner);
     painter.fillRect(QRectF(0, g.Lane().top, g.Keyboard().width, g.Height() - g.Lane().top),
                      corner);
-    PaintRuler(painter, state);
-    PaintKeyboard(painter, state);
-    PaintRoll(painter, state);
-    PaintLane(painter, state);
     // What the lane shows, in its corner.
     static const char* const kLaneNames[] = {"Velocity", "Control", "Bend", "Touch", "Program"};
     const CViewRect lane = g.Lane();
@@ -429,6 +499,14 @@ void PaintPartView(QPainter& painter, const CPartPaintState& state) {
         painter.drawText(QRectF(0, lane.top + 2, g.Keyboard().width - 3, 14),
                          Qt::AlignRight | Qt::AlignVCenter, name);
     }
+}
+
+void PaintPartView(QPainter& painter, const CPartPaintState& state) {
+    PaintCorners(painter, state);
+    PaintRuler(painter, state);
+    PaintKeyboard(painter, state);
+    PaintRoll(painter, state);
+    PaintLane(painter, state);
 }
 
 void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt8Song& song,
@@ -455,6 +533,12 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         return;
     }
     const double perBeat = strip.width() / totalBeats;
+    struct Miniature {
+        uint8_t part, mask;
+        QImage image;
+    };
+    const int scale = GetPixelScale(painter);
+    std::vector<Miniature> miniatures;
     double x = strip.left();
     for (size_t s = 0; s < song.steps.size(); ++s) {
         const CMmt8Step& step = song.steps[s];
@@ -467,31 +551,25 @@ void PaintSongStrip(QPainter& painter, const CMmt8Document& document, const CMmt
         painter.fillRect(box, s % 2 ? QColor(0xEE, 0xEE, 0xEA) : Qt::white);
         painter.setPen(kBarLine);
         painter.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
-        // The miniature: each played track's notes, pitches spread over the box's height.
+        // The miniature: each played track's notes, pitches spread over the box's height. A
+        // song plays the same part many times: each miniature is drawn once a frame.
         const QRectF notes = box.adjusted(2, 30, -2, -2);
-        int low = 127, high = 0;
-        for (uint32_t t = 0; t < kTrackCount; ++t) {
-            for (const CMmt8Event& e : part.tracks[t].events) {
-                if (e.GetType() == kNoteEvent && (step.trackMask >> t & 1)) {
-                    low = std::min<int>(low, e.GetNote());
-                    high = std::max<int>(high, e.GetNote());
-                }
-            }
-        }
-        const double rows = std::max(high - low + 1, 12);
-        const double ticksWide = std::max<double>(part.beatCount * kTicksPerBeat, 1);
-        for (uint32_t t = 0; t < kTrackCount; ++t) {
-            if (!(step.trackMask >> t & 1) || notes.height() <= 0)
-                continue;
-            for (const CMmt8Event& e : part.tracks[t].events) {
-                if (e.GetType() != kNoteEvent || e.time >= ticksWide)
-                    continue;
-                const double nx = notes.left() + e.time / ticksWide * notes.width();
-                const double nw = std::max(e.GetDuration() / ticksWide * notes.width(), 1.0);
-                const double ny = notes.bottom() - (e.GetNote() - low + 1) * notes.height() / rows;
-                painter.fillRect(QRectF(nx, ny, std::min(nw, notes.right() - nx),
-                                        std::max(notes.height() / rows, 1.5)),
-                                 Palette().Fill(t, e.GetVelocity(), false));
+        if (notes.width() >= 1 && notes.height() >= 1) {
+            const QPoint at(static_cast<int>(std::floor(notes.left())),
+                            static_cast<int>(std::floor(notes.top())));
+            const QSize size(static_cast<int>(std::ceil(notes.right())) - at.x(),
+                             static_cast<int>(std::ceil(notes.bottom())) - at.y());
+            const auto same = std::find_if(miniatures.begin(), miniatures.end(), [&](auto& m) {
+                return m.part == step.partNumber && m.mask == step.trackMask &&
+                       m.image.size() == size * scale;
+            });
+            if (same == miniatures.end()) {
+                miniatures.push_back({step.partNumber, step.trackMask,
+                                      GetMiniature(part, step.trackMask, notes.width(),
+                                                   notes.height(), size, scale)});
+                painter.drawImage(at, miniatures.back().image);
+            } else {
+                painter.drawImage(at, same->image);
             }
         }
         if (w > 24) {

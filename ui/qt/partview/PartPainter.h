@@ -42,6 +42,8 @@ void PaintKeyboard(QPainter& painter, const CPartPaintState& state);
 void PaintRuler(QPainter& painter, const CPartPaintState& state);
 void PaintRoll(QPainter& painter, const CPartPaintState& state);
 void PaintLane(QPainter& painter, const CPartPaintState& state);
+// The corners beside the ruler and the lane, with the lane's name.
+void PaintCorners(QPainter& painter, const CPartPaintState& state);
 void PaintPartView(QPainter& painter, const CPartPaintState& state);
 
 // A song's steps end to end, each as wide as its part's beats, named, with the tracks it plays

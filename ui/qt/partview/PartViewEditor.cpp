@@ -274,9 +274,17 @@ void CPartViewEditor::SetTrackMasks(CTrackMasks newMasks) {
     Refresh();
 }
 
+void CPartViewEditor::SetDrawTrack(uint32_t track) {
+    if (track == drawTrack)
+        return;
+    drawTrack = track;
+    UpdateStatus();
+}
+
 void CPartViewEditor::SetLane(CLaneChoice choice) {
     lane = choice;
     strips[Lane]->update();
+    update();
 }
 
 void CPartViewEditor::SetGrid(const CGrid& grid) {
@@ -385,6 +393,14 @@ void CPartViewEditor::Layout() {
     place(Lane, geometry.Lane());
 }
 
+void CPartViewEditor::paintEvent(QPaintEvent*) {
+    // The corners between the strips; the lane's name tells what it shows.
+    if (page != PartViewPage::Notes)
+        return;
+    QPainter painter(this);
+    PaintCorners(painter, PaintState());
+}
+
 void CPartViewEditor::Refresh() {
     for (CPartStrip* strip : strips)
         strip->update();
@@ -409,6 +425,8 @@ void CPartViewEditor::UpdateStatus() {
     if (found && note.index < part.tracks[note.track].events.size())
         text = QString::fromStdString(GetNoteStatusText(
             note.track, part.tracks[note.track].events[note.index], geometry.grid));
+    else
+        text = QString::fromStdString(GetDrawTrackText(drawTrack));
     if (text != statusText) {
         statusText = text;
         emit StatusTextChanged(statusText);
@@ -419,7 +437,12 @@ void CPartViewEditor::Apply(const CPartEdit& edit) {
     if (edit.kind == CPartEdit::None)
         return;
     const CNoteSelection notes = selection;
-    ApplyEdit([&](CMmt8Part& p) { return ApplyPartEdit(p, notes, edit, geometry.grid); });
+    std::optional<CNoteRef> edited;
+    const bool kept = ApplyEdit(
+        [&](CMmt8Part& p) { return ApplyPartEdit(p, notes, edit, geometry.grid); }, &edited);
+    // A drawn note is heard as a pressed one is.
+    if (kept && edit.kind == CPartEdit::Draw && edited)
+        emit NotePressed(edited->track, edited->index);
 }
 
 void CPartViewEditor::StripPressed(QMouseEvent* event, CViewPoint point) {

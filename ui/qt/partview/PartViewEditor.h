@@ -39,7 +39,7 @@ public:
     void SetTrackMasks(CTrackMasks masks);
     CTrackMasks TrackMasks() const { return masks; }
     // The track new notes go to, kTrackCount for none.
-    void SetDrawTrack(uint32_t track) { drawTrack = track; }
+    void SetDrawTrack(uint32_t track);
     void SetLane(CLaneChoice choice);
     void SetGrid(const CGrid& grid);
     const CPartViewGeometry& Geometry() const { return geometry; }
@@ -71,12 +71,13 @@ signals:
     void SelectionChanged();
     // A click on the ruler, at the tick under it: play from there.
     void RulerClicked(uint32_t tick);
-    // A press on a note: hear it.
+    // A press on a note, or a note drawn: hear it.
     void NotePressed(uint32_t track, uint32_t index);
     void PageChanged(PartViewPage page);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
