@@ -35,11 +35,29 @@ protected:
     // The window with a dump of the device's own, as a user opens it.
     bool Open(const char* dump) {
         const std::string path = std::string(ORVANE_FIRMWARE_DUMPS) + "/" + dump;
-        if (!std::filesystem::exists(path))
+        if (!std::filesystem::exists(path)) {
+            ADD_FAILURE() << "missing " << path;
             return false;
+        }
         const std::string arguments[] = {path};
         OpenFrame(arguments, QSize(1280, 800));
         return true;
+    }
+    // An item of a submenu of the View menu; nullptr for none.
+    QAction* ViewItem(const QString& submenu, const QString& text) {
+        for (QAction* menu : frame->menuBar()->actions()) {
+            if (menu->text() != "&View")
+                continue;
+            for (QAction* action : menu->menu()->actions()) {
+                if (action->menu() == nullptr || action->text() != submenu)
+                    continue;
+                for (QAction* each : action->menu()->actions()) {
+                    if (each->text() == text)
+                        return each;
+                }
+            }
+        }
+        return nullptr;
     }
     void Select(std::vector<uint32_t> rows) {
         frame->SelectRows(rows);
@@ -55,8 +73,7 @@ protected:
 };
 
 TEST_F(PartViewFrameTest, APartsTracksSplitThePaneWithTheViewBelow) {
-    if (!Open("E-large.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("E-large.syx"));
     frame->SelectNode(NodeKey{NodeKind::OnePart, 0});
     Idle();
     ASSERT_TRUE(Shown());
@@ -87,8 +104,7 @@ TEST_F(PartViewFrameTest, APartsTracksSplitThePaneWithTheViewBelow) {
 }
 
 TEST_F(PartViewFrameTest, TheHeightGivenToTheListIsKept) {
-    if (!Open("B-content.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("B-content.syx"));
     frame->SelectNode(NodeKey{NodeKind::OnePart, 0});
     Idle();
     ASSERT_TRUE(Shown());
@@ -123,8 +139,7 @@ TEST_F(PartViewFrameTest, TheHeightGivenToTheListIsKept) {
 }
 
 TEST_F(PartViewFrameTest, F6HidesAndShowsTheViewAndTheChoiceIsKept) {
-    if (!Open("B-content.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("B-content.syx"));
     frame->SelectNode(NodeKey{NodeKind::OnePart, 0});
     Idle();
     ASSERT_TRUE(Shown());
@@ -161,8 +176,7 @@ TEST_F(PartViewFrameTest, F6HidesAndShowsTheViewAndTheChoiceIsKept) {
 }
 
 TEST_F(PartViewFrameTest, AnEditInTheViewIsAnUndoStepOfTheWindow) {
-    if (!Open("A-empty.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("A-empty.syx"));
     Document().parts[4].SetBeatCount(4);
     frame->SelectNode(NodeKey{NodeKind::OnePart, 4});
     frame->FocusPane(Pane::List);
@@ -212,8 +226,7 @@ TEST_F(PartViewFrameTest, AnEditInTheViewIsAnUndoStepOfTheWindow) {
 
 // Shown from the parts list, no track is chosen: new notes go to track 1, and the view says so.
 TEST_F(PartViewFrameTest, APartOfThePartsListIsDrawnOnTrackOne) {
-    if (!Open("A-empty.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("A-empty.syx"));
     Document().parts[4].SetBeatCount(4);
     frame->SelectNode({NodeKind::Parts});
     frame->FocusPane(Pane::List);
@@ -232,8 +245,7 @@ TEST_F(PartViewFrameTest, APartOfThePartsListIsDrawnOnTrackOne) {
 }
 
 TEST_F(PartViewFrameTest, ASongShowsItsStripAndAClickSelectsTheStep) {
-    if (!Open("B-content.syx"))
-        GTEST_SKIP() << "no firmware dumps";
+    ASSERT_TRUE(Open("B-content.syx"));
     frame->SelectNode(NodeKey{NodeKind::OneSong, 0});
     Idle();
     ASSERT_TRUE(Shown());
@@ -255,24 +267,9 @@ TEST_F(PartViewFrameTest, ASongShowsItsStripAndAClickSelectsTheStep) {
 }
 
 TEST_F(PartViewFrameTest, BarLengthAndGridAreSaved) {
-    if (!Open("B-content.syx"))
-        GTEST_SKIP() << "no firmware dumps";
-    QMenu* view = nullptr;
-    for (QAction* menu : frame->menuBar()->actions()) {
-        if (menu->text() == "&View")
-            view = menu->menu();
-    }
-    ASSERT_NE(view, nullptr);
-    const auto item = [&](const QString& submenu, const QString& text) -> QAction* {
-        for (QAction* action : view->actions()) {
-            if (action->menu() != nullptr && action->text() == submenu) {
-                for (QAction* each : action->menu()->actions()) {
-                    if (each->text() == text)
-                        return each;
-                }
-            }
-        }
-        return nullptr;
+    ASSERT_TRUE(Open("B-content.syx"));
+    const auto item = [this](const char* submenu, const char* text) {
+        return ViewItem(submenu, text);
     };
     QAction* three = item("Bar &Length", "3 beats");
     QAction* eighths = item("&Grid", "1/8 triplets");
@@ -290,6 +287,26 @@ TEST_F(PartViewFrameTest, BarLengthAndGridAreSaved) {
     EXPECT_EQ(stored.gridStep, static_cast<uint32_t>(GridStep::EighthTriplet));
     ASSERT_TRUE(Open("B-content.syx"));
     EXPECT_EQ(View()->Geometry().grid.beatsPerBar, 3u);
+}
+
+TEST_F(PartViewFrameTest, ATrackHiddenFromTheViewIsLeftOutUntilShownAgain) {
+    ASSERT_TRUE(Open("B-content.syx"));
+    frame->SelectNode({NodeKind::OnePart, 0});
+    Idle();
+    QAction* second = ViewItem("&Tracks", "Track &2");
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->isChecked());
+    second->trigger();
+    EXPECT_EQ(View()->TrackMasks().shown, 0xFD);
+    EXPECT_FALSE(second->isChecked());
+    // Another part keeps the choice; the document is untouched.
+    frame->SelectNode({NodeKind::OnePart, 1});
+    Idle();
+    EXPECT_EQ(View()->TrackMasks().shown, 0xFD);
+    EXPECT_FALSE(frame->Session().IsModified());
+    ViewItem("&Tracks", "Show &All Tracks")->trigger();
+    EXPECT_EQ(View()->TrackMasks().shown, 0xFF);
+    EXPECT_TRUE(second->isChecked());
 }
 
 } // namespace

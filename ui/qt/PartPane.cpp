@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -77,7 +78,8 @@ void CPartPane::Show(const CMmt8Document& document, uint64_t documentState,
     else
         strip->Show(nullptr, 0, std::nullopt);
     editor->setVisible(choice.part.has_value());
-    editor->SetTrackMasks({0xFF, choice.highlighted});
+    highlighted = choice.highlighted;
+    editor->SetTrackMasks({shownTracks, highlighted});
     editor->SetDrawTrack(choice.drawTrack);
     if (!choice.part) {
         shownPart.reset();
@@ -164,6 +166,35 @@ void CPartPane::AddViewMenuItems(QMenu& menu) {
         });
     }
     SetGrid(grid);
+
+    // Listening aside, a track can be left out of the view to see the others clearly.
+    tracksMenu = menu.addMenu(QStringLiteral("&Tracks"));
+    for (uint32_t track = 0; track < kTrackCount; ++track) {
+        QAction* action = tracksMenu->addAction(QStringLiteral("Track &%1").arg(track + 1));
+        action->setCheckable(true);
+        action->setChecked(true);
+        action->setStatusTip(QStringLiteral("Show or hide this track in the part view"));
+        connect(action, &QAction::toggled, this, [this, track](bool on) {
+            const auto bit = static_cast<uint8_t>(1u << track);
+            SetShownTracks(on ? shownTracks | bit : shownTracks & ~bit);
+        });
+    }
+    tracksMenu->addSeparator();
+    QAction* all = tracksMenu->addAction(QStringLiteral("Show &All Tracks"));
+    all->setStatusTip(QStringLiteral("Show every track in the part view"));
+    connect(all, &QAction::triggered, this, [this] { SetShownTracks(0xFF); });
+}
+
+void CPartPane::SetShownTracks(uint8_t tracks) {
+    shownTracks = tracks;
+    editor->SetTrackMasks({shownTracks, highlighted});
+    if (tracksMenu == nullptr)
+        return;
+    const QList<QAction*> items = tracksMenu->actions();
+    for (uint32_t track = 0; track < kTrackCount && track < items.size(); ++track) {
+        const QSignalBlocker quiet(items[track]);
+        items[track]->setChecked(shownTracks & (1u << track));
+    }
 }
 
 bool CPartPane::eventFilter(QObject* watched, QEvent* event) {

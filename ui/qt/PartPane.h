@@ -28,8 +28,11 @@ public:
 
     void SetGrid(const CGrid& grid);
     CGrid Grid() const { return grid; }
-    // The bar length and grid items, checked as the grid is.
+    // The bar length and grid items, checked as the grid is, and the tracks to show.
     void AddViewMenuItems(QMenu& menu);
+    // The tracks the view draws (bit 0: track 1); the others are hidden, not muted.
+    void SetShownTracks(uint8_t tracks);
+    uint8_t ShownTracks() const { return shownTracks; }
 
     CPartViewEditor* Editor() const { return editor; }
     CSongStripView* SongStrip() const { return strip; }
@@ -55,6 +58,9 @@ private:
     double fittedZoom = 0; // the zoom the last fit gave
     QMenu* barMenu = nullptr;
     QMenu* gridMenu = nullptr;
+    QMenu* tracksMenu = nullptr;
+    uint8_t shownTracks = 0xFF;
+    uint8_t highlighted = 0xFF;
 };
 
 // A song's steps end to end; a click on a step asks for it to be selected.
