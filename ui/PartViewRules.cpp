@@ -17,6 +17,15 @@ uint32_t GetDrawTrack(uint8_t highlighted) {
 
 } // namespace
 
+uint8_t GetTrackRowMask(std::span<const uint32_t> rows) {
+    uint8_t mask = 0;
+    for (uint32_t row : rows) {
+        if (row < kTrackCount)
+            mask |= static_cast<uint8_t>(1u << row);
+    }
+    return mask;
+}
+
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown) {
     PartViewChoice choice;
@@ -30,11 +39,7 @@ PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
         choice.visible = true;
         choice.part = index;
         if (!rows.empty()) {
-            choice.highlighted = 0;
-            for (uint32_t row : rows) {
-                if (row < kTrackCount)
-                    choice.highlighted |= static_cast<uint8_t>(1u << row);
-            }
+            choice.highlighted = GetTrackRowMask(rows);
             if (rows.front() < kTrackCount)
                 choice.drawTrack = rows.front();
             else

@@ -24,6 +24,9 @@ struct PartViewChoice {
     bool operator==(const PartViewChoice&) const = default;
 };
 
+// The tracks that rows of a part's tracks list name, as bits (bit 0: track 1); 0 for none.
+uint8_t GetTrackRowMask(std::span<const uint32_t> rows);
+
 // rows: the list's selected rows in ascending order; shown: whether the user wants the view.
 PartViewChoice ChoosePartView(const CMmt8Document& document, NodeKey node,
                               std::span<const uint32_t> rows, bool shown);

@@ -1,6 +1,7 @@
 #include "ui/Transport.h"
 
 #include "model/EventMessages.h"
+#include "ui/PartViewRules.h"
 
 #include <vector>
 
@@ -33,23 +34,8 @@ uint64_t PartLength(const CMmt8Document& document, uint32_t part) {
 } // namespace
 
 uint32_t GetShownPart(const CMmt8Document& document, const CSelection& selection) {
-    const std::vector<uint32_t>& rows = selection.rows;
-    switch (selection.nodeKind) {
-    case NodeKind::Parts:
-        return !rows.empty() && rows.front() < kPartCount ? rows.front() : kPartCount;
-    case NodeKind::OnePart:
-        return selection.index < kPartCount ? selection.index : kPartCount;
-    case NodeKind::OneSong: {
-        if (selection.index >= kSongCount || rows.empty())
-            return kPartCount;
-        const std::vector<CMmt8Step>& steps = document.songs[selection.index].steps;
-        if (rows.front() >= steps.size())
-            return kPartCount;
-        return std::min<uint32_t>(steps[rows.front()].partNumber, kPartCount);
-    }
-    default:
-        return kPartCount;
-    }
+    return ChoosePartView(document, {selection.nodeKind, selection.index}, selection.rows, true)
+        .part.value_or(kPartCount);
 }
 
 PlayChoice ChoosePlay(const CMmt8Document& document, const CSelection& selection,
@@ -63,11 +49,7 @@ PlayChoice ChoosePlay(const CMmt8Document& document, const CSelection& selection
     case NodeKind::OnePart: {
         if (!selection.inList || rows.empty())
             return PartChoice(document, selection.index);
-        uint8_t mask = 0;
-        for (uint32_t row : rows) {
-            if (row < kTrackCount)
-                mask |= static_cast<uint8_t>(1u << row);
-        }
+        const uint8_t mask = GetTrackRowMask(rows);
         return PartChoice(document, selection.index, mask != 0 ? mask : 0xFF);
     }
     case NodeKind::Songs:

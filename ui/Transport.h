@@ -30,7 +30,7 @@ struct PlayChoice {
 PlayChoice ChoosePlay(const CMmt8Document& document, const CSelection& selection,
                       uint32_t shownPart = kPartCount);
 
-// The part a part view shows for the selection; kPartCount for none.
+// The part a part view shows for the selection (as ChoosePartView has it); kPartCount for none.
 uint32_t GetShownPart(const CMmt8Document& document, const CSelection& selection);
 
 // A part at the tempo chosen, a song at its own; the tracks the listening state silences are
