@@ -34,17 +34,10 @@
 
 namespace {
 
-std::vector<std::string> VisibleTexts(const QMenu* menu) {
-    std::vector<std::string> texts;
-    for (const QAction* action : menu->actions()) {
-        if (action->isVisible())
-            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    }
-    return texts;
-}
+using test::MenuTexts;
 
 bool Shows(const QMenu* menu, const std::string& text) {
-    const std::vector<std::string> texts = VisibleTexts(menu);
+    const std::vector<std::string> texts = MenuTexts(menu);
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
@@ -216,19 +209,10 @@ TEST_F(CompareFrameTest, AFileThatDoesNotLoadSaysWhyAndChangesNothing) {
 TEST_F(CompareFrameTest, WhileComparingNoTwoItemsOfAMenuShareAMnemonic) {
     Open({mine});
     ASSERT_TRUE(frame->CompareWith(theirs));
-    std::vector<const QMenu*> menus;
-    for (const QAction* action : frame->menuBar()->actions())
-        menus.push_back(action->menu());
-    for (NodeKey node :
-         std::initializer_list<NodeKey>{NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 0},
-                                        NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 0}}) {
-        frame->SelectNode(node);
-        menus.push_back(frame->ContextMenu(Pane::Tree));
-        menus.push_back(frame->ContextMenu(Pane::List));
-    }
+    const std::vector<const QMenu*> menus = test::AllMenus(*frame);
     for (const QMenu* menu : menus) {
         ASSERT_NE(menu, nullptr);
-        EXPECT_EQ(ClashingMnemonics(VisibleTexts(menu)), "") << menu->title().toStdString();
+        EXPECT_EQ(ClashingMnemonics(MenuTexts(menu)), "") << menu->title().toStdString();
     }
     EXPECT_TRUE(Shows(menus[1], "Ta&ke the other's"));
 }

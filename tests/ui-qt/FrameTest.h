@@ -14,7 +14,10 @@
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/qt/MainFrame.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 
 #include <memory>
@@ -25,6 +28,30 @@
 #include <gtest/gtest.h>
 
 namespace test {
+
+// The items a menu shows, a separator as "-".
+inline std::vector<std::string> MenuTexts(const QMenu* menu) {
+    std::vector<std::string> texts;
+    for (const QAction* action : menu->actions()) {
+        if (action->isVisible())
+            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
+    }
+    return texts;
+}
+
+// The menu bar's menus, then the two panes' context menus for each kind of node.
+inline std::vector<const QMenu*> AllMenus(CMainFrame& frame) {
+    std::vector<const QMenu*> menus;
+    for (const QAction* action : frame.menuBar()->actions())
+        menus.push_back(action->menu());
+    for (NodeKey node : {NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 0},
+                         NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 0}}) {
+        frame.SelectNode(node);
+        menus.push_back(frame.ContextMenu(Pane::Tree));
+        menus.push_back(frame.ContextMenu(Pane::List));
+    }
+    return menus;
+}
 
 class FrameTest : public testing::Test {
 protected:

@@ -51,15 +51,7 @@ namespace {
 
 using test::ModalDriver;
 
-// The items a menu shows.
-std::vector<std::string> MenuTexts(const QMenu* menu) {
-    std::vector<std::string> texts;
-    for (const QAction* action : menu->actions()) {
-        if (action->isVisible())
-            texts.push_back(action->isSeparator() ? "-" : action->text().toStdString());
-    }
-    return texts;
-}
+using test::MenuTexts;
 
 class MainFrameTest : public test::FrameTest {
 protected:
@@ -732,20 +724,11 @@ TEST(QtClipboard, PrivateFormatsTravelUnderTheirMimeTypes) {
 
 TEST_F(MainFrameTest, NoTwoItemsOfAMenuShareAMnemonic) {
     Open();
-    std::vector<const QMenu*> menus;
     std::vector<std::string> bar;
-    for (const QAction* action : frame->menuBar()->actions()) {
+    for (const QAction* action : frame->menuBar()->actions())
         bar.push_back(action->text().toStdString());
-        menus.push_back(action->menu());
-    }
     EXPECT_EQ(ClashingMnemonics(bar), "");
-    for (NodeKey node :
-         std::initializer_list<NodeKey>{NodeKey{NodeKind::Parts}, NodeKey{NodeKind::OnePart, 0},
-                                        NodeKey{NodeKind::Songs}, NodeKey{NodeKind::OneSong, 0}}) {
-        frame->SelectNode(node);
-        menus.push_back(frame->ContextMenu(Pane::Tree));
-        menus.push_back(frame->ContextMenu(Pane::List));
-    }
+    const std::vector<const QMenu*> menus = test::AllMenus(*frame);
     for (const QMenu* menu : menus) {
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(ClashingMnemonics(MenuTexts(menu)), "") << menu->title().toStdString();
