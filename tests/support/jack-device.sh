@@ -23,6 +23,15 @@ start_device() {
     device_pid=$!
     check "the device's ports appear" wait_for 10 bash -c "'$cli' ports | grep -q 'JACK $1:out'"
 }
+# window_on_device NAME: the window's settings, in a folder of the test's own, choose the device
+# NAME for both ports; the window runs on the test's X server.
+window_on_device() {
+    export ORVANE_CONFIG_DIR=$work/config
+    mkdir -p "$ORVANE_CONFIG_DIR"
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiInDevice"="%s"\n"MidiOutDevice"="%s"\n' \
+        "JACK $1:out" "JACK $1:in" > "$ORVANE_CONFIG_DIR/Orvane.reg"
+    export QT_QPA_PLATFORM=xcb
+}
 # again TRIES LOG COMMAND...: runs the command with its standard error in LOG and, as a user
 # would, again while it fails because a send said "Send it again." (a loaded server misses
 # periods): in LOG for the program's own send, in the device's log for the device's. Every try

@@ -20,11 +20,7 @@ mkdir -p "$work/sent"
 cp "$work/full.syx" "$work/sent/"
 parts=$("$cli" find "$work/sent" --name "" | wc -l)
 
-export ORVANE_CONFIG_DIR=$work/config
-mkdir -p "$ORVANE_CONFIG_DIR"
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiInDevice"="%s"\n"MidiOutDevice"="%s"\n' \
-    "JACK $name:out" "JACK $name:in" > "$ORVANE_CONFIG_DIR/Orvane.reg"
-export QT_QPA_PLATFORM=xcb
+window_on_device "$name"
 ORVANE_SCRIPT="waitbar; barreplace; saveas $work/window.syx; quit" \
     timeout 180 "$orvane" > "$work/window.out" 2> "$work/window.log"
 check "the window ends with status 0" test $? -eq 0

@@ -18,11 +18,7 @@ name="orvane-window-$$"
 # Receive waits for it.
 start_device "$name" 2000 "$work/back.syx"
 
-export ORVANE_CONFIG_DIR=$work/config
-mkdir -p "$ORVANE_CONFIG_DIR"
-printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Tamsel\\Orvane]\n"MidiInDevice"="%s"\n"MidiOutDevice"="%s"\n' \
-    "JACK $name:out" "JACK $name:in" > "$ORVANE_CONFIG_DIR/Orvane.reg"
-export QT_QPA_PLATFORM=xcb
+window_on_device "$name"
 # A failed transfer ends the script with its error on standard error.
 run_window() {
     ORVANE_SCRIPT="receive; wait; saveas $work/window.syx; send; wait; status; quit" \
