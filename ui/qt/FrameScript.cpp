@@ -291,6 +291,8 @@ bool RunStep(CMainFrame& frame, const QString& step) {
         std::fflush(stdout);
         return frame.IsDumpBarShown();
     }
+    if (verb == "compare")
+        return frame.CompareWith(argument.toStdString());
     if (verb == "barreplace") {
         if (!frame.IsDumpBarShown() || !frame.DumpBar()->ReplaceButton()->isVisible())
             return false;

@@ -16,7 +16,8 @@ class CMainFrame;
 //   window), "grabwindows PATH" (the main windows where they stand), "grabquestion PATH" (the
 //   save-changes question before a file opens, cancelled), "touch PATH";
 // - the tools: "findin FOLDER", "findname TEXT" or "findmusic" (search to the end and print
-//   the summary), "openhit ROW", "grabfind PATH", "barreplace" (the bar's Replace this memory);
+//   the summary), "openhit ROW", "grabfind PATH", "barreplace" (the bar's Replace this memory),
+//   "compare PATH" (as Compare With, without its dialog and report);
 // - rows: "drag", "drop ROW|end", "where ROW" (prints the row's point on the screen);
 // - the part view: "page notes|events", "playhead SONGTICK PARTTICK";
 // - "say TEXT" (prints it), "status" (prints the status bar's message), "clock" (prints the wall
