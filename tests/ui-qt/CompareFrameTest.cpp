@@ -226,12 +226,7 @@ protected:
     CMmt8Document sent;
 
     void SetUp() override {
-        backend->AddPort(mmt8);
-        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
-        settings->midiInDevice = kSimulatedMmt8Name;
-        settings->midiOutDevice = kSimulatedMmt8Name;
-        settings->midiOutSyxDelay = 0;
-        settings->midiOutBufDelay = 0;
+        UseSimulatedDevice(mmt8);
         sent.parts[2].SetName("GROOVE");
         sent.parts[2].beatCount = 4;
         sent.parts[2].tracks[0].AppendEvent(CMmt8Event::Note(0, 36, 100, 20));

@@ -6,6 +6,7 @@
 #include "midi/MidiInDevice.h"
 #include "midi/MidiOutDevice.h"
 #include "midi/MidiPort.h"
+#include "midi/simulated/SimulatedMmt8Port.h"
 #include "midi/virtual/VirtualBackend.h"
 #include "model/Mmt8Document.h"
 #include "settings/AppSettings.h"
@@ -20,6 +21,7 @@
 #include <QMenuBar>
 #include <QTest>
 
+#include <chrono>
 #include <memory>
 #include <span>
 #include <string>
@@ -92,6 +94,16 @@ protected:
         frame->RunIdleUpdate();
     }
     CMmt8Document& Document() { return frame->Session().Document(); }
+    // Both of the window's ports are the simulated MMT-8, which listens at once after a load;
+    // dumps go out without pauses.
+    void UseSimulatedDevice(const std::shared_ptr<CSimulatedMmt8Port>& mmt8) {
+        backend->AddPort(mmt8);
+        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
+        settings->midiInDevice = kSimulatedMmt8Name;
+        settings->midiOutDevice = kSimulatedMmt8Name;
+        settings->midiOutSyxDelay = 0;
+        settings->midiOutBufDelay = 0;
+    }
 };
 
 } // namespace test

@@ -518,12 +518,7 @@ protected:
 
     void SetUp() override {
         MainFrameTest::SetUp();
-        backend->AddPort(mmt8);
-        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
-        settings->midiInDevice = kSimulatedMmt8Name;
-        settings->midiOutDevice = kSimulatedMmt8Name;
-        settings->midiOutSyxDelay = 0;
-        settings->midiOutBufDelay = 0;
+        UseSimulatedDevice(mmt8);
     }
     void TearDown() override {
         mmt8->AbortSend();

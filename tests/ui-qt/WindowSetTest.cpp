@@ -12,6 +12,7 @@
 #include "settings/AppSettings.h"
 #include "sysex/SysexFile.h"
 #include "tests/support/TestSupport.h"
+#include "tests/ui-qt/FrameTest.h"
 #include "tests/ui/ScriptedPrompter.h"
 #include "ui/EditCommands.h"
 #include "ui/qt/DumpBar.h"
@@ -29,22 +30,12 @@ namespace {
 
 using Answer = IPrompter::SaveAnswer;
 
-class WindowSetTest : public testing::Test {
+// The program's windows, as app/ makes them, over the fixture's devices.
+class WindowSetTest : public test::FrameTest {
 protected:
-    test::TempDir configDir;
-    bool configSet = qputenv("ORVANE_CONFIG_DIR", configDir.Path().string().c_str());
     test::TempDir dir;
-    CRegistryKey key{"Tamsel", "Orvane", ""};
-    std::shared_ptr<IVirtualBackend> backend = CreateVirtualBackend();
     std::shared_ptr<CVirtualPort> port = std::make_shared<CVirtualPort>("Loop");
     CFakeClockOutput clock;
-    CMidiPortList inputs{MidiDirection::Input, {backend}};
-    CMidiPortList outputs{MidiDirection::Output, {backend}};
-    CMidiInDevice midiIn{inputs};
-    CMidiOutDevice midiOut{outputs};
-    std::unique_ptr<CAppSettings> settings;
-    test::ScriptedPrompter prompter;
-    test::MemoryClipboard clipboard;
     std::shared_ptr<CSimulatedMmt8Port> mmt8 =
         std::make_shared<CSimulatedMmt8Port>(std::chrono::milliseconds(20));
     std::string device = "Loop"; // the ports the window opens
@@ -54,13 +45,9 @@ protected:
     void SetUp() override {
         port->SetTimedOutput(&clock);
         backend->AddPort(port);
-        backend->AddPort(mmt8);
-        mmt8->Device().SetDeafTime(std::chrono::milliseconds(0));
-        settings = std::make_unique<CAppSettings>(key);
+        UseSimulatedDevice(mmt8);
         settings->midiInDevice = device;
         settings->midiOutDevice = device;
-        settings->midiOutSyxDelay = 0;
-        settings->midiOutBufDelay = 0;
         windows = std::make_unique<CWindowSet>(
             FrameServices{*settings, key, midiIn, midiOut, prompter, clipboard});
         first = &windows->CreateFirst();
@@ -74,7 +61,10 @@ protected:
     void TearDown() override {
         mmt8->AbortSend();
         windows.reset();
-        settings.reset();
+        FrameTest::TearDown();
+        // The clock goes before the fixture's devices do: nothing may play on it by then.
+        midiOut.Close();
+        port->SetTimedOutput(nullptr);
     }
 
     static void Rename(CMainFrame& frame, const std::string& name) {
